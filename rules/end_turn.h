@@ -1,0 +1,7 @@
+// The end of a turn: handing the turn on, and the round step when it wraps to slot 0.
+#pragma once
+
+// Ends the current slot's turn; runs the round step when the turn passes from slot 5 to 0.
+void endTurn();
+// Morale drift of the round step (its first world step).
+void updateMorale();

@@ -1,0 +1,27 @@
+// Event messages: how the world steps append them, and the walk that shows a player the
+// messages meant for it (GameMode 4).
+#pragma once
+
+#include <cstdint>
+
+// Appends a message at entry `counter` of the round's messages and advances the counter.
+// The text is formatted into the entry and cut to fit; past entry 999 nothing is written
+// (the counter still stops at 1000).
+void appendEvent(int& counter, uint8_t mask, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// The mask a world step writes: `fogMask` with "Unknown Teritory" on, 1 otherwise.
+uint8_t worldMask(uint8_t fogMask);
+
+// The state of the message walk of GameMode 4. One record for the whole program.
+struct EventDisplayState {
+  char lastText[300];  // the text shown last
+  uint8_t busy;        // 1 while the dialog is open
+  int32_t nextIndex;   // next entry to examine
+};
+extern EventDisplayState EventDisplay;
+void resetEventDisplay();
+
+// One step of GameMode 4: shows the next message for currentPlayer, or returns to returnMode.
+void showEvents();
+// True when the map screen must switch to GameMode 4 at the start of the current turn.
+bool eventsDueForCurrentTurn();

@@ -1,0 +1,2 @@
+// Keeps the shell library non-empty while its folder has only main().
+namespace {}

@@ -1,0 +1,2 @@
+// Placeholder until the start-up code exists.
+int main() { return 0; }

@@ -1,0 +1,27 @@
+// The one source of random numbers of the game. Every draw of every rule goes through
+// gameRand(), in the order the rules make them, so that tests can script exactly what each
+// draw returns and check that no draw is added or lost.
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+// A number 0..32767: std::rand(), unless a script is installed.
+int gameRand();
+// Seeds std::rand() with the current time in seconds. Called once, at program start.
+void seedGameRand();
+
+// Test hooks. While a script is installed, gameRand() returns its values in order; a draw
+// past its end returns 0 and is counted as an overrun. Installing a script resets the counts.
+void scriptGameRand(std::vector<int> values);
+inline void scriptGameRand(std::initializer_list<int> values) {
+  scriptGameRand(std::vector<int>(values));
+}
+// Removes the script: gameRand() calls std::rand() again.
+void clearGameRandScript();
+// Draws made since the script was installed (including overruns).
+int gameRandDrawCount();
+// Draws made past the end of the script.
+int gameRandOverruns();
+// Values of the script not drawn yet.
+int gameRandRemaining();

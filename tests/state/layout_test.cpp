@@ -1,0 +1,88 @@
+#include <cstring>
+
+#include "support/game_fixture.h"
+
+using LayoutTest = GameTest;
+
+TEST_F(LayoutTest, TablesHaveTheirSavedSizes) {
+  EXPECT_EQ(sizeof Galaxy, 2208000u);
+  EXPECT_EQ(sizeof Intel, 2208000u);
+  EXPECT_EQ(sizeof TransitTable, 4800000u);
+  EXPECT_EQ(sizeof EventQueue, 308224u);
+  EXPECT_EQ(sizeof PlayerNames, 252u);
+  EXPECT_EQ(sizeof Alliance, 18u);
+  EXPECT_EQ(sizeof defaultPlans, 60u);
+}
+
+TEST_F(LayoutTest, ResetGivesStartUpSession) {
+  Galaxy[5][0].owner = 3;
+  Session.mapSize = 250;
+  resetGameState();
+  EXPECT_EQ(Galaxy[5][0].owner, 0);
+  EXPECT_EQ(Session.mapSize, 400);
+  for (int p = 0; p < kConfigurableSlots; ++p) {
+    EXPECT_FLOAT_EQ(Session.pitch[p], 270.0f);
+    EXPECT_EQ(Session.orientation[p], 5);
+    EXPECT_EQ(Session.showPlanets[p], 1);
+  }
+  EXPECT_EQ(Session.fullRedraw, 1);
+  EXPECT_EQ(Session.gameRunning, 0);
+  EXPECT_STREQ(Session.PlanetNameTable[0], "Dirt");
+  EXPECT_STREQ(Session.PlanetNameTable[40], "Tatooine");
+  EXPECT_EQ(Input.lastKey, kNoKey);
+  EXPECT_EQ(GameMode, kModeMap);
+}
+
+TEST_F(LayoutTest, OptionFlagsPackAndUnpack) {
+  unpackOptionFlags(0x7F, true);
+  EXPECT_EQ(packOptionFlags(), 0x7F);
+  unpackOptionFlags(kFlagPlain2DMap | kFlagAlienAttacks, true);
+  EXPECT_EQ(Options.plain2DMap, 1);
+  EXPECT_EQ(Options.alienAttacks, 1);
+  EXPECT_EQ(Options.simpleRules, 0);
+  unpackOptionFlags(kFlagSimpleRules, false);  // set bits only: others stay
+  EXPECT_EQ(packOptionFlags(), kFlagPlain2DMap | kFlagAlienAttacks | kFlagSimpleRules);
+}
+
+TEST_F(LayoutTest, TruncationSaturatesAndIgnoresNaN) {
+  struct Case {
+    double in;
+    int32_t out;
+  } cases[] = {{2.9, 2},   {-2.9, -2},         {1e30, INT32_MAX},
+               {-1e30, INT32_MIN}, {-0.5, 0}};
+  for (const Case& c : cases) EXPECT_EQ(truncToInt(c.in), c.out) << c.in;
+  EXPECT_EQ(truncToInt(__builtin_nan("")), 0);
+  EXPECT_EQ(truncToInt(__builtin_inf()), INT32_MAX);
+}
+
+TEST_F(LayoutTest, AllyOfRejectsBytesOutsideTheTable) {
+  Alliance[0].partner = 2;
+  Alliance[1].partner = 0;
+  Alliance[2].partner = 7;
+  Alliance[3].partner = -5;
+  EXPECT_EQ(allyOf(0), 1);
+  EXPECT_EQ(allyOf(1), -1);
+  EXPECT_EQ(allyOf(2), -1);
+  EXPECT_EQ(allyOf(3), -1);
+  EXPECT_EQ(allyOf(-1), -1);
+  EXPECT_EQ(allyOf(6), -1);
+}
+
+TEST_F(LayoutTest, CopyTextCutsAndTerminates) {
+  char small[5];
+  copyText(small, "abcdefgh");
+  EXPECT_STREQ(small, "abcd");
+  copyText(small, nullptr);
+  EXPECT_STREQ(small, "");
+}
+
+TEST_F(LayoutTest, ScriptedRandomReturnsScriptThenCountsOverruns) {
+  scriptGameRand({5, 7});
+  EXPECT_EQ(gameRand(), 5);
+  EXPECT_EQ(gameRand(), 7);
+  EXPECT_EQ(gameRandRemaining(), 0);
+  EXPECT_EQ(gameRandOverruns(), 0);
+  EXPECT_EQ(gameRand(), 0);
+  EXPECT_EQ(gameRandOverruns(), 1);
+  EXPECT_EQ(gameRandDrawCount(), 3);
+}

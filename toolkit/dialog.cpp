@@ -1,0 +1,251 @@
+#include "toolkit/dialog.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <utility>
+
+Dialog::Dialog(std::string caption, int width, int height)
+    : caption_(std::move(caption)), width_(width), height_(height) {}
+
+Dialog::~Dialog() = default;
+
+int Dialog::run() {
+  resetRunState();
+  return host().runModal(*this);
+}
+
+void Dialog::resetRunState() {
+  ended_ = false;
+  result_ = kIdCancel;
+}
+
+void Dialog::onCommand(int id) {
+  if (id == kIdOk)
+    onOk();
+  else if (id == kIdCancel)
+    onCancel();
+}
+
+ControlSpec& Dialog::add(ControlKind kind, int id, const std::string& text, DialogRect rect) {
+  ControlSpec spec;
+  spec.kind = kind;
+  spec.id = id;
+  spec.text = text;
+  spec.rect = rect;
+  specs_.push_back(std::move(spec));
+  ControlState st;
+  st.text = text;
+  states_.push_back(std::move(st));
+  return specs_.back();
+}
+
+const ControlSpec* Dialog::spec(int id) const {
+  if (id < 0) return nullptr;
+  for (const ControlSpec& s : specs_)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+ControlState* Dialog::state(int id) {
+  if (id < 0) return nullptr;
+  for (size_t i = 0; i < specs_.size(); ++i)
+    if (specs_[i].id == id) return &states_[i];
+  return nullptr;
+}
+
+const ControlState* Dialog::state(int id) const {
+  return const_cast<Dialog*>(this)->state(id);
+}
+
+void Dialog::changed(int id) {
+  // Only a running dialog has widgets to update.
+  if (hostData) host().controlChanged(*this, id);
+}
+
+std::string Dialog::text(int id) const {
+  const ControlState* s = state(id);
+  return s ? s->text : std::string();
+}
+
+void Dialog::setText(int id, const std::string& text) {
+  ControlState* s = state(id);
+  if (!s) return;
+  const ControlSpec* sp = spec(id);
+  s->text = (sp && sp->maxLength > 0 && static_cast<int>(text.size()) > sp->maxLength)
+                ? text.substr(0, sp->maxLength)
+                : text;
+  changed(id);
+}
+
+int Dialog::intValue(int id, bool* ok) const {
+  std::string t = text(id);
+  size_t b = t.find_first_not_of(" \t");
+  size_t e = t.find_last_not_of(" \t");
+  bool good = b != std::string::npos;
+  long v = 0;
+  if (good) {
+    std::string core = t.substr(b, e - b + 1);
+    char* end = nullptr;
+    v = std::strtol(core.c_str(), &end, 10);
+    good = end && *end == '\0' && v >= INT32_MIN && v <= INT32_MAX;
+  }
+  if (ok) *ok = good;
+  return good ? static_cast<int>(v) : 0;
+}
+
+void Dialog::setInt(int id, int value) { setText(id, std::to_string(value)); }
+
+bool Dialog::checked(int id) const {
+  const ControlState* s = state(id);
+  return s && s->checked;
+}
+
+void Dialog::setChecked(int id, bool checked) {
+  ControlState* s = state(id);
+  if (!s) return;
+  s->checked = checked;
+  changed(id);
+}
+
+int Dialog::selection(int id) const {
+  const ControlState* s = state(id);
+  return s ? s->selection : -1;
+}
+
+void Dialog::setSelection(int id, int index) {
+  ControlState* s = state(id);
+  const ControlSpec* sp = spec(id);
+  if (!s || !sp) return;
+  s->selection = (index >= 0 && index < static_cast<int>(sp->items.size())) ? index : -1;
+  changed(id);
+}
+
+int Dialog::selectedData(int id) const {
+  const ControlSpec* sp = spec(id);
+  int sel = selection(id);
+  if (!sp || sel < 0) return -1;
+  return sel < static_cast<int>(sp->itemData.size()) ? sp->itemData[sel] : sel;
+}
+
+bool Dialog::enabled(int id) const {
+  const ControlState* s = state(id);
+  return s && s->enabled;
+}
+
+void Dialog::enable(int id, bool enabled) {
+  ControlState* s = state(id);
+  if (!s) return;
+  s->enabled = enabled;
+  changed(id);
+}
+
+void Dialog::clearRows(int listId) {
+  ControlState* s = state(listId);
+  if (!s) return;
+  s->rows.clear();
+  s->rowData.clear();
+  changed(listId);
+}
+
+int Dialog::addRow(int listId, std::vector<std::string> cells, intptr_t data) {
+  ControlState* s = state(listId);
+  if (!s) return -1;
+  s->rows.push_back(std::move(cells));
+  s->rowData.push_back(data);
+  changed(listId);
+  return static_cast<int>(s->rows.size()) - 1;
+}
+
+int Dialog::rowCount(int listId) const {
+  const ControlState* s = state(listId);
+  return s ? static_cast<int>(s->rows.size()) : 0;
+}
+
+std::string Dialog::cell(int listId, int row, int column) const {
+  const ControlState* s = state(listId);
+  if (!s || row < 0 || row >= static_cast<int>(s->rows.size())) return {};
+  const auto& r = s->rows[row];
+  return (column >= 0 && column < static_cast<int>(r.size())) ? r[column] : std::string();
+}
+
+intptr_t Dialog::rowData(int listId, int row) const {
+  const ControlState* s = state(listId);
+  if (!s || row < 0 || row >= static_cast<int>(s->rowData.size())) return 0;
+  return s->rowData[row];
+}
+
+void Dialog::setRowData(int listId, int row, intptr_t data) {
+  ControlState* s = state(listId);
+  if (!s || row < 0 || row >= static_cast<int>(s->rowData.size())) return;
+  s->rowData[row] = data;
+}
+
+void Dialog::sortRows(int listId, const std::function<bool(intptr_t, intptr_t)>& less) {
+  ControlState* s = state(listId);
+  if (!s) return;
+  std::vector<size_t> order(s->rows.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return less(s->rowData[a], s->rowData[b]); });
+  std::vector<std::vector<std::string>> rows;
+  std::vector<intptr_t> data;
+  for (size_t i : order) {
+    rows.push_back(std::move(s->rows[i]));
+    data.push_back(s->rowData[i]);
+  }
+  s->rows = std::move(rows);
+  s->rowData = std::move(data);
+  changed(listId);
+}
+
+void Dialog::setTimer(int timerId, int milliseconds) { host().setTimer(*this, timerId, milliseconds); }
+void Dialog::killTimer(int timerId) { host().killTimer(*this, timerId); }
+
+void Dialog::endDialog(int result) {
+  ended_ = true;
+  result_ = result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Answers every interaction without showing anything: used when no real host is installed
+// (headless tools) so that rules that ask a question still run.
+class QuietHost : public InteractionHost {
+ public:
+  int runModal(Dialog& dialog) override {
+    dialog.onInit();
+    return kIdCancel;
+  }
+  void controlChanged(Dialog&, int) override {}
+  void setTimer(Dialog&, int, int) override {}
+  void killTimer(Dialog&, int) override {}
+  int messageBox(const std::string&, const std::string&, MessageButtons buttons, bool) override {
+    return buttons == MessageButtons::Ok ? kIdOk : kIdNo;
+  }
+  std::optional<std::string> chooseFile(const FileChooserRequest&) override { return {}; }
+  bool gameWindowActive() override { return true; }
+  void showNotice(const std::vector<std::string>&) override {}
+  void hideNotice() override {}
+};
+
+QuietHost quietHost;
+InteractionHost* current = &quietHost;
+
+}  // namespace
+
+InteractionHost& host() { return *current; }
+void setHost(InteractionHost* h) { current = h ? h : &quietHost; }
+
+int messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
+               bool defaultYes) {
+  return host().messageBox(text, caption, buttons, defaultYes);
+}
+std::optional<std::string> chooseFile(const FileChooserRequest& request) {
+  return host().chooseFile(request);
+}
+bool gameWindowActive() { return host().gameWindowActive(); }
+void showNotice(const std::vector<std::string>& lines) { host().showNotice(lines); }
+void hideNotice() { host().hideNotice(); }

@@ -1,0 +1,213 @@
+// The dialog layer. A dialog is a class that declares its controls (kind, id, text, position
+// in dialog units, limits) and overrides handlers; it reads and writes control values by id.
+// The values live in the dialog object itself, so dialog code never sees a toolkit. A host
+// carries the dialog out: the GTK host builds real widgets from the declaration, the scripted
+// host of the tests plays a user. The free-standing interactions (message box, file chooser,
+// active-window test, modeless notice) go through the same host.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Result codes of dialogs and message boxes.
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+
+enum class ControlKind {
+  Label,       // static text
+  GroupBox,    // frame with a caption
+  Edit,        // one-line text; maxLength, digitsOnly, readOnly
+  CheckBox,
+  Radio,       // radio button; firstInGroup starts a new group
+  DropDown,    // fixed list of items with item data; selection -1 = none
+  PushButton,  // isDefault marks the default button
+  Spin,        // up-down control bound to the edit `buddyId`, range minValue..maxValue
+  ReportList,  // list with column headers, rows of texts with item data, sortable
+  RichText,    // multi-line read-only text
+};
+
+struct DialogRect {
+  int x, y, w, h;  // dialog units, as in a dialog template
+};
+
+struct ListColumn {
+  std::string title;
+  int width;  // dialog units
+};
+
+struct ControlSpec {
+  int id = -1;  // -1 for static labels and frames
+  ControlKind kind = ControlKind::Label;
+  std::string text;  // caption of labels, buttons, check boxes and radios; initial edit text
+  DialogRect rect{0, 0, 0, 0};
+  int maxLength = 0;  // edits: characters that can be typed, 0 = no limit
+  bool digitsOnly = false;
+  bool readOnly = false;
+  bool isDefault = false;
+  bool firstInGroup = false;
+  int buddyId = -1;
+  int minValue = 0, maxValue = 0;
+  std::vector<std::string> items;  // drop-down items
+  std::vector<int> itemData;       // drop-down item data (defaults to the index)
+  std::vector<ListColumn> columns;  // report list
+};
+
+// The live value of one control.
+struct ControlState {
+  std::string text;  // edit, rich text; caption of buttons and labels
+  bool checked = false;
+  int selection = -1;  // drop-down
+  bool enabled = true;
+  std::vector<std::vector<std::string>> rows;  // report list cells
+  std::vector<intptr_t> rowData;               // report list item data
+};
+
+class Dialog;
+
+// Carries out dialogs and the free-standing interactions.
+class DialogHost {
+ public:
+  virtual ~DialogHost() = default;
+  // Runs the dialog modally (after onInit) until endDialog; returns its result code.
+  virtual int runModal(Dialog& dialog) = 0;
+  // The dialog code changed a value or the enabled state of control `id`.
+  virtual void controlChanged(Dialog& dialog, int id) = 0;
+  // Arms (or re-arms) a repeating timer of the running dialog; onTimer(timerId) is called.
+  virtual void setTimer(Dialog& dialog, int timerId, int milliseconds) = 0;
+  virtual void killTimer(Dialog& dialog, int timerId) = 0;
+};
+
+// A modal dialog. Subclasses declare controls in their constructor and override handlers.
+class Dialog {
+ public:
+  Dialog(std::string caption, int width, int height);
+  virtual ~Dialog();
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+
+  // Runs the dialog through the current host and returns kIdOk, kIdCancel or another code.
+  int run();
+
+  // Handlers. The defaults: button 1 calls onOk, button 2 calls onCancel.
+  virtual void onInit() {}
+  virtual void onCommand(int id);                    // push button, check box or radio clicked
+  virtual void onEditChanged(int /*id*/) {}          // the user changed an edit's text
+  virtual void onSelectionChanged(int /*id*/) {}     // the user chose another drop-down item
+  virtual void onColumnClick(int /*listId*/, int /*column*/) {}
+  virtual void onTimer(int /*timerId*/) {}
+  virtual void onOk() { endDialog(kIdOk); }
+  virtual void onCancel() { endDialog(kIdCancel); }  // Cancel button, Escape, close box
+
+  // Declaration, read by hosts.
+  const std::string& caption() const { return caption_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<ControlSpec>& controls() const { return specs_; }
+  const ControlSpec* spec(int id) const;
+  ControlState* state(int id);
+  const ControlState* state(int id) const;
+
+  // Values by id. Unknown ids read as empty and ignore writes.
+  std::string text(int id) const;
+  void setText(int id, const std::string& text);
+  // The edit's text as an integer; `ok` is false when it is not a whole number.
+  int intValue(int id, bool* ok = nullptr) const;
+  void setInt(int id, int value);
+  bool checked(int id) const;
+  void setChecked(int id, bool checked);
+  int selection(int id) const;
+  void setSelection(int id, int index);
+  int selectedData(int id) const;  // item data of the selection, -1 when none
+  bool enabled(int id) const;
+  void enable(int id, bool enabled);
+
+  // Report lists.
+  void clearRows(int listId);
+  int addRow(int listId, std::vector<std::string> cells, intptr_t data);
+  int rowCount(int listId) const;
+  std::string cell(int listId, int row, int column) const;
+  intptr_t rowData(int listId, int row) const;
+  void setRowData(int listId, int row, intptr_t data);
+  // Sorts the rows with `less` on their item data (a stable order for equal rows).
+  void sortRows(int listId, const std::function<bool(intptr_t a, intptr_t b)>& less);
+
+  void setTimer(int timerId, int milliseconds);
+  void killTimer(int timerId);
+
+  // Closes the dialog with `result` once the current handler returns.
+  void endDialog(int result);
+  bool ended() const { return ended_; }
+  int result() const { return result_; }
+
+  // Host-side bookkeeping.
+  void resetRunState();
+  void* hostData = nullptr;
+
+ protected:
+  // Declares a control; returns its spec for further settings.
+  ControlSpec& add(ControlKind kind, int id, const std::string& text, DialogRect rect);
+
+ private:
+  void changed(int id);
+
+  std::string caption_;
+  int width_, height_;
+  std::vector<ControlSpec> specs_;
+  std::vector<ControlState> states_;
+  bool ended_ = false;
+  int result_ = kIdCancel;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Free-standing interactions
+// ---------------------------------------------------------------------------------------------
+
+enum class MessageButtons { Ok, YesNo };
+
+struct FileFilter {
+  std::string name;     // "Save Games (*.gam)"
+  std::string pattern;  // "*.gam"
+};
+
+struct FileChooserRequest {
+  bool save = false;
+  std::string title;
+  std::vector<FileFilter> filters;  // the first is selected
+  std::string defaultName;          // proposed file name (save)
+  std::string defaultExtension;     // ".gam": added when the typed name has none
+  bool confirmOverwrite = true;
+};
+
+// The interactions that are not dialog classes.
+class InteractionHost : public DialogHost {
+ public:
+  // Shows a modal message box; returns kIdOk, kIdYes or kIdNo. `defaultYes` makes Yes the
+  // answer to Return.
+  virtual int messageBox(const std::string& text, const std::string& caption,
+                         MessageButtons buttons, bool defaultYes) = 0;
+  // Runs a file chooser; the chosen path, or nothing on Cancel.
+  virtual std::optional<std::string> chooseFile(const FileChooserRequest& request) = 0;
+  // True when the game window is the active window.
+  virtual bool gameWindowActive() = 0;
+  // A small undecorated notice window without buttons; hideNotice() removes it.
+  virtual void showNotice(const std::vector<std::string>& lines) = 0;
+  virtual void hideNotice() = 0;
+};
+
+// The host in use. Without one installed, a quiet host answers: dialogs return Cancel, message
+// boxes OK (No for Yes/No), file choosers nothing, the window counts as active.
+InteractionHost& host();
+// Installs `h` (nullptr restores the quiet host). The caller keeps ownership.
+void setHost(InteractionHost* h);
+
+int messageBox(const std::string& text, const std::string& caption,
+               MessageButtons buttons = MessageButtons::Ok, bool defaultYes = false);
+std::optional<std::string> chooseFile(const FileChooserRequest& request);
+bool gameWindowActive();
+void showNotice(const std::vector<std::string>& lines);
+void hideNotice();
