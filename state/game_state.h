@@ -296,6 +296,11 @@ bool inExtents(int x, int y, int z);
 
 // True when `slot` is a player slot 0..5 (a safe index into the player tables).
 inline bool isPlayerSlot(int slot) { return slot >= 0 && slot < kPlayerSlots; }
+// The slot whose camera and panel settings apply now: currentPlayer for slots 0..3; the
+// aliens, the robots and "no slot yet" (-1) use slot 0's settings.
+inline int sessionSlot() {
+  return (currentPlayer >= 0 && currentPlayer < kConfigurableSlots) ? currentPlayer : 0;
+}
 // fleets index of an owner byte, or -1 when the owner has no entry (owner -2 or garbage).
 inline int fleetIndexOf(int owner) {
   return (owner >= -1 && owner < kPlayerSlots) ? owner + 1 : -1;
