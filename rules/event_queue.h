@@ -25,3 +25,7 @@ void resetEventDisplay();
 void showEvents();
 // True when the map screen must switch to GameMode 4 at the start of the current turn.
 bool eventsDueForCurrentTurn();
+
+// Writes the mask of entry `counter` ahead of its text (a writer that sets the mask first).
+// Does nothing outside entries 0..999.
+void setEventMask(int counter, uint8_t mask);
