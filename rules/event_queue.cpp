@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "state/game_state.h"
 
@@ -27,3 +28,10 @@ void setEventMask(int counter, uint8_t mask) {
 }
 
 uint8_t worldMask(uint8_t fogMask) { return Options.unknownTeritory ? fogMask : 1; }
+
+const char* playerName(int slot) {
+  if (!isPlayerSlot(slot)) return "Neutral";
+  const char* name = PlayerNames[2 * slot];
+  // A name read from a file may lack its NUL; print nothing rather than run past it.
+  return std::memchr(name, '\0', kNameSize) ? name : "";
+}
