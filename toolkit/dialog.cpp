@@ -140,6 +140,67 @@ void Dialog::enable(int id, bool enabled) {
   changed(id);
 }
 
+void Dialog::setRange(int spinId, int minValue, int maxValue) {
+  for (ControlSpec& s : specs_) {
+    if (s.id != spinId || s.kind != ControlKind::Spin) continue;
+    s.minValue = minValue;
+    s.maxValue = maxValue;
+    changed(spinId);
+    return;
+  }
+}
+
+std::vector<int> Dialog::radioGroup(int id) const {
+  std::vector<int> group;
+  bool found = false;
+  for (const ControlSpec& s : specs_) {
+    bool startsGroup = s.kind != ControlKind::Radio || s.firstInGroup;
+    if (startsGroup) {
+      if (found) break;
+      group.clear();
+    }
+    if (s.kind != ControlKind::Radio) continue;
+    group.push_back(s.id);
+    if (s.id == id) found = true;
+  }
+  return found ? group : std::vector<int>();
+}
+
+void Dialog::selectRadio(int id) {
+  for (int other : radioGroup(id)) {
+    ControlState* s = state(other);
+    if (s->checked == (other == id)) continue;
+    s->checked = other == id;
+    changed(other);
+  }
+}
+
+std::string Dialog::acceptTyped(int editId, const std::string& typed) const {
+  const ControlSpec* sp = spec(editId);
+  if (!sp) return {};
+  std::string accepted;
+  for (char c : typed) {
+    if (sp->digitsOnly && (c < '0' || c > '9')) continue;
+    if (sp->maxLength > 0 && static_cast<int>(accepted.size()) >= sp->maxLength) break;
+    accepted.push_back(c);
+  }
+  return accepted;
+}
+
+bool Dialog::stepSpin(int spinId, int steps) {
+  const ControlSpec* sp = spec(spinId);
+  if (!sp || sp->kind != ControlKind::Spin || !state(sp->buddyId)) return false;
+  int low = std::min(sp->minValue, sp->maxValue);
+  int high = std::max(sp->minValue, sp->maxValue);
+  bool ok = false;
+  long value = intValue(sp->buddyId, &ok);
+  if (!ok) value = low;
+  value = std::clamp<long>(value + steps, low, high);
+  std::string before = text(sp->buddyId);
+  setInt(sp->buddyId, static_cast<int>(value));
+  return text(sp->buddyId) != before;
+}
+
 void Dialog::clearRows(int listId) {
   ControlState* s = state(listId);
   if (!s) return;
@@ -205,6 +266,15 @@ void Dialog::killTimer(int timerId) { host().killTimer(*this, timerId); }
 void Dialog::endDialog(int result) {
   ended_ = true;
   result_ = result;
+}
+
+std::string withDefaultExtension(const std::string& path, const std::string& extension) {
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || extension.empty()) return path;
+  size_t dot = name.find_last_of('.');
+  bool hasExtension = dot != std::string::npos && dot > 0;
+  return hasExtension ? path : path + extension;
 }
 
 // ---------------------------------------------------------------------------------------------

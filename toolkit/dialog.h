@@ -125,6 +125,14 @@ class Dialog {
   int selectedData(int id) const;  // item data of the selection, -1 when none
   bool enabled(int id) const;
   void enable(int id, bool enabled);
+  // Sets the range of a spin control (the arrows keep its buddy within min..max).
+  void setRange(int spinId, int minValue, int maxValue);
+
+  // Radio groups: consecutive radios in declaration order; a radio marked firstInGroup or
+  // following any other kind of control starts a new group. The ids of the group of `id`.
+  std::vector<int> radioGroup(int id) const;
+  // Checks radio `id` and clears the others of its group, as a click on it does.
+  void selectRadio(int id);
 
   // Report lists.
   void clearRows(int listId);
@@ -144,11 +152,24 @@ class Dialog {
   bool ended() const { return ended_; }
   int result() const { return result_; }
 
+  // A pop-up shows no caption and closes as cancelled when the user clicks outside it.
+  bool popup() const { return popup_; }
+
+  // What a user's input does, shared by every host. The text an edit accepts when the user
+  // types `typed` into it: digits only where the edit asks, cut to its limit.
+  std::string acceptTyped(int editId, const std::string& typed) const;
+  // One press of a spin arrow, `steps` times up (+) or down (-): sets the buddy's text to its
+  // value moved within the range (a buddy that is not a number starts from the range's low
+  // end). Returns true when the text changed.
+  bool stepSpin(int spinId, int steps);
+
   // Host-side bookkeeping.
   void resetRunState();
   void* hostData = nullptr;
 
  protected:
+  void setPopup(bool popup) { popup_ = popup; }
+
   // Declares a control; returns its spec for further settings.
   ControlSpec& add(ControlKind kind, int id, const std::string& text, DialogRect rect);
 
@@ -161,6 +182,7 @@ class Dialog {
   std::vector<ControlState> states_;
   bool ended_ = false;
   int result_ = kIdCancel;
+  bool popup_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -182,6 +204,9 @@ struct FileChooserRequest {
   std::string defaultExtension;     // ".gam": added when the typed name has none
   bool confirmOverwrite = true;
 };
+
+// `path` with `extension` (".gam") appended when its file name has no extension of its own.
+std::string withDefaultExtension(const std::string& path, const std::string& extension);
 
 // The interactions that are not dialog classes.
 class InteractionHost : public DialogHost {

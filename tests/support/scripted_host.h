@@ -2,10 +2,16 @@
 // step, which reads what the dialog shows and acts on it as a user would (typing, clicking,
 // closing); message boxes and file choosers take their answers from queues; everything shown
 // is recorded.
+//
+// The host is strict so that a test cannot pass without doing what it says: acting on a
+// dialog that is not open (or has already ended), on an unknown id or on a control of the
+// wrong kind fails the test, and so does a step, answer or file left unused when the host is
+// destroyed. An answer that the message box cannot give (Yes to an OK box) fails too.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +27,8 @@ class ScriptedHost : public InteractionHost {
 
   // The next dialog run calls `step` after onInit. If the step leaves the dialog open, the
   // run ends as if the user pressed Escape (onCancel). A run without a step does the same.
+  // A dialog that closes itself in onInit takes its step from the queue without calling it.
+  // Steps are taken in order, also by dialogs that a step opens (nested runs).
   void onNextDialog(Step step);
 
   // User actions inside a step. Each changes the value as a user would and calls the handler
@@ -30,7 +38,7 @@ class ScriptedHost : public InteractionHost {
   void choose(Dialog& d, int dropDownId, int index);
   void clickColumn(Dialog& d, int listId, int column);
   void spin(Dialog& d, int spinId, int steps);  // up (+) or down (-) by whole steps
-  void fireTimer(Dialog& d, int timerId);
+  void fireTimer(Dialog& d, int timerId);       // the timer must be armed
   void pressEscape(Dialog& d);
 
   // Answers for message boxes in order; without one, OK / the default (Yes if defaultYes).
@@ -50,6 +58,8 @@ class ScriptedHost : public InteractionHost {
   std::vector<std::vector<std::string>> notices;  // every notice shown
   bool noticeVisible = false;
   std::vector<int> timersArmed;                   // ids of timers armed and not killed
+  // Period in ms of the armed timer `timerId` of the running dialogs, 0 when not armed.
+  int timerPeriod(int timerId) const;
 
   // InteractionHost
   int runModal(Dialog& dialog) override;
@@ -68,4 +78,16 @@ class ScriptedHost : public InteractionHost {
   std::deque<int> answers_;
   std::deque<std::optional<std::string>> files_;
   bool active_ = true;
+
+  struct Timer {
+    Dialog* dialog;
+    int id;
+    int milliseconds;
+  };
+  std::vector<Timer> timers_;
+  void updateTimersArmed();
+  // The spec of `id` when `d` is open and `id` is a control of one of `kinds`; fails the
+  // test and returns nullptr otherwise.
+  const ControlSpec* target(Dialog& d, int id, std::initializer_list<ControlKind> kinds,
+                            const char* action);
 };
