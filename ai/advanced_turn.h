@@ -1,0 +1,10 @@
+// Pieces of the late-game turns of "Azrael" and "Roderick" (advancedTurn, azraelTurn in
+// ai/computer_turn.h) that are useful on their own.
+#pragma once
+
+// The "Azrael" plan of a planet other than its home, by the planet's true production and the
+// round.
+void planByProduction(int x, int y, int z);
+// The "Azrael" withdrawal: every sector where the current slot is outmatched by more than two
+// to one, and none of its fleets is on the way, sends all its ships there home.
+void evacuate();

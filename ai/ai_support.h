@@ -1,0 +1,89 @@
+// Small pieces shared by the computer players: reading the true state and the slot's own
+// knowledge, garrisons, hostile fighters, distances, plans and the three target records.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "state/game_rand.h"
+#include "state/game_state.h"
+
+namespace ai {
+
+// The true state of a sector.
+inline SectorView& truth(int x, int y, int z) { return Galaxy[sectorNumber(x, y, z)][0]; }
+// What `slot` knows of a sector.
+inline SectorView& knowledge(int slot, int x, int y, int z) {
+  return Intel[sectorNumber(x, y, z)][slot];
+}
+
+// The garrison of a view (fleets entry owner + 1), or an empty fleet where the view names no
+// owner with an entry (no planet there, or a garbage byte).
+const Fleet& garrisonOf(const SectorView& v);
+// The ships of `slot` in a view.
+inline const Fleet& shipsOf(const SectorView& v, int slot) { return v.fleets[slot + 1]; }
+
+// Fighters of every side of the view except the slot's own entry and the entry whose index
+// equals the slot's partner byte (so the neutral entry when the slot has no ally).
+int32_t hostileFighters(const SectorView& v, int slot);
+
+// trunc of the distance between two sectors, in sector digits.
+inline int32_t sectorDistance(int x, int y, int z, int hx, int hy, int hz) {
+  const int dx = x - hx, dy = y - hy, dz = z - hz;
+  return truncToInt(std::sqrt(static_cast<double>(dx * dx + dy * dy + dz * dz)));
+}
+
+// trunc(production) of a view.
+inline int32_t productionPoints(const SectorView& v) { return truncToInt(v.production); }
+
+// The 1-in-10 chance the computer players draw.
+inline bool oneInTen() { return gameRand() % 10 == 0; }
+
+// Plan of an ordinary colony: Production, TL, Ships, Defenses, the rest into Destroyers.
+constexpr uint8_t kColonyOrder[5] = {kCatProduction, kCatTechLevel, kCatShips, kCatDefenses,
+                                     kCatDestroyers};
+
+// Writes a whole plan. Shares are bytes: a larger value keeps its low 8 bits.
+void setPlan(ProductionPlan& plan, const uint8_t (&order)[5], int32_t s0, int32_t s1, int32_t s2,
+             int32_t s3, uint8_t absolute);
+
+// The slot's home sector, when its digits lie within the extents.
+struct Home {
+  int x, y, z;
+};
+bool homeOf(int slot, Home& home);
+void setHome(int slot, int x, int y, int z);
+
+// First sector in scan order, among those accepted by `eligible`, with the largest
+// trunc(techLevel) x combatRate above 0 in the true state. Returns false when none qualifies.
+template <typename Eligible>
+bool bestHome(Eligible eligible, Home& home) {
+  int32_t best = 0;
+  bool found = false;
+  for (int x = 0; x <= maxX; ++x)
+    for (int y = 0; y <= maxY; ++y)
+      for (int z = 0; z <= maxZ; ++z) {
+        const SectorView& v = truth(x, y, z);
+        if (v.hasPlanet != 1 || !eligible(v.owner)) continue;
+        const int32_t value = truncToInt(v.techLevel) * v.combatRate;
+        if (value > best) {
+          best = value;
+          home = Home{x, y, z};
+          found = true;
+        }
+      }
+  return found;
+}
+
+// The three lowest scores of a turn, first = lowest. Equal scores never displace.
+struct TargetList {
+  struct Record {
+    int32_t score = 1000000000;
+    int x = 0, y = 0, z = 0;
+    bool filled = false;
+  };
+  Record rec[3];
+  void offer(int32_t score, int x, int y, int z);
+};
+
+}  // namespace ai

@@ -1,0 +1,128 @@
+// How a computer player judges, makes and answers alliances. Everything is computed from the
+// deciding slot's own knowledge; the loops visit all 1000 sector numbers.
+#include "ai/alliance_policy.h"
+
+#include "ai/ai_support.h"
+#include "rules/alliances.h"
+#include "state/game_state.h"
+
+using namespace ai;
+
+namespace {
+
+constexpr int kMaxShare = 99;
+
+// What an existing alliance is worth to slot q: the share it receives of the partner's known
+// planets, minus the share it gives of its own, plus the partner's ships guarding its planets
+// as a percentage of its own. With `partnerMustAnswer` an alliance whose partner no longer
+// points back is worth nothing.
+int64_t allianceValue(int q, bool partnerMustAnswer) {
+  const int a = allyOf(q);
+  if (a < 0) return 0;
+  if (partnerMustAnswer && Alliance[a].partner == 0) return 0;
+  const int64_t given = Alliance[q].shareGiven;
+  const int64_t received = Alliance[q].shareReceived;
+  int64_t value = 0;
+  for (int s = 0; s < kSectorCount; ++s) {
+    const SectorView& v = Intel[s][q];
+    if (v.hasPlanet == 0) continue;
+    const int64_t p = productionPoints(v);
+    if (v.owner == a) {
+      value += p * received / 100;
+    } else if (v.owner == q) {
+      value -= p * given / 100;
+      const int64_t own = shipsOf(v, q).fighters;
+      if (own > 0) value += static_cast<int64_t>(v.allyFleetCopy.fighters) * 100 / own;
+    }
+  }
+  return value;
+}
+
+}  // namespace
+
+int choosePartner() {
+  const int me = currentPlayer;
+  if (!isPlayerSlot(me)) return 0;
+  int64_t sums[kFleetSides] = {};
+  for (int s = 0; s < kSectorCount; ++s) {
+    const SectorView& v = Intel[s][me];
+    if (v.owner == me || v.production < 1.0) continue;
+    const int index = fleetIndexOf(v.owner);
+    if (index < 0) continue;
+    sums[index] += productionPoints(v);
+  }
+  if (sums[0] > 100) return 0;
+  sums[0] = 500000;
+  int best = 0;
+  for (int i = 1; i <= 3; ++i)
+    if (sums[i] != 0 && sums[i] < sums[best]) best = i;
+  return best;
+}
+
+void reviewAlliance() {
+  const int me = currentPlayer;
+  if (!isPlayerSlot(me) || allianceAllowed[me] == 0) return;
+
+  if (allianceValue(me, true) + 10 < 0) dissolveAlliance();
+  if (Alliance[me].partner != 0) return;
+
+  // An empire holding more than 13/20 of the known production of slots 1 to 5 and itself
+  // wants no ally.
+  int64_t own = 0, others = 0;
+  for (int s = 0; s < kSectorCount; ++s) {
+    const SectorView& v = Intel[s][me];
+    if (v.owner == me)
+      own += productionPoints(v);
+    else if (v.owner >= 1 && v.owner <= 5)
+      others += productionPoints(v);
+  }
+  if (own > (own + others) * 13 / 20) return;
+
+  const int partner = choosePartner();
+  if (partner == 0) return;
+
+  // Haggle: the running sums are kept from pass to pass. No percentage goes above 99.
+  int offered = 5, wanted = 5;
+  int64_t A = 0, B = 0;
+  for (;;) {
+    for (int s = 0; s < kSectorCount; ++s) {
+      const SectorView& v = Intel[s][me];
+      if (v.hasPlanet == 0) continue;
+      if (v.owner == me)
+        A += productionPoints(v) * offered / 100;
+      else if (v.owner == partner - 1)
+        B -= productionPoints(v) * wanted / 100;
+    }
+    bool changed = false;
+    if (A > B + 10) {
+      if (wanted == kMaxShare) return;
+      ++wanted;
+      changed = true;
+    }
+    if (A < B + 5) {
+      if (offered == kMaxShare) return;
+      ++offered;
+      changed = true;
+    }
+    if (A > 50) return;
+    if (!changed) break;
+  }
+  proposeAlliance(partner, offered, wanted);
+}
+
+bool answerProposal(int proposer, int proposedPartner, int offered, int wanted) {
+  if (proposedPartner < 1 || proposedPartner > kPlayerSlots) return false;
+  const int q = proposedPartner - 1;
+  int64_t b = 2 * allianceValue(q, false);
+  if (Alliance[q].partner != 0) b += 20;
+  int64_t gain = 0;
+  for (int s = 0; s < kSectorCount; ++s) {
+    const SectorView& v = Intel[s][q];
+    if (v.hasPlanet == 0) continue;
+    if (v.owner == proposer)
+      gain += static_cast<int64_t>(productionPoints(v)) * offered / 100;
+    else if (v.owner == q)
+      gain -= static_cast<int64_t>(productionPoints(v)) * wanted / 100;
+  }
+  return gain > b;
+}
