@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "toolkit/dialog.h"
 
 // Handed between the map screen (which fills it and launches) and the dialog (which asks).
 struct SendFleetRequest {
@@ -14,7 +17,48 @@ struct SendFleetRequest {
   uint8_t pending;  // the dialog has returned since the last map-screen frame
 };
 extern SendFleetRequest SendFleet;
+// Clears the whole request: no numbers, no names, not pending.
 void resetSendFleetRequest();
 
-// The GameMode 7 step: runs the dialog, fills SendFleet, returns to returnMode.
+// The GameMode 7 step: runs the dialog, fills SendFleet (numbers within 0..available, pending
+// set), then GameMode := returnMode and returnMode := 0, and asks for a full redraw. The caller
+// switches depth testing back on, since this layer makes no GL call.
 void runSendFleetDialog();
+
+// "Send Fleet": two read-only names, the available counts and two numbers to send, each bound
+// to an up-down control limited to 0..available.
+class SendFleetDialog : public Dialog {
+ public:
+  static constexpr int kFromId = 1053;
+  static constexpr int kToId = 1054;
+  static constexpr int kFightersAvailableId = 1055;
+  static constexpr int kFightersId = 1056;
+  static constexpr int kDestroyersAvailableId = 1057;
+  static constexpr int kDestroyersId = 1013;
+  static constexpr int kFightersSpinId = 1058;
+  static constexpr int kDestroyersSpinId = 1059;
+
+  SendFleetDialog(const std::string& fromName, const std::string& toName, int fightersAvailable,
+                  int destroyersAvailable);
+
+  void onInit() override;
+  void onEditChanged(int id) override;
+  void onOk() override;
+
+  int fightersToSend() const { return fightersToSend_; }
+  int destroyersToSend() const { return destroyersToSend_; }
+
+ private:
+  // Reads both numbers from their edits. Text that is not a whole number is refused with a
+  // message box and the field keeps its previous value; an empty field counts as 0 and a
+  // negative number is taken as 0.
+  void readFields();
+  // Shows every value in its control.
+  void fillControls();
+
+  std::string fromName_, toName_;
+  int fightersAvailable_, destroyersAvailable_;
+  int fightersToSend_ = 0;
+  int destroyersToSend_ = 0;
+  bool handlersEnabled_ = false;  // set at the end of onInit
+};

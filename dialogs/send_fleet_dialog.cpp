@@ -1,0 +1,130 @@
+#include "dialogs/send_fleet_dialog.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "state/game_state.h"
+
+SendFleetRequest SendFleet;
+
+void resetSendFleetRequest() { std::memset(&SendFleet, 0, sizeof SendFleet); }
+
+namespace {
+
+constexpr int kLabelX = 7;
+constexpr int kFieldX = 76;
+constexpr int kFieldW = 40;
+constexpr int kFieldH = 14;
+constexpr int kLabelW = 68;
+constexpr int kLabelH = 8;
+
+const char kNotANumber[] = "Please enter a whole number of ships.";
+
+// A fixed text of the request that may lack its NUL.
+template <size_t N>
+std::string boundedText(const char (&text)[N]) {
+  return std::string(text, strnlen(text, N));
+}
+
+}  // namespace
+
+SendFleetDialog::SendFleetDialog(const std::string& fromName, const std::string& toName,
+                                 int fightersAvailable, int destroyersAvailable)
+    : Dialog("Send Fleet", 123, 151),
+      fromName_(fromName),
+      toName_(toName),
+      fightersAvailable_(std::max(0, fightersAvailable)),
+      destroyersAvailable_(std::max(0, destroyersAvailable)) {
+  auto field = [this](const char* label, int labelY, int id, int y, bool readOnly) {
+    add(ControlKind::Label, -1, label, {kLabelX, labelY, kLabelW, kLabelH});
+    add(ControlKind::Edit, id, "", {kFieldX, y, kFieldW, kFieldH}).readOnly = readOnly;
+  };
+  auto spin = [this](const char* name, int id, int buddy, int y) {
+    add(ControlKind::Spin, id, name, {106, y, 10, 14}).buddyId = buddy;
+  };
+  field("From:", 7, kFromId, 7, true);
+  field("To:", 25, kToId, 25, true);
+  field("Fighters available:", 46, kFightersAvailableId, 46, true);
+  field("Fighters to send:", 64, kFightersId, 61, false);
+  spin("Spin1", kFightersSpinId, kFightersId, 60);
+  field("Destroyers available:", 82, kDestroyersAvailableId, 82, true);
+  field("Destroyers to send", 98, kDestroyersId, 95, false);
+  spin("Spin2", kDestroyersSpinId, kDestroyersId, 93);
+  add(ControlKind::PushButton, kIdOk, "OK", {58, 130, 26, 14}).isDefault = true;
+}
+
+void SendFleetDialog::fillControls() {
+  setText(kFromId, fromName_);
+  setText(kToId, toName_);
+  setInt(kFightersAvailableId, fightersAvailable_);
+  setInt(kFightersId, fightersToSend_);
+  setInt(kDestroyersAvailableId, destroyersAvailable_);
+  setInt(kDestroyersId, destroyersToSend_);
+}
+
+void SendFleetDialog::onInit() {
+  // Filling the controls must not run the change handlers.
+  handlersEnabled_ = false;
+  fillControls();
+  setRange(kFightersSpinId, 0, fightersAvailable_);
+  setRange(kDestroyersSpinId, 0, destroyersAvailable_);
+  handlersEnabled_ = true;
+}
+
+void SendFleetDialog::readFields() {
+  bool refill = false;
+  for (int id : {kFightersId, kDestroyersId}) {
+    int& value = id == kFightersId ? fightersToSend_ : destroyersToSend_;
+    std::string t = text(id);
+    if (t.find_first_not_of(" \t") == std::string::npos) {
+      value = 0;  // an emptied field, usually on the way to a new number
+      continue;
+    }
+    bool ok = false;
+    int typed = intValue(id, &ok);
+    if (!ok) {
+      messageBox(kNotANumber, "Send Fleet");
+      refill = true;
+    } else if (typed < 0) {
+      value = 0;
+      refill = true;
+    } else {
+      value = typed;
+    }
+  }
+  if (refill) fillControls();
+}
+
+void SendFleetDialog::onEditChanged(int id) {
+  if (!handlersEnabled_) return;
+  if (id != kFightersId && id != kDestroyersId) return;
+  readFields();
+  int& value = id == kFightersId ? fightersToSend_ : destroyersToSend_;
+  int available = id == kFightersId ? fightersAvailable_ : destroyersAvailable_;
+  if (value > available) {
+    value = available;
+    fillControls();
+  }
+}
+
+void SendFleetDialog::onOk() {
+  readFields();
+  endDialog(kIdOk);
+}
+
+void runSendFleetDialog() {
+  int fightersAvailable = std::max(0, SendFleet.fightersAvailable);
+  int destroyersAvailable = std::max(0, SendFleet.destroyersAvailable);
+  {
+    SendFleetDialog dialog(boundedText(SendFleet.fromName), boundedText(SendFleet.toName),
+                           fightersAvailable, destroyersAvailable);
+    // However the dialog closed (OK, Escape or the close box), its last values are taken.
+    dialog.run();
+    SendFleet.fightersToSend = std::clamp(dialog.fightersToSend(), 0, fightersAvailable);
+    SendFleet.destroyersToSend = std::clamp(dialog.destroyersToSend(), 0, destroyersAvailable);
+    SendFleet.pending = 1;
+  }
+  GameMode = returnMode;
+  returnMode = 0;
+  redrawRequested = 1;
+}

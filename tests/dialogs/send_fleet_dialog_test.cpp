@@ -1,0 +1,187 @@
+#include "dialogs/send_fleet_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/game_fixture.h"
+#include "support/scripted_host.h"
+
+namespace {
+
+using D = SendFleetDialog;
+
+class SendFleetDialogTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    resetSendFleetRequest();
+    copyText(SendFleet.fromName, "Dirt");
+    copyText(SendFleet.toName, "Deep Space");
+    SendFleet.fightersAvailable = 12;
+    SendFleet.destroyersAvailable = 3;
+    returnMode = kModeMap;
+    GameMode = kModeSendFleet;
+    redrawRequested = 0;
+  }
+
+  // Runs the GameMode 7 step with `step` playing the user.
+  void run(ScriptedHost::Step step) {
+    host_.onNextDialog(std::move(step));
+    runSendFleetDialog();
+  }
+
+  ScriptedHost host_;
+};
+
+TEST_F(SendFleetDialogTest, ShowsTheRequestAndStartsAtZero) {
+  run([](Dialog& d, ScriptedHost&) {
+    EXPECT_EQ(d.caption(), "Send Fleet");
+    EXPECT_EQ(d.text(D::kFromId), "Dirt");
+    EXPECT_EQ(d.text(D::kToId), "Deep Space");
+    EXPECT_EQ(d.text(D::kFightersAvailableId), "12");
+    EXPECT_EQ(d.text(D::kDestroyersAvailableId), "3");
+    EXPECT_EQ(d.text(D::kFightersId), "0");
+    EXPECT_EQ(d.text(D::kDestroyersId), "0");
+    d.onCommand(kIdOk);
+  });
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+TEST_F(SendFleetDialogTest, ClosingUntouchedIsStillPendingWithNoShips) {
+  SendFleet.fightersToSend = 7;  // whatever was left must not survive the run
+  run([](Dialog& d, ScriptedHost& h) { h.pressEscape(d); });
+  EXPECT_EQ(SendFleet.fightersToSend, 0);
+  EXPECT_EQ(SendFleet.destroyersToSend, 0);
+  EXPECT_EQ(SendFleet.pending, 1);
+}
+
+TEST_F(SendFleetDialogTest, ReturnsToTheSavedModeAndAsksForARedraw) {
+  run([](Dialog& d, ScriptedHost& h) { h.click(d, kIdOk); });
+  EXPECT_EQ(GameMode, kModeMap);
+  EXPECT_EQ(returnMode, 0);
+  EXPECT_EQ(redrawRequested, 1);
+}
+
+TEST_F(SendFleetDialogTest, ANumberAboveTheAvailableCountIsReplacedAtOnce) {
+  run([](Dialog& d, ScriptedHost& h) {
+    h.type(d, D::kFightersId, "999");
+    EXPECT_EQ(d.text(D::kFightersId), "12");
+    h.type(d, D::kDestroyersId, "4");
+    EXPECT_EQ(d.text(D::kDestroyersId), "3");
+    h.click(d, kIdOk);
+  });
+  EXPECT_EQ(SendFleet.fightersToSend, 12);
+  EXPECT_EQ(SendFleet.destroyersToSend, 3);
+}
+
+TEST_F(SendFleetDialogTest, TextThatIsNotANumberIsRefusedAndTheFieldKeepsItsValue) {
+  run([](Dialog& d, ScriptedHost& h) {
+    h.type(d, D::kFightersId, "5");
+    h.type(d, D::kFightersId, "5x");
+    ASSERT_EQ(h.messages.size(), 1u);
+    EXPECT_EQ(h.messages[0].caption, "Send Fleet");
+    EXPECT_EQ(h.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(d.text(D::kFightersId), "5");
+    h.click(d, kIdOk);
+  });
+  EXPECT_EQ(SendFleet.fightersToSend, 5);
+}
+
+TEST_F(SendFleetDialogTest, ANegativeNumberIsTakenAsZero) {
+  run([](Dialog& d, ScriptedHost& h) {
+    h.type(d, D::kDestroyersId, "2");
+    h.type(d, D::kDestroyersId, "-2");
+    EXPECT_EQ(d.text(D::kDestroyersId), "0");
+    h.click(d, kIdOk);
+  });
+  EXPECT_TRUE(host_.messages.empty());
+  EXPECT_EQ(SendFleet.destroyersToSend, 0);
+}
+
+TEST_F(SendFleetDialogTest, AnEmptiedFieldCountsAsZeroWithoutAMessage) {
+  run([](Dialog& d, ScriptedHost& h) {
+    h.type(d, D::kFightersId, "4");
+    h.type(d, D::kFightersId, "");
+    h.click(d, kIdOk);
+  });
+  EXPECT_TRUE(host_.messages.empty());
+  EXPECT_EQ(SendFleet.fightersToSend, 0);
+}
+
+TEST_F(SendFleetDialogTest, EscapeSendsTheNumbersTypedSoFar) {
+  run([](Dialog& d, ScriptedHost& h) {
+    h.type(d, D::kFightersId, "5");
+    h.type(d, D::kDestroyersId, "2");
+    h.pressEscape(d);
+  });
+  EXPECT_EQ(SendFleet.fightersToSend, 5);
+  EXPECT_EQ(SendFleet.destroyersToSend, 2);
+  EXPECT_EQ(SendFleet.pending, 1);
+}
+
+TEST_F(SendFleetDialogTest, EscapeKeepsTheLastValueReadNotRefusedText) {
+  run([](Dialog& d, ScriptedHost& h) {
+    h.type(d, D::kFightersId, "6");
+    h.type(d, D::kFightersId, "six");
+    h.pressEscape(d);
+  });
+  EXPECT_EQ(SendFleet.fightersToSend, 6);
+}
+
+TEST_F(SendFleetDialogTest, SpinRangesRunFromZeroToTheAvailableCounts) {
+  run([](Dialog& d, ScriptedHost&) {
+    const ControlSpec* f = d.spec(D::kFightersSpinId);
+    const ControlSpec* s = d.spec(D::kDestroyersSpinId);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(f->buddyId, D::kFightersId);
+    EXPECT_EQ(f->minValue, 0);
+    EXPECT_EQ(f->maxValue, 12);
+    EXPECT_EQ(s->buddyId, D::kDestroyersId);
+    EXPECT_EQ(s->minValue, 0);
+    EXPECT_EQ(s->maxValue, 3);
+  });
+}
+
+TEST_F(SendFleetDialogTest, SpinningStopsAtTheAvailableCount) {
+  run([](Dialog& d, ScriptedHost& h) {
+    h.spin(d, D::kFightersSpinId, 20);
+    EXPECT_EQ(d.text(D::kFightersId), "12");
+    h.spin(d, D::kFightersSpinId, -5);
+    EXPECT_EQ(d.text(D::kFightersId), "7");
+    h.click(d, kIdOk);
+  });
+  EXPECT_EQ(SendFleet.fightersToSend, 7);
+}
+
+TEST_F(SendFleetDialogTest, WithoutDestroyersTheSecondSpinCannotLeaveZero) {
+  SendFleet.destroyersAvailable = 0;
+  run([](Dialog& d, ScriptedHost& h) {
+    h.spin(d, D::kDestroyersSpinId, 1);
+    EXPECT_EQ(d.text(D::kDestroyersId), "0");
+    h.type(d, D::kDestroyersId, "1");
+    EXPECT_EQ(d.text(D::kDestroyersId), "0");
+    h.click(d, kIdOk);
+  });
+  EXPECT_EQ(SendFleet.destroyersToSend, 0);
+}
+
+TEST_F(SendFleetDialogTest, NegativeAvailableCountsAllowNothing) {
+  SendFleet.fightersAvailable = -4;
+  run([](Dialog& d, ScriptedHost& h) {
+    EXPECT_EQ(d.spec(D::kFightersSpinId)->maxValue, 0);
+    h.type(d, D::kFightersId, "3");
+    h.click(d, kIdOk);
+  });
+  EXPECT_EQ(SendFleet.fightersToSend, 0);
+}
+
+TEST_F(SendFleetDialogTest, NamesWithoutTerminatorAreCutToTheirField) {
+  std::memset(SendFleet.fromName, 'A', sizeof SendFleet.fromName);
+  run([](Dialog& d, ScriptedHost&) {
+    EXPECT_EQ(d.text(D::kFromId), std::string(sizeof SendFleet.fromName, 'A'));
+  });
+}
+
+}  // namespace
