@@ -1,5 +1,26 @@
 // The game's images as GL textures.
 #pragma once
 
+#include <string>
+
+#include "state/game_state.h"
+
+// Where each image lives in Session.textures: 1..44 the planets ("%02d.tga"), then the
+// background tile ("back.tga") and the title logo ("logo.tga"). Entry 0 stays unused.
+constexpr int kFirstPlanetTexture = 1;
+constexpr int kPlanetTextureCount = 44;
+constexpr int kBackgroundTexture = 45;
+constexpr int kLogoTexture = 46;
+static_assert(kLogoTexture < kTextureEntries);
+
 // Loads the 44 planet images, the background and the logo into the texture table.
 void LoadTextures();
+
+// The folder holding the images ("data" or "Data", one folder under either name): the one in
+// the working directory if there is one, else the one next to the executable. When neither
+// exists, "data", so that opening fails with the usual message.
+std::string FindDataFolder();
+
+// Turns a loaded image into a texture with the given wrap mode and filter (GL enums) and
+// releases its pixels. An image the GL refuses (too large, say) gets no texture: textureId 0.
+void CreateTexture(TextureImage& image, int wrap, int filter);
