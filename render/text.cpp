@@ -1,0 +1,267 @@
+#include "render/text.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "state/game_state.h"
+
+namespace {
+
+constexpr int kFontLists = 256;
+constexpr int kReservedCode = 255;    // its list stays empty
+constexpr double kFlatness = 0.002;   // largest gap between a curve and its chords, in em
+constexpr int kMaxCurveSegments = 64;
+constexpr int kTextBufferSize = 256;
+
+// Unicode of the Windows-1252 codes 0x80..0x9F (0 = unassigned); the other codes from 0xA0
+// on are Latin-1 and equal their Unicode values.
+constexpr uint16_t kCp1252Specials[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::string fontFamily;
+
+// The character a code stands for, or 0 for control codes and unassigned ones (no glyph).
+uint32_t unicodeOf(int code) {
+  if (code < 0x20 || code == 0x7F) return 0;
+  if (code >= 0x80 && code < 0xA0) return kCp1252Specials[code - 0x80];
+  return static_cast<uint32_t>(code);
+}
+
+struct FontFile {
+  std::string path;
+  int index = 0;
+  std::string family;
+};
+
+// Asks fontconfig for `request`; true when it found a file (of `family` when one is given).
+// fontconfig always answers with some font, so the family it returned is checked.
+bool matchFont(const char* request, const char* family, FontFile& out) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(request));
+  if (!pattern) return false;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+  FcChar8* file = nullptr;
+  FcChar8* foundFamily = nullptr;
+  int index = 0;
+  bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetString(match, FC_FAMILY, 0, &foundFamily) == FcResultMatch;
+  if (ok && family) ok = strcmp(reinterpret_cast<const char*>(foundFamily), family) == 0;
+  if (ok) {
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    out.path = reinterpret_cast<const char*>(file);
+    out.index = index;
+    out.family = reinterpret_cast<const char*>(foundFamily);
+  }
+  FcPatternDestroy(match);
+  return ok;
+}
+
+// A bold sans face: Arial's metric twin Liberation Sans, else DejaVu Sans, else whatever
+// fontconfig offers as bold sans.
+bool findBoldSans(FontFile& out) {
+  return matchFont("Arial:bold", "Liberation Sans", out) ||
+         matchFont("Liberation Sans:bold", "Liberation Sans", out) ||
+         matchFont("DejaVu Sans:bold", "DejaVu Sans", out) ||
+         matchFont("sans-serif:bold", nullptr, out);
+}
+
+using Point = std::array<double, 3>;
+
+// One glyph's outline as closed polygons in em units, curves flattened to chords.
+struct Outline {
+  double scale = 1.0;      // em per font unit
+  double tolerance = 1.0;  // the flatness in font units
+  std::vector<std::vector<Point>> contours;
+  double lastX = 0, lastY = 0;  // pen position in font units
+
+  void add(double x, double y) {
+    std::vector<Point>& contour = contours.back();
+    const Point p{x * scale, y * scale, 0.0};
+    if (contour.empty() || contour.back() != p) contour.push_back(p);
+    lastX = x;
+    lastY = y;
+  }
+};
+
+Outline& outlineOf(void* user) { return *static_cast<Outline*>(user); }
+
+int moveTo(const FT_Vector* to, void* user) {
+  Outline& o = outlineOf(user);
+  o.contours.emplace_back();
+  o.add(to->x, to->y);
+  return 0;
+}
+
+int lineTo(const FT_Vector* to, void* user) {
+  outlineOf(user).add(to->x, to->y);
+  return 0;
+}
+
+// Chords needed for a curve whose second derivative is at most `secondDerivative` (font
+// units): the chord of a parameter step h lies within that bound x h^2 / 8 of the curve.
+int segmentsFor(double secondDerivative, double tolerance) {
+  const double n = std::ceil(std::sqrt(secondDerivative / (8.0 * tolerance)));
+  return std::clamp(static_cast<int>(n), 1, kMaxCurveSegments);
+}
+
+int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+  Outline& o = outlineOf(user);
+  const double x0 = o.lastX, y0 = o.lastY;
+  const double x1 = control->x, y1 = control->y;
+  const double x2 = to->x, y2 = to->y;
+  // The second derivative of a quadratic curve is 2 (p0 - 2 p1 + p2).
+  const double bend = 2.0 * std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2);
+  const int n = segmentsFor(bend, o.tolerance);
+  for (int i = 1; i <= n; ++i) {
+    const double t = static_cast<double>(i) / n, u = 1.0 - t;
+    o.add(u * u * x0 + 2 * u * t * x1 + t * t * x2, u * u * y0 + 2 * u * t * y1 + t * t * y2);
+  }
+  return 0;
+}
+
+int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+  Outline& o = outlineOf(user);
+  const double x0 = o.lastX, y0 = o.lastY;
+  const double x1 = c1->x, y1 = c1->y, x2 = c2->x, y2 = c2->y;
+  const double x3 = to->x, y3 = to->y;
+  // The second derivative of a cubic curve is at most 6 times its larger second difference.
+  const double bend = 6.0 * std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2),
+                                     std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
+  const int n = segmentsFor(bend, o.tolerance);
+  for (int i = 1; i <= n; ++i) {
+    const double t = static_cast<double>(i) / n, u = 1.0 - t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    o.add(a * x0 + b * x1 + c * x2 + d * x3, a * y0 + b * y1 + c * y2 + d * y3);
+  }
+  return 0;
+}
+
+// GLU tessellator callbacks: the polygons go straight into the display list being compiled.
+void tessBegin(GLenum mode) { glBegin(mode); }
+void tessVertex(void* vertex) { glVertex3dv(static_cast<const GLdouble*>(vertex)); }
+void tessEnd() { glEnd(); }
+// Where contours cross, the tessellator asks for a new vertex; it lives in the polygon's store.
+void tessCombine(GLdouble coords[3], void* /*neighbours*/[4], GLfloat /*weights*/[4],
+                 void** out, void* polygon) {
+  auto& store = *static_cast<std::deque<Point>*>(polygon);
+  store.push_back(Point{coords[0], coords[1], coords[2]});
+  *out = store.back().data();
+}
+
+// Emits the filled polygons of `outline` (non-zero winding, so both outline directions fill
+// and counter-wound inner contours make holes).
+void drawOutline(GLUtesselator* tess, Outline& outline) {
+  std::deque<Point> combined;
+  gluTessBeginPolygon(tess, &combined);
+  for (std::vector<Point>& contour : outline.contours) {
+    if (contour.size() > 1 && contour.front() == contour.back()) contour.pop_back();
+    if (contour.size() < 3) continue;
+    gluTessBeginContour(tess);
+    for (Point& p : contour) gluTessVertex(tess, p.data(), p.data());
+    gluTessEndContour(tess);
+  }
+  gluTessEndPolygon(tess);
+}
+
+// Compiles the list of one character code: its polygons, then the advance.
+void compileGlyph(FT_Face face, GLUtesselator* tess, int code) {
+  const uint32_t unicode = unicodeOf(code);
+  if (!face || !tess || unicode == 0) return;
+  const FT_UInt glyph = FT_Get_Char_Index(face, unicode);
+  if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0)
+    return;
+  const double scale = 1.0 / face->units_per_EM;
+  FT_GlyphSlot slot = face->glyph;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    Outline outline;
+    outline.scale = scale;
+    outline.tolerance = kFlatness * face->units_per_EM;
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = moveTo;
+    funcs.line_to = lineTo;
+    funcs.conic_to = conicTo;
+    funcs.cubic_to = cubicTo;
+    if (FT_Outline_Decompose(&slot->outline, &funcs, &outline) == 0) drawOutline(tess, outline);
+  }
+  glTranslated(static_cast<double>(slot->metrics.horiAdvance) * scale, 0.0, 0.0);
+}
+
+}  // namespace
+
+void BuildOutlineFont() {
+  const GLuint base = glGenLists(kFontLists);
+  Session.fontListBase = static_cast<int32_t>(base);
+  fontFamily.clear();
+  if (base == 0) return;
+
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  FontFile file;
+  if (FcInit() && findBoldSans(file) && FT_Init_FreeType(&library) == 0 &&
+      FT_New_Face(library, file.path.c_str(), file.index, &face) == 0 &&
+      face->units_per_EM > 0) {
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    fontFamily = file.family;
+  } else if (face) {
+    FT_Done_Face(face);
+    face = nullptr;
+  }
+
+  GLUtesselator* tess = face ? gluNewTess() : nullptr;
+  if (tess) {
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    gluTessNormal(tess, 0.0, 0.0, 1.0);
+    gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<_GLUfuncptr>(tessBegin));
+    gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(tessVertex));
+    gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(tessEnd));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(tessCombine));
+  }
+
+  // Every list is compiled, so calling any code is safe even without a face.
+  for (int code = 0; code < kFontLists; ++code) {
+    glNewList(base + code, GL_COMPILE);
+    if (code != kReservedCode) compileGlyph(face, tess, code);
+    glEndList();
+  }
+
+  if (tess) gluDeleteTess(tess);
+  if (face) FT_Done_Face(face);
+  if (library) FT_Done_FreeType(library);
+}
+
+void PrintText(const char* format, ...) {
+  if (!format) return;
+  char text[kTextBufferSize];
+  va_list args;
+  va_start(args, format);
+  const int length = vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (length <= 0) return;
+  glPushAttrib(GL_LIST_BIT);
+  glListBase(static_cast<GLuint>(Session.fontListBase));
+  glCallLists(static_cast<GLsizei>(strlen(text)), GL_UNSIGNED_BYTE, text);
+  glPopAttrib();
+}
+
+std::string OutlineFontFamily() { return fontFamily; }
