@@ -27,7 +27,9 @@ void setEventMask(int counter, uint8_t mask) {
   if (counter >= 0 && counter < kRoundMessages) EventQueue[counter].mask = mask;
 }
 
-uint8_t worldMask(uint8_t fogMask) { return Options.unknownTeritory ? fogMask : 1; }
+uint8_t worldMask(uint8_t fogMask) {
+  return Options.unknownTeritory ? fogMask : 1;
+}
 
 const char* playerName(int slot) {
   if (!isPlayerSlot(slot)) return "Neutral";

@@ -74,8 +74,9 @@ void arrive(int sector, FleetSlot& slot, int& messageCounter) {
   const int64_t total = static_cast<int64_t>(a) + e;
   if (total != 0) {
     g.techLevel = (e * g.techLevel + a * slot.techLevel) / static_cast<double>(total);
-    int64_t rate = (static_cast<int64_t>(slot.combatRate) * a +
-                    static_cast<int64_t>(g.combatRate) * e) / total;
+    int64_t rate =
+        (static_cast<int64_t>(slot.combatRate) * a + static_cast<int64_t>(g.combatRate) * e) /
+        total;
     g.combatRate = static_cast<int8_t>(rate);
   }
   slot.fighters = 0;

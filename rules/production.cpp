@@ -36,8 +36,8 @@ bool spend(int sector, int line, uint8_t code, int32_t points, uint8_t mask, int
       here.defenses += points;
       return true;
     case kCatProduction:
-      here.production += static_cast<float>(points) /
-                         static_cast<float>(truncToInt(here.production));
+      here.production +=
+          static_cast<float>(points) / static_cast<float>(truncToInt(here.production));
       if (truncToInt(here.production) > int64_t{truncToInt(before.production)} + 1)
         here.production = before.production + 1.0;
       return true;
@@ -62,8 +62,8 @@ bool spend(int sector, int line, uint8_t code, int32_t points, uint8_t mask, int
       return true;
     default:
       appendEvent(counter, mask,
-                  "An Error occured while processing production info %d\nShould produce %d",
-                  line, code);
+                  "An Error occured while processing production info %d\nShould produce %d", line,
+                  code);
       return false;
   }
 }
@@ -102,10 +102,10 @@ void produce(int sector, int& counter) {
   for (int i = 0; i < 5; ++i) {
     int32_t amount = 0;
     if (i < 4)
-      amount = plan.absolute == 1
-                   ? plan.shares[i]
-                   : static_cast<int32_t>(
-                         (int64_t{plan.shares[i]} * truncToInt(here.production)) / 100);
+      amount =
+          plan.absolute == 1
+              ? plan.shares[i]
+              : static_cast<int32_t>((int64_t{plan.shares[i]} * truncToInt(here.production)) / 100);
     setEventMask(counter, mask);
     const int32_t points = (i < 4 && remaining > amount) ? amount : remaining;
     if (spend(sector, i, plan.order[i], points, mask, counter)) remaining -= points;

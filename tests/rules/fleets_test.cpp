@@ -101,8 +101,7 @@ TEST_F(FleetTest, RequestIsClampedToTheGalaxyAndTheCopyFollows) {
   EXPECT_EQ(Galaxy[123][0].fleets[1].destroyers, 1);
   EXPECT_EQ(Intel[123][0].fleets[1].fighters, -10);
   EXPECT_EQ(Intel[123][0].fleets[1].destroyers, 1);
-  EXPECT_EQ(std::memcmp(&Intel[123][0].ownerFleetCopy, &Intel[123][0].fleets[1], sizeof(Fleet)),
-            0);
+  EXPECT_EQ(std::memcmp(&Intel[123][0].ownerFleetCopy, &Intel[123][0].fleets[1], sizeof(Fleet)), 0);
 }
 
 TEST_F(FleetTest, TakesTheFirstFreeSlot) {
@@ -230,12 +229,12 @@ TEST_P(TechTransferTest, OwnShipsRaiseThePlanet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TechTransferTest,
-    ::testing::Values(TransferCase{2.0, 2.0, 4.0, 500, 3.0},    // 7.0, then 4.0, then 3.0
-                      TransferCase{2.0, 2.0, 3.5, 500, 3.5},    // trunc 3 is not above 3
-                      TransferCase{2.0, 2.0, 4.0, 10, 2.1},     // 2 + 2 * 10 / 200
-                      TransferCase{2.5, 2.0, 3.0, 10, 2.55},    // 2.5 + 1 * 10 / 200
-                      TransferCase{2.0, 2.0, 1.5, 500, 2.0},    // slower ships teach nothing
-                      TransferCase{1.2, 2.0, 3.0, 1, 2.0}));    // raised to the old level
+    ::testing::Values(TransferCase{2.0, 2.0, 4.0, 500, 3.0},  // 7.0, then 4.0, then 3.0
+                      TransferCase{2.0, 2.0, 3.5, 500, 3.5},  // trunc 3 is not above 3
+                      TransferCase{2.0, 2.0, 4.0, 10, 2.1},   // 2 + 2 * 10 / 200
+                      TransferCase{2.5, 2.0, 3.0, 10, 2.55},  // 2.5 + 1 * 10 / 200
+                      TransferCase{2.0, 2.0, 1.5, 500, 2.0},  // slower ships teach nothing
+                      TransferCase{1.2, 2.0, 3.0, 1, 2.0}));  // raised to the old level
 
 TEST_F(FleetTest, NeutralPlanetsTakeNoTechFromPlayers) {
   planet(50, kOwnerNeutral, 1.0, 1.0);

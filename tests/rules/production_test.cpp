@@ -40,8 +40,8 @@ class ProductionTest : public GameTest {
 
 TEST_F(ProductionTest, PercentPlanSpendsEachLineInOrder) {
   SectorView& v = planet(1, 10.0);
-  setPlan(v, {50, 30, 0, 0}, {kCatShips, kCatDefenses, kCatProduction, kCatTechLevel,
-                              kCatDestroyers});
+  setPlan(v, {50, 30, 0, 0},
+          {kCatShips, kCatDefenses, kCatProduction, kCatTechLevel, kCatDestroyers});
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(v.fleets[2].fighters, 5);
   EXPECT_EQ(v.defenses, 3);
@@ -53,8 +53,8 @@ TEST_F(ProductionTest, PercentPlanSpendsEachLineInOrder) {
 TEST_F(ProductionTest, AllyShareComesFirstAndPercentagesUseTheWholeOutput) {
   SectorView& v = planet(1, 10.0);
   Alliance[1] = {4, 20, 0};  // ally is slot 3
-  setPlan(v, {50, 30, 0, 0}, {kCatShips, kCatDefenses, kCatProduction, kCatTechLevel,
-                              kCatDestroyers});
+  setPlan(v, {50, 30, 0, 0},
+          {kCatShips, kCatDefenses, kCatProduction, kCatTechLevel, kCatDestroyers});
   run();
   EXPECT_EQ(v.fleets[4].fighters, 2);
   EXPECT_EQ(v.fleets[2].fighters, 5);
@@ -96,8 +96,7 @@ TEST_P(ProductionGrowthTest, GrowsByPointsOverProductionWithinOneStep) {
   const GrowthCase& c = GetParam();
   SectorView& v = planet(2, c.production);
   Galaxy[kSector][1].production = c.before;
-  setPlan(v, {c.points, 0, 0, 0},
-          {kCatProduction, kCatShips, kCatShips, kCatShips, kCatShips}, 1);
+  setPlan(v, {c.points, 0, 0, 0}, {kCatProduction, kCatShips, kCatShips, kCatShips, kCatShips}, 1);
   run();
   EXPECT_NEAR(v.production, c.expected, 1e-6);
 }
@@ -113,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProductionTest, TheDivisorIsTakenAfreshForEachLine) {
   SectorView& v = planet(2, 10.0);
   Galaxy[kSector][1].production = 20.0;
-  setPlan(v, {10, 0, 0, 0},
-          {kCatProduction, kCatShips, kCatShips, kCatShips, kCatProduction}, 1);
+  setPlan(v, {10, 0, 0, 0}, {kCatProduction, kCatShips, kCatShips, kCatShips, kCatProduction}, 1);
   v.plan.shares[0] = 5;  // 5 / 10, then the rest 5 / 10 again (trunc 10.5 = 10)
   run();
   EXPECT_NEAR(v.production, 11.0, 1e-6);
@@ -146,12 +144,12 @@ TEST_P(TechGrowthTest, GrowsByPointsOverTheCubeWithinOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TechGrowthTest,
-                         ::testing::Values(TechCase{1.5, 1.5, 8, 0, 2.5},   // 8 / 2³
-                                           TechCase{1.5, 1.5, 8, 4, 2.5},   // the last line
-                                           TechCase{2.0, 2.0, 27, 1, 3.0},  // 27 / 3³
-                                           TechCase{1.9, 1.0, 8, 2, 2.9},   // 2 is not above 1 + 1
-                                           TechCase{1.0, 1.0, 40, 0, 2.0},  // 6.0, cut to 2.0
-                                           TechCase{3.5, 1.0, 0, 3, 2.0})); // cut at 0 points
+                         ::testing::Values(TechCase{1.5, 1.5, 8, 0, 2.5},    // 8 / 2³
+                                           TechCase{1.5, 1.5, 8, 4, 2.5},    // the last line
+                                           TechCase{2.0, 2.0, 27, 1, 3.0},   // 27 / 3³
+                                           TechCase{1.9, 1.0, 8, 2, 2.9},    // 2 is not above 1 + 1
+                                           TechCase{1.0, 1.0, 40, 0, 2.0},   // 6.0, cut to 2.0
+                                           TechCase{3.5, 1.0, 0, 3, 2.0}));  // cut at 0 points
 
 TEST_F(ProductionTest, TechCutAlsoSetsTheGarrison) {
   SectorView& v = planet(3, 10.0, 3.5);
@@ -220,8 +218,8 @@ TEST_F(ProductionTest, NeutralPlanetsProduceOnlyWithTheOption) {
 TEST_F(ProductionTest, SimpleRulesTurnEverythingIntoFighters) {
   Options.simpleRules = 1;
   SectorView& v = planet(1, 7.8);
-  setPlan(v, {0, 0, 0, 0}, {kCatDefenses, kCatDefenses, kCatDefenses, kCatDefenses,
-                            kCatDestroyers});
+  setPlan(v, {0, 0, 0, 0},
+          {kCatDefenses, kCatDefenses, kCatDefenses, kCatDefenses, kCatDestroyers});
   run();
   EXPECT_EQ(v.fleets[2].fighters, 7);
   EXPECT_EQ(v.defenses, 0);

@@ -1,0 +1,365 @@
+#include "rules/battle.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "rules/event_queue.h"
+#include "state/game_rand.h"
+#include "state/game_state.h"
+
+int32_t hitRoll(int32_t n, float t, int8_t c) {
+  const int64_t base = truncToInt(static_cast<float>(n) * t);
+  int64_t count = 0;
+  for (int i = 0; i < 10; ++i) {
+    const int draw = gameRand() % 200;
+    if (draw <= c) ++count;
+  }
+  return truncToInt(static_cast<double>(count * base / 10 + 1));
+}
+
+float defenseFactor(int sector, float attackerTL) {
+  if (sector < 0 || sector >= kSectorCount) return 1.0f;
+  const SectorView& v = Galaxy[sector][0];
+  const int32_t blocks = v.defenses / 5;
+  // A destroyed planet's sector may have a tech level of 0 or below: no defenses let all
+  // through, any defenses stop all but the least.
+  if (!(attackerTL > 0.0f)) return blocks <= 0 ? 1.0f : 0.01f;
+  float f = (attackerTL - static_cast<float>(blocks) * static_cast<float>(v.techLevel) * 0.01f) /
+            attackerTL;
+  if (f > 1.0f) f = 1.0f;
+  if (f < 0.01f) f = 0.01f;
+  return f;
+}
+
+float defenseFactor(int x, int y, int z, float attackerTL) {
+  if (x < 0 || x >= kGridSide || y < 0 || y >= kGridSide || z < 0 || z >= kGridSide) return 1.0f;
+  return defenseFactor(sectorNumber(x, y, z), attackerTL);
+}
+
+int32_t surgeBonus(int sector, int k) {
+  if (sector < 0 || sector >= kSectorCount || k < 0 || k >= kFleetSides) return 0;
+  const SectorView& v = Galaxy[sector][0];
+  const int32_t now = strengthOf(v.fleets[k]);
+  const int32_t before = strengthOf(Galaxy[sector][1].fleets[k]);
+  if (now <= before) return 0;
+  const int garrison = fleetIndexOf(v.owner);
+  int32_t g = before > 100 ? before : 100;
+  if (garrison >= 0 && v.fleets[garrison].fighters > g) g = v.fleets[garrison].fighters;
+  return (now - g) / g;
+}
+
+namespace {
+
+bool present(const Fleet& f) {
+  return f.fighters > 0 || f.destroyers > 0;
+}
+
+// Formats onto the end of a battle report, cut at the size of a message entry.
+void appendText(char (&text)[kEventTextSize], const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+void appendText(char (&text)[kEventTextSize], const char* format, ...) {
+  const size_t used = std::strlen(text);
+  if (used + 1 >= sizeof text) return;
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text + used, sizeof text - used, format, args);
+  va_end(args);
+}
+
+// One line per present side, neutral first.
+void appendFleetLines(char (&text)[kEventTextSize], const SectorView& v) {
+  for (int k = 0; k < kFleetSides; ++k) {
+    const Fleet& f = v.fleets[k];
+    if (!present(f)) continue;
+    appendText(text, "%s  %03d (%d)  TL: %#.2f\n", playerName(k - 1), f.fighters, f.destroyers,
+               f.techLevel);
+  }
+}
+
+// The battle in one sector: its sides, who defends, and the report's mask.
+class Battle {
+ public:
+  explicit Battle(int sector)
+      : s_(sector), v_(Galaxy[sector][0]), o_(v_.owner), garrison_(fleetIndexOf(o_)) {
+    const int ally = isPlayerSlot(o_) ? allyOf(o_) : -1;
+    a_ = ally >= 0 ? ally + 1 : 0;
+  }
+
+  void resolve(int& counter);
+
+ private:
+  bool defending(int k) const { return k == garrison_ || k == a_; }
+  int32_t damage(int target, int32_t hits, float aTL, float tTL) const;
+  int countEnemies();
+  void writeHeader(int& counter);
+  void fightRound(int& counter);
+  int chooseTarget(int k) const;
+  void attack(int k, int target, int& counter);
+  void studyWrecks(float targetTL, int damage);
+  void bombard(const Fleet& attacker, float aTL, float& targetTL, int32_t strike, int& counter);
+  void cleanUp();
+  void changeOwner();
+  void captureTech(int winner);
+  void writeResult(int& counter);
+  void shareIntelligence() const;
+
+  int s_;
+  SectorView& v_;
+  int o_;
+  int garrison_;  // fleets index of the planet owner's side, -1 where there is none
+  int a_ = 0;     // fleets index of the owner's ally; 0 (the neutral side) when it has none
+  int n_ = 0;
+  uint8_t mask_ = 0;
+  int32_t scores_[kFleetSides] = {};
+  int order_[kFleetSides] = {};
+};
+
+int Battle::countEnemies() {
+  int n = 0;
+  uint8_t mask = 0;
+  for (int k = 0; k < kFleetSides; ++k) {
+    if (k == o_ + 1 || !present(v_.fleets[k])) continue;
+    if (k != a_) ++n;
+    if (k >= 1) mask = static_cast<uint8_t>(mask | (1u << (k - 1)));
+  }
+  if (isPlayerSlot(o_)) mask = static_cast<uint8_t>(mask | (1u << o_));
+  mask_ = mask;
+  return n;
+}
+
+void Battle::writeHeader(int& counter) {
+  char text[kEventTextSize] = "";
+  if (!v_.hasPlanet)
+    appendText(text, "There is a battle in Deep Space.\nInvolving the following fleets.\n");
+  else if (o_ < 0)
+    appendText(text,
+               "There is a battle on the neutral Planet %s. \nInvolving the following fleets.\n",
+               v_.name);
+  else
+    appendText(text, "There is a battle on %ss Planet %s. \nInvolving the following fleets.\n",
+               playerName(o_), v_.name);
+  appendFleetLines(text, v_);
+  appendEvent(counter, mask_, "%s", text);
+}
+
+void Battle::fightRound(int& counter) {
+  for (int k = 0; k < kFleetSides; ++k) {
+    const Fleet& f = v_.fleets[k];
+    if (!present(f)) continue;
+    const int draw = gameRand() % 10 + 1;
+    scores_[k] = truncToInt(draw * f.techLevel) + surgeBonus(s_, k);
+  }
+  for (int i = 0; i < kFleetSides; ++i) {
+    int32_t best = 0;
+    int pick = 0;
+    for (int k = 0; k < kFleetSides; ++k)
+      if (scores_[k] > best) {
+        best = scores_[k];
+        pick = k;
+      }
+    order_[i] = pick;
+    scores_[pick] = 0;
+  }
+  for (int i = 0; i <= n_ && i < kFleetSides; ++i) {
+    const int k = order_[i];
+    if (strengthOf(v_.fleets[k]) <= 0) continue;
+    const int target = chooseTarget(k);
+    if (target < 0) return;  // only allies left: the round is over for everybody
+    attack(k, target, counter);
+  }
+}
+
+int Battle::chooseTarget(int k) const {
+  // An attacker without an ally may attack the neutral side.
+  const int ally = k >= 1 ? allyOf(k - 1) : -1;
+  const int allyIndex = ally >= 0 ? ally + 1 : -1;
+  int32_t best = 0;
+  int target = -1;
+  for (int l = kFleetSides - 1; l >= 0; --l) {
+    if (l == k || l == allyIndex) continue;
+    const Fleet& f = v_.fleets[l];
+    const int32_t weighted = truncToInt(static_cast<float>(strengthOf(f)) * f.techLevel);
+    if (weighted > best) {
+      best = weighted;
+      target = l;
+    }
+  }
+  return target;
+}
+
+void Battle::studyWrecks(float targetTL, int damage) {
+  const double pTL = v_.techLevel;
+  const int draw = gameRand() % 10;
+  const int64_t divisor = int64_t{truncToInt(pTL)} * 1000;
+  double studied;
+  if (divisor == 0) {
+    studied = targetTL;  // the quotient is unbounded: the wrecks teach all they hold
+  } else {
+    studied = pTL + (targetTL - pTL) * static_cast<double>(int64_t{draw} * damage) /
+                        static_cast<double>(divisor);
+    if (studied < 1.0) studied = Galaxy[s_][1].techLevel + 1.0;
+    if (studied > targetTL) studied = targetTL;
+  }
+  v_.techLevel = studied;
+  if (garrison_ >= 0) v_.fleets[garrison_].techLevel = studied;
+}
+
+void Battle::bombard(const Fleet& attacker, float aTL, float& targetTL, int32_t strike,
+                     int& counter) {
+  const int64_t left = int64_t{v_.defenses} - int64_t{5} * strike;
+  if (left >= 0) {
+    v_.defenses = static_cast<int32_t>(left);
+    return;
+  }
+  v_.defenses = 0;
+  v_.techLevel -= aTL * attacker.destroyers * 0.005;
+  if (garrison_ >= 0) v_.fleets[garrison_].techLevel = v_.techLevel;
+  targetTL = static_cast<float>(v_.techLevel);
+  v_.production -= aTL * attacker.destroyers * 0.02;
+  if (v_.techLevel < 1.0) {
+    appendEvent(counter, mask_, "Planet %s was destroyed in the battle!", v_.name);
+    copyText(v_.name, "Deep Space");
+    targetTL = 1.0f;
+    v_.hasPlanet = 0;
+    v_.production = 0.0;
+    if (garrison_ >= 0) v_.fleets[garrison_].techLevel = 1.0;
+  }
+}
+
+// Ships lost by the target to `hits`; the planet's defenses shield its defending side.
+int32_t Battle::damage(int target, int32_t hits, float aTL, float tTL) const {
+  const int32_t raw = truncToInt(hits / tTL);
+  return defending(target) ? truncToInt(defenseFactor(s_, aTL) * raw) : raw;
+}
+
+void Battle::attack(int k, int target, int& counter) {
+  Fleet& attacker = v_.fleets[k];
+  Fleet& t = v_.fleets[target];
+  if (attacker.combatRate == 0) attacker.combatRate = 1;
+  const float aTL = static_cast<float>(attacker.techLevel);
+  float tTL = static_cast<float>(t.techLevel);
+
+  const int32_t lost =
+      damage(target, hitRoll(attacker.fighters, aTL, attacker.combatRate), aTL, tTL);
+  if (lost > 0) {
+    if (target != garrison_ && v_.techLevel < tTL) studyWrecks(tTL, lost);
+    t.fighters -= lost;
+  }
+  if (t.fighters < 0) {
+    const int draw = gameRand() % 10;
+    t.destroyers += static_cast<int32_t>(int64_t{draw} * t.fighters / 10);
+    t.fighters = 0;
+    if (t.destroyers < 0) t.destroyers = 0;
+  }
+
+  const int32_t strike = truncToInt(truncToInt(attacker.destroyers * attacker.techLevel) / tTL);
+  if (strike <= 0) return;
+  if (v_.hasPlanet && !defending(k)) bombard(attacker, aTL, tTL, strike, counter);
+
+  t.destroyers -= damage(target, hitRoll(attacker.destroyers, aTL, attacker.combatRate), aTL, tTL);
+  if (t.destroyers < 0) {
+    if (t.fighters > 0) t.fighters += t.destroyers;
+    t.destroyers = 0;
+    if (t.fighters < 0) t.fighters = 0;
+  }
+}
+
+void Battle::cleanUp() {
+  for (Fleet& f : v_.fleets) {
+    if (f.fighters < 0) f.fighters = 0;
+    if (f.destroyers < 0) f.destroyers = 0;
+    if (f.fighters == 0 && f.destroyers == 0) {
+      f.combatRate = 0;
+      f.techLevel = 0.0;
+    }
+  }
+}
+
+void Battle::captureTech(int winner) {
+  const Fleet& w = v_.fleets[winner];
+  const float aTL = static_cast<float>(w.techLevel);
+  const float pTL = static_cast<float>(v_.techLevel);
+  if (aTL > pTL) {
+    const double tl = v_.techLevel;
+    double captured = tl + (aTL - pTL) * static_cast<float>(w.fighters) / (tl * 100);
+    if (!(captured >= pTL)) captured = pTL;
+    if (captured > aTL) captured = aTL;
+    if (captured > pTL + 1.0) captured = pTL + 1.0;
+    v_.techLevel = captured;
+  }
+  v_.fleets[winner].techLevel = v_.techLevel;
+  const int ally = allyOf(winner - 1);
+  if (ally >= 0) v_.fleets[ally + 1].techLevel = v_.techLevel;
+}
+
+void Battle::changeOwner() {
+  const int64_t defenders =
+      int64_t{garrison_ >= 0 ? strengthOf(v_.fleets[garrison_]) : 0} + strengthOf(v_.fleets[a_]);
+  if (defenders >= 1) return;
+  int32_t best = 0;
+  int winner = -1;
+  for (int k = 0; k < kFleetSides; ++k) {
+    const Fleet& f = v_.fleets[k];
+    const int32_t weighted = truncToInt(strengthOf(f) * f.techLevel);
+    if (weighted > best) {
+      best = weighted;
+      winner = k;
+    }
+  }
+  if (winner < 0) return;
+  v_.owner = static_cast<int8_t>(winner - 1);
+  // The neutral side has no default plan: a planet it wins keeps its own.
+  if (isPlayerSlot(winner - 1)) v_.plan = defaultPlans[winner - 1];
+  if (v_.hasPlanet) captureTech(winner);
+}
+
+void Battle::writeResult(int& counter) {
+  char text[kEventTextSize] = "";
+  if (v_.owner < 0) {
+    appendText(text, "%s stays neutral.\nFollowing Fleets remain:\n", v_.name);
+  } else if (v_.owner == Galaxy[s_][1].owner) {
+    appendText(text, "%s keeps  %s\nFollowing Fleets remain:\n", playerName(v_.owner), v_.name);
+  } else {
+    appendText(text, "%s conquests %s\nFollowing Fleets remain:\n", playerName(v_.owner), v_.name);
+    int32_t morale = v_.morale - 50;
+    if (morale > 50) morale = 50;
+    if (morale < -50) morale = -50;
+    v_.morale = morale;
+  }
+  appendFleetLines(text, v_);
+  appendEvent(counter, mask_, "%s", text);
+}
+
+void Battle::shareIntelligence() const {
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    if (!(mask_ & (1u << p))) continue;
+    Intel[s_][p] = v_;
+    Intel[s_][p].infoAge = 0;
+  }
+}
+
+void Battle::resolve(int& counter) {
+  setEventMask(counter, 0);
+  n_ = countEnemies();
+  if (n_ == 0) return;
+  if (!Options.unknownTeritory) mask_ = 1;
+  writeHeader(counter);
+  fightRound(counter);
+  fightRound(counter);
+  cleanUp();
+  changeOwner();
+  writeResult(counter);
+  shareIntelligence();
+}
+
+}  // namespace
+
+void resolveBattles(int& messageCounter) {
+  for (int x = 0; x <= maxX; ++x)
+    for (int y = 0; y <= maxY; ++y)
+      for (int z = 0; z <= maxZ; ++z) {
+        Battle battle(sectorNumber(x, y, z));
+        battle.resolve(messageCounter);
+      }
+}
