@@ -1,0 +1,302 @@
+#include "render/frame.h"
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdlib>
+
+#include "render/camera.h"
+#include "render/render_lists.h"
+#include "render/scene.h"
+#include "render/side_panel.h"
+#include "render/text.h"
+#include "render/textures.h"
+#include "state/game_state.h"
+#include "toolkit/dialog.h"
+
+namespace {
+
+// The one quadric of the run; the session keeps a copy of the handle.
+GLUquadric* planetQuadric = nullptr;
+
+void releaseQuadric() {
+  if (planetQuadric) gluDeleteQuadric(planetQuadric);
+  planetQuadric = nullptr;
+}
+
+void setViewport(const ViewportRect& r) { glViewport(r.x, r.y, r.width, r.height); }
+
+void loadProjection(void (*setUp)()) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  setUp();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void overlayPixels() { gluOrtho2D(0, 639, 0, 479); }
+void panelUnits() { gluOrtho2D(0, 63.9, 0, 47.9); }
+// 53.13 degrees makes the visible half-height at distance d equal to d / 2.
+void visibleScene() { gluPerspective(53.13, 1.0, 50.0, 1001.0); }
+// The picking image clips everything nearer than 200.
+void pickingScene() { gluPerspective(53.13, 1.0, 200.0, 1001.0); }
+
+bool anyHumanSlot() {
+  for (int slot = 0; slot < kPlayerSlots; ++slot)
+    if (PlayerType[slot] == kHumanPlayer) return true;
+  return false;
+}
+
+void backdropQuad() {
+  glVertex3f(-500, -500, -1000);
+  glVertex3f(-500, 500, -1000);
+  glVertex3f(500, 500, -1000);
+  glVertex3f(500, -500, -1000);
+}
+
+// The camera of the current slot: distance, then (3-D only) the cube orientation, its roll
+// and the running spin, then the galaxy frame centred on the view axis.
+void applyCamera() {
+  const int slot = sessionSlot();
+  glTranslatef(0.0f, 0.0f, static_cast<float>(Session.viewLevel[slot] * 40 - 600));
+  if (!Options.plain2DMap) {
+    glRotatef(Session.yaw[slot], 0.0f, 1.0f, 0.0f);
+    glRotatef(Session.pitch[slot], 1.0f, 0.0f, 0.0f);
+    float axis[3];
+    if (rollAxis(Session.orientation[slot], axis))
+      glRotatef(Session.roll[slot], axis[0], axis[1], axis[2]);
+    glRotatef(Session.spin[0], 0.0f, 1.0f, 0.0f);
+    glRotatef(Session.spin[1], 1.0f, 0.0f, 0.0f);
+    glRotatef(Session.spin[2], 0.0f, 0.0f, 1.0f);
+  }
+  glTranslatef(-200.0f, -200.0f, 200.0f);
+}
+
+void drawLogo() {
+  glDisable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glBindTexture(GL_TEXTURE_2D, Session.textures[kLogoTextureEntry].textureId);
+  AdvanceLogo();
+  const float s = static_cast<float>(Session.logoSize);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex3f(-s, -s, 0);
+  glTexCoord2f(1, 0);
+  glVertex3f(s, -s, 0);
+  glTexCoord2f(1, 1);
+  glVertex3f(s, s, 0);
+  glTexCoord2f(0, 1);
+  glVertex3f(-s, s, 0);
+  glEnd();
+  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+}  // namespace
+
+ViewportRect OverlayViewport() {
+  return {0, 0, windowWidth * 639 / 640, windowHeight * 479 / 480};
+}
+
+ViewportRect MapViewport() {
+  const int s = Session.mapSize;
+  const int d = (400 - s) / 2;
+  return {windowWidth * (d + 20) / 640, windowHeight * (d + 60) / 480, s * windowWidth / 640,
+          s * windowHeight / 480};
+}
+
+void SetUpRenderResources() {
+  showNotice({"Computing...", "Please Wait."});
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  LoadTextures();
+  BuildOutlineFont();
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  if (!planetQuadric) {
+    planetQuadric = gluNewQuadric();
+    std::atexit(releaseQuadric);
+  }
+  Session.sphere = planetQuadric;
+  if (planetQuadric) {
+    gluQuadricDrawStyle(planetQuadric, GLU_FILL);
+    gluQuadricNormals(planetQuadric, GLU_SMOOTH);
+    gluQuadricTexture(planetQuadric, GL_TRUE);
+  }
+  Session.listBase = static_cast<int32_t>(glGenLists(kRenderListCount));
+  CompilePlanetLists();
+  CompileShipLists();
+  CompileBackgroundList();
+  CompileCameraControlsList();
+  CompilePanelLabelsList();
+  CompileCubeList();
+  hideNotice();
+}
+
+void DrawFrame() {
+  // 1. During a computer turn the screen is drawn once, unless the static layer is asked
+  // for; with no human at all every computer turn is shown.
+  if (Session.drawnOnce && !redrawRequested && anyHumanSlot()) return;
+  Session.drawnOnce = 1;
+  // 2.
+  glDisable(GL_LIGHTING);
+  setViewport(OverlayViewport());
+  // 3. The static layer: the tiled background.
+  if (redrawRequested) {
+    loadProjection(overlayPixels);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(0.3f, 0.3f, 0.3f);
+    glCallList(static_cast<GLuint>(Session.listBase + kBackgroundList));
+  }
+  // 4.-5. Panel units; the labels, the camera controls and the level numbers.
+  loadProjection(panelUnits);
+  if (redrawRequested) {
+    glCallList(static_cast<GLuint>(Session.listBase + kPanelLabelsList));
+    if (!Options.plain2DMap) {
+      const int slot = sessionSlot();
+      glCallList(static_cast<GLuint>(Session.listBase + kCameraControlsList));
+      glColor3f(0.0f, 1.0f, 0.0f);
+      glPushMatrix();
+      glTranslatef(12.0f, 2.3f, 0.0f);
+      PrintText("%d", Session.viewLevel[slot]);
+      glTranslatef(22.0f, 0.0f, 0.0f);
+      PrintText("%d", Session.zoomLevel[slot]);
+      glPopMatrix();
+    }
+  }
+  // 6.-8.
+  DrawSidePanel();
+  DrawMapScene();
+  glutSwapBuffers();
+}
+
+void DrawMapScene() {
+  // 1.
+  setViewport(MapViewport());
+  loadProjection(visibleScene);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // 2. Black backdrop and the bevelled frame on the viewport border.
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+  glBegin(GL_QUADS);
+  glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+  backdropQuad();
+  glColor3f(0.8f, 0.8f, 0.8f);
+  glVertex3f(-49.5f, -50, -100);
+  glVertex3f(-49.5f, 50, -100);
+  glVertex3f(-50, 50, -100);
+  glVertex3f(-50, -50, -100);
+  glVertex3f(-50, -49.5f, -100);
+  glVertex3f(50, -49.5f, -100);
+  glVertex3f(50, -50, -100);
+  glVertex3f(-50, -50, -100);
+  glColor3f(0.5f, 0.5f, 0.5f);
+  glVertex3f(49.5f, -49.5f, -100);
+  glVertex3f(49.5f, 50, -100);
+  glVertex3f(50, 50, -100);
+  glVertex3f(50, -49.5f, -100);
+  glVertex3f(-49.5f, 49.5f, -100);
+  glVertex3f(50, 49.5f, -100);
+  glVertex3f(50, 50, -100);
+  glVertex3f(-49.5f, 50, -100);
+  glEnd();
+  // 3.-5.
+  if (Session.gameRunning) {
+    applyCamera();
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_LIGHTING);
+    DrawMapObjects();
+  } else {
+    glTranslatef(0.0f, 0.0f, static_cast<float>(Session.viewLevel[sessionSlot()] * 40 - 600));
+    drawLogo();
+  }
+  // 6.
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_COLOR_MATERIAL);
+}
+
+void AdvanceLogo() {
+  GameSession& s = Session;
+  if (softwareRenderer) {
+    s.logoSize = 200;
+  } else if (s.logoGrowing) {
+    if (s.logoSize >= 300) {
+      s.logoHold += 1;
+      if (s.logoHold > 100) s.logoGrowing = 0;
+    } else {
+      s.logoSize += (5 * frameTime) / 50;
+      if (s.logoSize > 300) s.logoSize = 300;
+      s.logoHold = 0;
+    }
+  } else {
+    s.logoSize += (-5 * frameTime) / 50;
+    if (s.logoSize < 1) {
+      s.logoSize = 1;
+      s.logoGrowing = 1;
+    }
+  }
+}
+
+void DrawPickingScene() {
+  if (!Session.gameRunning) return;
+  setViewport(MapViewport());
+  loadProjection(pickingScene);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // White matches no sector digit: pointing at empty space keeps the cursor.
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glBegin(GL_QUADS);
+  backdropQuad();
+  glEnd();
+  applyCamera();
+  glDisable(GL_LIGHTING);
+  glEnable(GL_DEPTH_TEST);
+  DrawPickingObjects();
+  glDisable(GL_COLOR_MATERIAL);
+  glDisable(GL_DEPTH_TEST);
+  glFlush();
+}
+
+void ApplyRotateCommand() {
+  if (Session.rotateCommand == 0) return;
+  const int slot = sessionSlot();
+  CameraPose pose{Session.yaw[slot], Session.pitch[slot], Session.roll[slot],
+                  Session.orientation[slot]};
+  pose = rotatedPose(pose, Session.rotateCommand);
+  Session.yaw[slot] = pose.yaw;
+  Session.pitch[slot] = pose.pitch;
+  Session.roll[slot] = pose.roll;
+  Session.orientation[slot] = pose.orientation;
+  DrawFrame();
+  Session.rotateCommand = 0;
+  Session.roll[slot] = normalisedRoll(Session.roll[slot]);
+}
+
+void StartSpin() {
+  int angle = 0, direction = 0;
+  if (spinNudge(Session.rotateCommand, Session.orientation[sessionSlot()], &angle, &direction))
+    Session.spin[angle] = static_cast<float>(direction) * kSpinStartDegrees;
+}
+
+bool StepSpin() {
+  float* spin = Session.spin;
+  if (spin[0] + spin[1] + spin[2] == 0.0f) return false;
+  Session.pickDirty = 1;
+  for (int i = 0; i < 3; ++i) spin[i] = advancedSpinAngle(spin[i], frameTime);
+  bool turning = true;
+  for (int i = 0; i < 3; ++i) turning = turning && spin[i] > -90.0f && spin[i] < 90.0f;
+  if (turning) {
+    DrawMapScene();
+    glutSwapBuffers();
+    return true;
+  }
+  spin[0] = spin[1] = spin[2] = 0.0f;
+  return false;
+}

@@ -1,0 +1,240 @@
+// The picking image, drawn by GL and read back pixel by pixel as the map screen reads it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gl_fixture.h"
+#include "render/frame.h"
+#include "render/picking.h"
+#include "state/game_state.h"
+
+namespace {
+
+struct Digits {
+  int x, y, z;
+};
+
+// Forty planets whose discs do not overlap on screen in the starting view of the whole galaxy.
+const Digits kGalaxyPlanets[] = {
+    {0, 1, 0}, {0, 4, 4}, {0, 5, 2}, {0, 7, 2}, {0, 7, 5}, {1, 1, 6}, {1, 1, 9}, {1, 2, 8},
+    {1, 3, 1}, {2, 1, 7}, {2, 2, 9}, {2, 3, 0}, {2, 4, 2}, {2, 6, 7}, {2, 7, 5}, {2, 7, 6},
+    {2, 8, 8}, {2, 9, 9}, {4, 0, 4}, {4, 4, 7}, {4, 5, 2}, {5, 1, 6}, {5, 5, 0}, {5, 7, 1},
+    {5, 9, 9}, {6, 1, 2}, {6, 1, 3}, {6, 5, 4}, {6, 9, 0}, {6, 9, 3}, {7, 2, 0}, {7, 5, 5},
+    {7, 9, 6}, {8, 0, 4}, {8, 7, 8}, {9, 1, 0}, {9, 5, 0}, {9, 5, 8}, {9, 6, 3}, {9, 7, 0}};
+
+// Thirteen planets of the zoom 3 cube around sector 555 that do not overlap on screen.
+const Digits kZoomPlanets[] = {{4, 4, 4}, {4, 4, 5}, {4, 4, 6}, {4, 6, 4}, {4, 6, 6},
+                               {5, 5, 4}, {5, 6, 5}, {5, 6, 6}, {6, 4, 4}, {6, 4, 6},
+                               {6, 6, 4}, {6, 6, 5}, {6, 6, 6}};
+
+class PickingImage : public RenderTest {
+ protected:
+  struct Target {
+    Digits d;
+    Vec3 centre;     // in the galaxy frame
+    double radius;   // of the drawn sphere
+  };
+
+  // The sector the picking image names at window pixel (px, py), or -1.
+  static int pickAt(int px, int py) {
+    float rgb[3];
+    readPixel(px, py, rgb);
+    return decodePickSector(rgb[0], rgb[1], rgb[2]);
+  }
+
+  // Draws the picking image and checks every target's projected centre; the targets must not
+  // cover one another on screen, or the expectation would be wrong.
+  void expectEveryCentrePicks(const std::vector<Target>& targets) {
+    struct Projected {
+      double x, y, depth, radiusPixels;
+    };
+    std::vector<Projected> projected;
+    for (const Target& t : targets) {
+      Projected p;
+      ASSERT_TRUE(projectToWindow(t.centre, &p.x, &p.y, &p.depth));
+      p.radiusPixels = t.radius / p.depth * (Session.mapSize * windowHeight / 480) / 1.0;
+      projected.push_back(p);
+    }
+    for (size_t i = 0; i < projected.size(); ++i)
+      for (size_t j = i + 1; j < projected.size(); ++j) {
+        double gap = std::hypot(projected[i].x - projected[j].x, projected[i].y - projected[j].y);
+        ASSERT_GT(gap, std::max(projected[i].radiusPixels, projected[j].radiusPixels))
+            << "fixture objects " << i << " and " << j << " cover each other";
+      }
+    DrawPickingScene();
+    for (size_t i = 0; i < targets.size(); ++i) {
+      const Digits& d = targets[i].d;
+      int px = static_cast<int>(std::lround(projected[i].x));
+      int py = static_cast<int>(std::lround(projected[i].y));
+      EXPECT_EQ(pickAt(px, py), sectorNumber(d.x, d.y, d.z))
+          << "sector " << d.x << d.y << d.z << " at pixel " << px << "," << py;
+    }
+  }
+
+  // The sector picked where a point of the galaxy frame lands on screen.
+  static int pickAtPoint(const Vec3& point) {
+    double x, y;
+    EXPECT_TRUE(projectToWindow(point, &x, &y));
+    return pickAt(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  }
+
+  void fillGalaxyPlanets(int owner, std::vector<Target>* targets) {
+    for (const Digits& d : kGalaxyPlanets) {
+      addPlanet(d.x, d.y, d.z, owner);
+      if (targets) targets->push_back({d, galaxyCentre(d), 15.0});
+    }
+  }
+
+  static Vec3 galaxyCentre(const Digits& d) {
+    return {40.0 * d.x + 20, 40.0 * d.y + 20, -40.0 * d.z - 20};
+  }
+};
+
+TEST_F(PickingImage, EveryPlanetOfTheWholeGalaxyPicksItsSector) {
+  startGame();
+  std::vector<Target> targets;
+  int owner = 0;
+  for (const Digits& d : kGalaxyPlanets) {
+    addPlanet(d.x, d.y, d.z, owner - 1);  // neutral, slot 0 and slot 1 in turn
+    owner = (owner + 1) % 3;
+    targets.push_back({d, galaxyCentre(d), 15.0});
+  }
+  expectEveryCentrePicks(targets);
+}
+
+TEST_F(PickingImage, EmptySpaceAndTheCornersPickNothing) {
+  startGame();
+  fillGalaxyPlanets(0, nullptr);
+  DrawPickingScene();
+  int px, py;
+  for (auto [vx, vy] : {std::pair{22, 22}, {418, 22}, {22, 418}, {418, 418}, {220, 30}}) {
+    virtualToPixel(vx, vy, &px, &py);
+    EXPECT_EQ(pickAt(px, py), -1) << vx << "," << vy;
+  }
+  float rgb[3];
+  virtualToPixel(22, 22, &px, &py);
+  readPixel(px, py, rgb);
+  PickedDigits kept = decodePick(rgb[0], rgb[1], rgb[2], 3, 4, 5);
+  EXPECT_EQ(kept.x, 3);
+  EXPECT_EQ(kept.y, 4);
+  EXPECT_EQ(kept.z, 5);
+}
+
+TEST_F(PickingImage, DeepSpaceFleetsPickOnlyWhenTheirShipsWereSeen) {
+  startGame();
+  addDeepSpaceFleet(4, 0, 4, 0, 12);
+  // Ships that the slot never saw: the true state holds them, the knowledge does not.
+  addDeepSpaceFleet(6, 0, 6, 1, 30);
+  for (int v = 0; v < kViewsPerSector; ++v) Intel[sectorNumber(6, 0, 6)][v].ownerFleetCopy = {};
+  // A copy that shows destroyers only is not shown either.
+  addDeepSpaceFleet(2, 0, 2, 1, 0);
+  for (int v = 0; v < kViewsPerSector; ++v)
+    Intel[sectorNumber(2, 0, 2)][v].ownerFleetCopy.destroyers = 3;
+  DrawPickingScene();
+  EXPECT_EQ(pickAtPoint(galaxyCentre({4, 0, 4})), 404);
+  EXPECT_EQ(pickAtPoint(galaxyCentre({6, 0, 6})), -1);
+  EXPECT_EQ(pickAtPoint(galaxyCentre({2, 0, 2})), -1);
+}
+
+TEST_F(PickingImage, HiddenPlanetsCannotBePickedInTheCube) {
+  startGame();
+  addPlanet(5, 0, 5, 0);
+  Session.showPlanets[0] = 0;
+  DrawPickingScene();
+  EXPECT_EQ(pickAtPoint(galaxyCentre({5, 0, 5})), -1);
+}
+
+TEST_F(PickingImage, TheZoomedCubeCarriesTheAbsoluteDigits) {
+  startGame();
+  copyText(Session.sendFromLabel[0], "555");
+  Session.zoomLevel[0] = 3;
+  std::vector<Target> targets;
+  for (const Digits& d : kZoomPlanets) {
+    addPlanet(d.x, d.y, d.z, 1);
+    Vec3 c{(d.x - 4) * 133.0 + 66, (d.y - 4) * 133.0 + 66, -(d.z - 4) * 133.0 - 66};
+    targets.push_back({d, c, 45.0});
+  }
+  // Outside the cube: not drawn, so it cannot cover anything.
+  addPlanet(8, 5, 5, 1);
+  expectEveryCentrePicks(targets);
+}
+
+TEST_F(PickingImage, TheZoomCubeAroundTheCornerDrawsOnlyItsEightSectors) {
+  startGame();
+  copyText(Session.sendFromLabel[0], "000");
+  Session.zoomLevel[0] = 3;
+  addPlanet(0, 0, 0, 0);
+  addPlanet(1, 1, 1, 0);
+  addPlanet(2, 0, 0, 0);  // outside the cube of 000
+  std::vector<Target> targets;
+  // The sectors sit in the second and third of the three places along each axis.
+  targets.push_back({{0, 0, 0}, {1 * 133.0 + 66, 1 * 133.0 + 66, -1 * 133.0 - 66}, 45.0});
+  targets.push_back({{1, 1, 1}, {2 * 133.0 + 66, 2 * 133.0 + 66, -2 * 133.0 - 66}, 45.0});
+  expectEveryCentrePicks(targets);
+}
+
+TEST_F(PickingImage, AShortSendFromTextShowsTheWholeGalaxyEvenZoomed) {
+  startGame();
+  copyText(Session.sendFromLabel[0], "55");
+  Session.zoomLevel[0] = 3;
+  std::vector<Target> targets;
+  fillGalaxyPlanets(0, &targets);
+  expectEveryCentrePicks(targets);
+}
+
+TEST_F(PickingImage, TheWholeCellOfTheFlatMapIsPickable) {
+  startGame();
+  Options.plain2DMap = 1;
+  maxZ = 0;
+  addPlanet(3, 7, 0, 0);
+  addPlanet(9, 0, 0, 1);
+  addDeepSpaceFleet(0, 9, 0, 0, 5);
+  Session.showPlanets[0] = 0;  // cells stay pickable whatever the display flags say
+  Session.showFleets[0] = 0;
+  DrawPickingScene();
+  struct Probe {
+    int x, y;
+    double dx, dy;  // offset from the cell centre in galaxy units
+  };
+  for (const Probe& p : {Probe{3, 7, 0, 0}, Probe{3, 7, -17, 17}, Probe{3, 7, 17, -17},
+                         Probe{9, 0, 0, 0}, Probe{9, 0, 16, 16}, Probe{0, 9, 0, 0}}) {
+    // The cell of sector (x, y) spans 40x..40x + 40 and 40y..40y + 40 at z = -5.1.
+    Vec3 point{40.0 * p.x + 20 + p.dx, 40.0 * p.y + 20 + p.dy, -5.1};
+    EXPECT_EQ(pickAtPoint(point), sectorNumber(p.x, p.y, 0))
+        << p.x << p.y << " offset " << p.dx << "," << p.dy;
+  }
+  // The neighbour cell of 370 holds nothing.
+  EXPECT_EQ(pickAtPoint({40.0 * 4 + 20, 40.0 * 7 + 20, -5.1}), -1);
+}
+
+TEST_F(PickingImage, NothingIsDrawnWhileNoGameRuns) {
+  fillBackBuffer(0.3f, 0.0f, 0.0f);
+  DrawPickingScene();
+  float rgb[3];
+  readPixel(220, 240, rgb);
+  EXPECT_NEAR(rgb[0], 0.3f, 0.01f);
+  EXPECT_EQ(rgb[1], 0.0f);
+}
+
+TEST_F(PickingImage, ASmallerMapPicksInsideItsSquareOnly) {
+  startGame();
+  Session.mapSize = 200;
+  addPlanet(5, 0, 4, 0);
+  fillBackBuffer(0.0f, 0.0f, 0.0f);
+  DrawPickingScene();
+  EXPECT_EQ(pickAtPoint(galaxyCentre({5, 0, 4})), 504);
+  // Virtual (30, 30) lies outside the 200-pixel square centred on (220, 220).
+  int px, py;
+  virtualToPixel(30, 30, &px, &py);
+  float rgb[3];
+  readPixel(px, py, rgb);
+  EXPECT_EQ(rgb[0], 0.0f);
+  virtualToPixel(125, 125, &px, &py);
+  EXPECT_EQ(pickAt(px, py), -1);  // white inside the square
+  readPixel(px, py, rgb);
+  EXPECT_EQ(rgb[0], 1.0f);
+}
+
+}  // namespace
