@@ -1,0 +1,128 @@
+// The texts of the information box, formatted from the knowledge of the current slot.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "render/side_panel.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+class PanelTexts : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    for (int i = 0; i < 2 * kPlayerSlots; ++i) copyText(PlayerNames[i], kDefaultPlayerNames[i]);
+    Session.gameRunning = 1;
+    Session.sourceX = -1;
+    currentPlayer = 1;
+    Session.cursorX = 3;
+    Session.cursorY = 4;
+    Session.cursorZ = 5;
+  }
+  SectorView& cursorView() { return Intel[345][1]; }
+};
+
+TEST_F(PanelTexts, APlanetShowsItsValuesInTheirFormats) {
+  roundNumber = 7;
+  framesPerSecond = 5;
+  SectorView& v = cursorView();
+  v.hasPlanet = 1;
+  copyText(v.name, "Vulcan");
+  v.owner = 2;
+  v.fleets[3] = Fleet{12, 3, 40, {}, 2.456, 0, 2, {}};
+  v.allyFleetCopy.fighters = 4;
+  v.allyFleetCopy.destroyers = 1;
+  v.fleets[0].fighters = 100;
+  v.fleets[2].fighters = 8;
+  v.fleets[2].destroyers = 2;
+  v.production = 12.99;
+  v.combatRate = 33;
+  v.defenses = 39;
+  PanelValues t = currentPanelValues();
+  EXPECT_STREQ(t.round, "007");
+  EXPECT_STREQ(t.framesPerSecond, " 5");
+  EXPECT_STREQ(t.player, "Player2");
+  EXPECT_STREQ(t.grid, "3 4 5");
+  EXPECT_STREQ(t.planet, "Vulcan");
+  EXPECT_STREQ(t.ships, "012 (3) / 004 (1)");
+  EXPECT_STREQ(t.inOrbit, "120 (5) / 008 (2)");
+  EXPECT_STREQ(t.techLevel, "2.46");
+  EXPECT_STREQ(t.production, "12");
+  EXPECT_STREQ(t.combat, "33");
+  EXPECT_STREQ(t.defenses, "7");
+  EXPECT_STREQ(t.owner, "Player3");
+  EXPECT_STREQ(t.infoAge, "");
+  EXPECT_STREQ(t.distance, "");
+}
+
+TEST_F(PanelTexts, WithoutAGameOnlyTheTopBarHasValues) {
+  Session.gameRunning = 0;
+  PanelValues t = currentPanelValues();
+  EXPECT_STREQ(t.round, "000");
+  EXPECT_STREQ(t.framesPerSecond, " 0");
+  EXPECT_STREQ(t.player, "");
+  EXPECT_STREQ(t.ships, "");
+  EXPECT_STREQ(t.owner, "");
+}
+
+TEST_F(PanelTexts, SimpleRulesHideTheTechLevelAndFogShowsTheAge) {
+  cursorView().owner = -1;
+  cursorView().infoAge = 3;
+  Options.simpleRules = 1;
+  Options.unknownTeritory = 1;
+  PanelValues t = currentPanelValues();
+  EXPECT_STREQ(t.techLevel, "");
+  EXPECT_STREQ(t.infoAge, "3");
+  EXPECT_STREQ(t.owner, "Neutral");
+}
+
+TEST_F(PanelTexts, DeepSpaceWithoutOwnerShowsTheNeutralEntry) {
+  SectorView& v = cursorView();
+  v.owner = kOwnerNone;
+  copyText(v.name, "Deep Space");
+  v.fleets[0].fighters = 9;
+  v.fleets[0].techLevel = 1.25;
+  v.defenses = -12;
+  v.production = -3.7;
+  PanelValues t = currentPanelValues();
+  EXPECT_STREQ(t.ships, "009 (0) / 000 (0)");
+  EXPECT_STREQ(t.techLevel, "1.25");
+  EXPECT_STREQ(t.owner, "Neutral");
+  EXPECT_STREQ(t.defenses, "-2");  // integer division truncates toward zero
+  EXPECT_STREQ(t.production, "-3");
+}
+
+TEST_F(PanelTexts, AnOwnerByteOutsideTheSlotsReadsNothingOutsideTheTables) {
+  cursorView().owner = 100;
+  cursorView().fleets[0].fighters = 2;
+  PanelValues t = currentPanelValues();
+  EXPECT_STREQ(t.owner, "Neutral");
+  EXPECT_STREQ(t.ships, "002 (0) / 000 (0)");
+  // A cursor outside the grid describes no sector.
+  Session.cursorX = 12;
+  t = currentPanelValues();
+  EXPECT_STREQ(t.grid, "12 4 5");
+  EXPECT_STREQ(t.planet, "");
+}
+
+TEST_F(PanelTexts, DistancesHaveTwoTruncatedDecimals) {
+  struct Case {
+    int dx, dy, dz;
+    const char* text;
+  };
+  const Case cases[] = {{0, 0, 0, "0.00"}, {1, 0, 0, "1.00"}, {1, 1, 1, "1.73"},
+                        {5, 1, 0, "5.09"}, {-3, 4, 0, "5.00"}, {9, 9, 9, "15.58"},
+                        {0, 0, 1, "1.00"}, {2, 1, 0, "2.23"}};
+  for (const Case& c : cases) {
+    char out[24];
+    formatDistance(out, sizeof out, c.dx, c.dy, c.dz);
+    EXPECT_STREQ(out, c.text) << c.dx << " " << c.dy << " " << c.dz;
+  }
+  Session.sourceX = 3;
+  Session.sourceY = 4;
+  Session.sourceZ = 5;
+  EXPECT_STREQ(currentPanelValues().distance, "0.00");
+}
+
+}  // namespace
