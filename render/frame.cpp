@@ -77,7 +77,7 @@ void drawLogo() {
   glDisable(GL_LIGHTING);
   glEnable(GL_TEXTURE_2D);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glBindTexture(GL_TEXTURE_2D, Session.textures[kLogoTextureEntry].textureId);
+  glBindTexture(GL_TEXTURE_2D, Session.textures[kLogoTexture].textureId);
   AdvanceLogo();
   const float s = static_cast<float>(Session.logoSize);
   glBegin(GL_QUADS);

@@ -10,6 +10,3 @@ constexpr int kPanelLabelsList = 8;     // fixed labels and the AUTOMOVE frame l
 constexpr int kCubeList = 9;            // wire cube of half-size 15
 // Lists 10 and 11 are reserved and never compiled.
 
-// Entries of Session.textures beside the 44 planet images.
-constexpr int kBackgroundTextureEntry = 45;
-constexpr int kLogoTextureEntry = 46;

@@ -11,6 +11,7 @@
 #include "render/render_lists.h"
 #include "render/scene.h"
 #include "render/text.h"
+#include "render/textures.h"
 #include "state/game_state.h"
 
 namespace {
@@ -178,7 +179,7 @@ void CompileBackgroundList() {
   glNewList(static_cast<GLuint>(Session.listBase + kBackgroundList), GL_COMPILE);
   glEnable(GL_TEXTURE_2D);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glBindTexture(GL_TEXTURE_2D, Session.textures[kBackgroundTextureEntry].textureId);
+  glBindTexture(GL_TEXTURE_2D, Session.textures[kBackgroundTexture].textureId);
   glBegin(GL_QUADS);
   glTexCoord2i(0, 0);
   glVertex2i(0, 0);
