@@ -1,0 +1,562 @@
+#include "state/saved_game.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "state/gzip_file.h"
+#include "support/game_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Byte offsets of some items, counted by hand from the file layout.
+constexpr size_t kFlagsOffset = 20 + 308224 + 252 + 6;
+constexpr size_t kCurrentPlayerOffset = kFlagsOffset + 1;
+constexpr size_t kIntelOffset = kCurrentPlayerOffset + 1 + 60;
+constexpr size_t kGalaxyOffset = kIntelOffset + 2208000;
+constexpr size_t kTransitOffset = kGalaxyOffset + 2208000;
+constexpr size_t kAllianceOffset = kTransitOffset + 4800000;
+constexpr size_t kTypesAgainOffset = kAllianceOffset + 18;
+constexpr size_t kRoundOffset = kTypesAgainOffset + 6;
+constexpr size_t kHomeXOffset = kRoundOffset + 4;
+constexpr size_t kAutoTargetOffset = kHomeXOffset + 72;
+constexpr size_t kAllowedOffset = kAutoTargetOffset + 48;
+
+size_t viewOffset(size_t grid, int sector, int view) {
+  return grid + (sector * kViewsPerSector + view) * sizeof(SectorView);
+}
+size_t slotOffset(int sector, int slot) {
+  return kTransitOffset + (sector * kSlotsPerSector + slot) * sizeof(FleetSlot);
+}
+
+void randomBytes(std::mt19937& rng, void* p, size_t n) {
+  uint8_t* b = static_cast<uint8_t*>(p);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(rng());
+}
+
+// A running game whose every saved table holds varied bytes, padding included, while every
+// value the game indexes with stays in range. Most sectors stay empty so that files compress.
+void fillSampleGame(unsigned seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % (hi - lo + 1)); };
+  auto fixFleet = [&](Fleet& f) { f.owner = static_cast<int8_t>(pick(-2, 5)); };
+  auto fixView = [&](SectorView& v) {
+    v.name[sizeof v.name - 1] = '\0';
+    v.owner = static_cast<int8_t>(pick(-2, 5));
+    fixFleet(v.ownerFleetCopy);
+    fixFleet(v.allyFleetCopy);
+    for (Fleet& f : v.fleets) fixFleet(f);
+  };
+  for (int n = 0; n < 60; ++n) {
+    int s = pick(0, kSectorCount - 1);
+    randomBytes(rng, Galaxy[s], sizeof Galaxy[s]);
+    randomBytes(rng, Intel[s], sizeof Intel[s]);
+    for (int v = 0; v < kViewsPerSector; ++v) {
+      fixView(Galaxy[s][v]);
+      fixView(Intel[s][v]);
+    }
+  }
+  for (int n = 0; n < 300; ++n) {
+    FleetSlot& f = TransitTable[pick(0, kSectorCount - 1)][pick(0, kSlotsPerSector - 1)];
+    randomBytes(rng, &f, sizeof f);
+    f.owner = static_cast<int8_t>(pick(0, 5));
+    f.turnsLeft = static_cast<uint8_t>(pick(0, 16));
+  }
+  for (int n = 0; n < 80; ++n) {
+    EventMessage& m = EventQueue[pick(0, kEventEntries - 1)];
+    randomBytes(rng, &m, sizeof m);
+    m.text[kEventTextSize - 1] = '\0';
+  }
+  randomBytes(rng, PlayerNames, sizeof PlayerNames);
+  for (auto& name : PlayerNames) terminateText(name);
+  for (auto& t : PlayerType) t = static_cast<uint8_t>(pick(0, 6));
+  unpackOptionFlags(static_cast<uint8_t>(rng()), true);
+  currentPlayer = static_cast<int8_t>(pick(0, 5));
+  randomBytes(rng, defaultPlans, sizeof defaultPlans);
+  for (AllianceRecord& a : Alliance) {
+    randomBytes(rng, &a, sizeof a);
+    a.partner = static_cast<int8_t>(pick(0, 6));
+  }
+  roundNumber = pick(1, 500);
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    homeX[p] = pick(-1, 9);
+    homeY[p] = pick(0, 9);
+    homeZ[p] = pick(0, 9);
+    allianceAllowed[p] = static_cast<uint8_t>(pick(0, 1));
+  }
+  for (int p = 0; p < kConfigurableSlots; ++p) {
+    randomBytes(rng, Session.autoMoveTarget[p], 3);
+    Session.autoMoveTarget[p][3] = '\0';
+    Session.autoMoveFighters[p] = static_cast<int32_t>(rng());
+    Session.autoMoveDestroyers[p] = static_cast<int32_t>(rng());
+  }
+}
+
+Bytes serialized() {
+  Bytes b(kSavedGameSize);
+  serializeGame(b.data());
+  return b;
+}
+
+// Everything a load could change: the saved tables, the options, the extents and the whole
+// session.
+uLong gameChecksum() {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  auto add = [&](const void* p, size_t n) {
+    crc = crc32_z(crc, static_cast<const Bytef*>(p), n);
+  };
+  add(EventQueue, sizeof EventQueue);
+  add(PlayerNames, sizeof PlayerNames);
+  add(PlayerType, sizeof PlayerType);
+  add(&Options, sizeof Options);
+  add(&currentPlayer, sizeof currentPlayer);
+  add(defaultPlans, sizeof defaultPlans);
+  add(Intel, sizeof Intel);
+  add(Galaxy, sizeof Galaxy);
+  add(TransitTable, sizeof TransitTable);
+  add(Alliance, sizeof Alliance);
+  add(&roundNumber, sizeof roundNumber);
+  add(homeX, sizeof homeX);
+  add(homeY, sizeof homeY);
+  add(homeZ, sizeof homeZ);
+  add(allianceAllowed, sizeof allianceAllowed);
+  add(&Session, sizeof Session);
+  int32_t scalars[] = {maxX, maxY, maxZ, GameMode, returnMode};
+  add(scalars, sizeof scalars);
+  return crc;
+}
+
+void writeFile(const std::string& path, const uint8_t* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+Bytes readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+class SavedGameTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    std::string tmpl = ::testing::TempDir() + "/saved_game_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    if (immutable_) setImmutable(false);
+    ::chmod(dir_.c_str(), 0755);
+    fs::remove_all(dir_);
+    GameTest::TearDown();
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // Makes the test folder unwritable, also for root (immutable flag). False when this system
+  // offers no way to do it.
+  bool makeFolderReadOnly() {
+    ::chmod(dir_.c_str(), 0555);
+    if (geteuid() == 0) immutable_ = setImmutable(true);
+    std::string probe = path("probe");
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return true;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+  }
+
+  // Another game in the tables, so that a load that wrongly applied anything would show.
+  void runAnotherGame() {
+    resetGameState();
+    fillSampleGame(99);
+    Session.gameRunning = 0;
+    Session.cursorX = 3;
+  }
+
+  std::string dir_;
+
+ private:
+  bool setImmutable(bool on) {
+    int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+  bool immutable_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(SavedGameTest, SaveThenLoadGivesBackEveryTable) {
+  fillSampleGame(1);
+  const Bytes saved = serialized();
+  ASSERT_TRUE(writeSavedGame(path("a.gam")));
+
+  resetGameState();
+  LoadResult result = loadSavedGame(path("a.gam"));
+  ASSERT_EQ(result.outcome, LoadOutcome::kLoaded);
+  EXPECT_TRUE(serialized() == saved);
+  EXPECT_EQ(Session.gameRunning, 1);
+}
+
+TEST_F(SavedGameTest, FileIsTheTwentyItemsCompressedAtLevelNine) {
+  fillSampleGame(2);
+  ASSERT_TRUE(writeSavedGame(path("a.gam")));
+  Bytes file = readFile(path("a.gam"));
+  ASSERT_GT(file.size(), 10u);
+  EXPECT_EQ(file[0], 0x1f);  // gzip
+  EXPECT_EQ(file[1], 0x8b);
+  EXPECT_EQ(file[8], 2);     // the compressor used its slowest, best level
+
+  Bytes content(kSavedGameSize + 16);
+  GzipReadResult read = readGzipFile(path("a.gam"), content.data(), content.size());
+  EXPECT_EQ(read.status, GzipReadStatus::kOk);
+  ASSERT_EQ(read.size, kSavedGameSize);
+  content.resize(read.size);
+  EXPECT_TRUE(content == serialized());
+}
+
+TEST_F(SavedGameTest, ItemsLieAtTheirOffsets) {
+  Options.plain2DMap = 1;
+  Options.planetsCanRevolt = 1;
+  currentPlayer = 3;
+  Alliance[1].partner = 3;
+  PlayerType[2] = kAzrael;
+  roundNumber = 0x01020304;
+  homeX[0] = -1;
+  copyText(Session.autoMoveTarget[3], "123");
+  allianceAllowed[5] = 1;
+  Bytes b = serialized();
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 20), "Vorquendalithsar 0.5");
+  EXPECT_EQ(b[kFlagsOffset], kFlagPlain2DMap | kFlagPlanetsCanRevolt);
+  EXPECT_EQ(b[kCurrentPlayerOffset], 3);
+  EXPECT_EQ(b[kAllianceOffset + 3], 3);
+  EXPECT_EQ(b[kTypesAgainOffset + 2], kAzrael);
+  EXPECT_EQ(b[kFlagsOffset - 6 + 2], kAzrael);
+  EXPECT_EQ(b[kRoundOffset], 0x04);
+  EXPECT_EQ(b[kRoundOffset + 3], 0x01);
+  EXPECT_EQ(b[kHomeXOffset], 0xff);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[kAutoTargetOffset + 12])), "123");
+  EXPECT_EQ(b[kAllowedOffset + 5], 1);
+  EXPECT_EQ(kAllowedOffset + 6, kSavedGameSize);
+}
+
+TEST_F(SavedGameTest, LoadSetsOptionsFromTheBitsAndKeepsTheScreenState) {
+  fillSampleGame(3);
+  unpackOptionFlags(kFlagSimpleRules | kFlagAlienAttacks, true);
+  ASSERT_TRUE(writeSavedGame(path("a.gam")));
+
+  resetGameState();
+  unpackOptionFlags(0x7f, true);
+  Session.cursorX = 4;
+  Session.sourceX = -1;
+  Session.yaw[1] = 90.0f;
+  Session.turnStarted = 1;
+  Session.mapVisited = 1;
+  copyText(Session.sendToLabel[0], "555");
+  GameMode = kModeEvents;
+  ASSERT_EQ(loadSavedGame(path("a.gam")).outcome, LoadOutcome::kLoaded);
+
+  EXPECT_EQ(packOptionFlags(), kFlagSimpleRules | kFlagAlienAttacks);
+  EXPECT_EQ(Options.simpleRules, 1);
+  EXPECT_EQ(Options.unknownTeritory, 0);
+  EXPECT_EQ(Session.cursorX, 4);
+  EXPECT_EQ(Session.sourceX, -1);
+  EXPECT_FLOAT_EQ(Session.yaw[1], 90.0f);
+  EXPECT_EQ(Session.turnStarted, 1);
+  EXPECT_EQ(Session.mapVisited, 1);
+  EXPECT_STREQ(Session.sendToLabel[0], "555");
+  EXPECT_EQ(GameMode, kModeEvents);
+  EXPECT_EQ(Session.gameRunning, 1);
+}
+
+TEST_F(SavedGameTest, PlainMapBitSwitchesTheExtentsBothWays) {
+  Options.plain2DMap = 1;
+  ASSERT_TRUE(writeSavedGame(path("flat.gam")));
+  Options.plain2DMap = 0;
+  ASSERT_TRUE(writeSavedGame(path("cube.gam")));
+
+  maxX = maxY = maxZ = 9;
+  ASSERT_EQ(loadSavedGame(path("flat.gam")).outcome, LoadOutcome::kLoaded);
+  EXPECT_EQ(maxX, 9);
+  EXPECT_EQ(maxY, 9);
+  EXPECT_EQ(maxZ, 0);
+  EXPECT_EQ(Options.plain2DMap, 1);
+
+  ASSERT_EQ(loadSavedGame(path("cube.gam")).outcome, LoadOutcome::kLoaded);
+  EXPECT_EQ(maxZ, 9);
+  EXPECT_EQ(Options.plain2DMap, 0);
+}
+
+TEST_F(SavedGameTest, PlainUncompressedFileLoads) {
+  fillSampleGame(4);
+  const Bytes saved = serialized();
+  writeFile(path("plain.gam"), saved.data(), saved.size());
+  resetGameState();
+  ASSERT_EQ(loadSavedGame(path("plain.gam")).outcome, LoadOutcome::kLoaded);
+  EXPECT_TRUE(serialized() == saved);
+}
+
+TEST_F(SavedGameTest, TruncatedFilesAreRefusedAndChangeNothing) {
+  fillSampleGame(5);
+  const Bytes content = serialized();
+  ASSERT_TRUE(writeSavedGame(path("whole.gam")));
+  const Bytes packed = readFile(path("whole.gam"));
+  runAnotherGame();
+  const uLong before = gameChecksum();
+
+  // The compressed file, cut across its whole length and inside its trailer.
+  std::vector<size_t> cuts;
+  for (size_t i = 0; i < 120; ++i) cuts.push_back(packed.size() * i / 120);
+  for (size_t back = 1; back <= 8; ++back) cuts.push_back(packed.size() - back);
+  for (size_t cut : cuts) {
+    writeFile(path("cut.gam"), packed.data(), cut);
+    LoadOutcome outcome = loadSavedGame(path("cut.gam")).outcome;
+    EXPECT_EQ(outcome, LoadOutcome::kDamaged) << "cut at " << cut << " of " << packed.size();
+  }
+
+  // The uncompressed content, cut in memory at a few hundred places.
+  for (size_t i = 0; i < 400; ++i) {
+    size_t cut = content.size() * i / 400;
+    EXPECT_EQ(validateSavedGame(content.data(), cut).check, SavedGameCheck::kWrongLength)
+        << "cut at " << cut;
+  }
+  EXPECT_EQ(validateSavedGame(content.data(), content.size() - 1).check,
+            SavedGameCheck::kWrongLength);
+  // and a few plain files through the loader, one of them a byte too long
+  for (size_t cut : {size_t{0}, size_t{19}, size_t{20}, kGalaxyOffset + 5, kSavedGameSize - 1})
+  {
+    writeFile(path("cut.gam"), content.data(), cut);
+    EXPECT_EQ(loadSavedGame(path("cut.gam")).outcome, LoadOutcome::kDamaged) << cut;
+  }
+  Bytes longer = content;
+  longer.push_back(0);
+  writeFile(path("long.gam"), longer.data(), longer.size());
+  EXPECT_EQ(loadSavedGame(path("long.gam")).outcome, LoadOutcome::kDamaged);
+
+  EXPECT_EQ(gameChecksum(), before);
+  EXPECT_EQ(Session.gameRunning, 0);
+}
+
+TEST_F(SavedGameTest, DamagedCompressedDataIsRefused) {
+  fillSampleGame(6);
+  ASSERT_TRUE(writeSavedGame(path("whole.gam")));
+  const Bytes packed = readFile(path("whole.gam"));
+  runAnotherGame();
+  const uLong before = gameChecksum();
+
+  // The check value of the content (the 4 bytes before the length at the very end), and bytes
+  // inside the compressed data.
+  std::vector<size_t> spots = {packed.size() - 8, packed.size() - 5, packed.size() - 3};
+  for (int i = 1; i < 10; ++i) spots.push_back(packed.size() * i / 10);
+  for (size_t spot : spots) {
+    Bytes damaged = packed;
+    damaged[spot] ^= 0x5a;
+    writeFile(path("bad.gam"), damaged.data(), damaged.size());
+    LoadOutcome outcome = loadSavedGame(path("bad.gam")).outcome;
+    EXPECT_EQ(outcome, LoadOutcome::kDamaged) << "byte " << spot << " of " << packed.size();
+  }
+  EXPECT_EQ(gameChecksum(), before);
+}
+
+// `count` bytes from `offset` become `value`.
+struct Patch {
+  const char* what;
+  size_t offset;
+  uint8_t value;
+  size_t count = 1;
+};
+
+class OutOfRangeTest : public SavedGameTest, public ::testing::WithParamInterface<Patch> {};
+
+TEST_P(OutOfRangeTest, IsRefusedAndChangesNothing) {
+  fillSampleGame(7);
+  // A fleet in flight at a known slot, so that the patches of slot fields hit one in flight.
+  TransitTable[321][7] = FleetSlot{};
+  TransitTable[321][7].fighters = 12;
+  TransitTable[321][7].owner = 2;
+  TransitTable[321][7].turnsLeft = 3;
+  Bytes content = serialized();
+  std::memset(&content[GetParam().offset], GetParam().value, GetParam().count);
+  writeFile(path("bad.gam"), content.data(), content.size());
+  runAnotherGame();
+  const uLong before = gameChecksum();
+
+  EXPECT_EQ(validateSavedGame(content.data(), content.size()).check, SavedGameCheck::kOutOfRange);
+  LoadResult result = loadSavedGame(path("bad.gam"));
+  EXPECT_EQ(result.outcome, LoadOutcome::kOutOfRange);
+  EXPECT_FALSE(result.problem.empty());
+  EXPECT_EQ(gameChecksum(), before);
+}
+
+constexpr size_t kOwner = offsetof(SectorView, owner);
+constexpr size_t kFleetOwner = offsetof(Fleet, owner);
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, OutOfRangeTest,
+    ::testing::Values(
+        Patch{"galaxy owner 6", viewOffset(kGalaxyOffset, 17, 0) + kOwner, 6},
+        Patch{"galaxy owner -3", viewOffset(kGalaxyOffset, 999, 5) + kOwner, 0xfd},
+        Patch{"intel owner 100", viewOffset(kIntelOffset, 0, 3) + kOwner, 100},
+        Patch{"garrison owner", viewOffset(kGalaxyOffset, 5, 0) + offsetof(SectorView, fleets) +
+                                    3 * sizeof(Fleet) + kFleetOwner, 9},
+        Patch{"owner copy", viewOffset(kIntelOffset, 5, 1) +
+                                offsetof(SectorView, ownerFleetCopy) + kFleetOwner, 0xfb},
+        Patch{"ally copy", viewOffset(kIntelOffset, 6, 1) + offsetof(SectorView, allyFleetCopy) +
+                               kFleetOwner, 7},
+        Patch{"flight owner none", slotOffset(321, 7) + kFleetOwner, 0xff},
+        Patch{"flight owner 6", slotOffset(321, 7) + kFleetOwner, 6},
+        Patch{"flight turns negative", slotOffset(321, 7) + offsetof(Fleet, turnsLeft), 200},
+        Patch{"free slot owner", slotOffset(900, 149) + kFleetOwner, 0x80},
+        Patch{"partner 7", kAllianceOffset + 3 * 3, 7},
+        Patch{"partner -1", kAllianceOffset, 0xff},
+        Patch{"current player 6", kCurrentPlayerOffset, 6},
+        Patch{"current player -1", kCurrentPlayerOffset, 0xff},
+        Patch{"player type", kFlagsOffset - 6 + 1, 7},
+        Patch{"player type again", kTypesAgainOffset + 5, 200},
+        Patch{"home x -2", kHomeXOffset + 4, 0xfe},
+        Patch{"home x 10", kHomeXOffset + 8, 10},
+        Patch{"home y", kHomeXOffset + 24 + 12, 10},
+        Patch{"home z", kHomeXOffset + 48 + 20 + 3, 0x80},
+        Patch{"round negative", kRoundOffset + 3, 0x80},
+        Patch{"planet name", viewOffset(kGalaxyOffset, 2, 0) + offsetof(SectorView, name), 'A',
+              23},
+        Patch{"intel name", viewOffset(kIntelOffset, 999, 5) + offsetof(SectorView, name), 'A',
+              23},
+        Patch{"player name", 20 + 308224 + 11 * 21, 'A', 21},
+        Patch{"event text", 20 + 1023 * 301 + 1, 'A', 300},
+        Patch{"automove target", kAutoTargetOffset + 4 * 2, '7', 4}),
+    [](const ::testing::TestParamInfo<Patch>& info) {
+      std::string name = info.param.what;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
+TEST_F(SavedGameTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
+  fillSampleGame(8);
+  currentPlayer = 5;
+  homeX[2] = -1;
+  homeY[2] = 9;
+  homeZ[2] = 0;
+  Alliance[4].partner = 6;
+  PlayerType[0] = kRoderick;
+  Galaxy[10][0].owner = kOwnerNone;
+  Intel[10][5].owner = 5;
+  Galaxy[10][0].fleets[6].owner = kOwnerNone;
+  TransitTable[3][0] = FleetSlot{};
+  TransitTable[3][0].owner = -1;
+  TransitTable[3][0].turnsLeft = 200;  // a free slot: its travel time means nothing
+  TransitTable[3][1] = FleetSlot{};
+  TransitTable[3][1].destroyers = 1;
+  TransitTable[3][1].owner = 5;
+  TransitTable[3][1].turnsLeft = 127;
+  roundNumber = 0;
+  const Bytes content = serialized();
+  EXPECT_EQ(validateSavedGame(content.data(), content.size()).check, SavedGameCheck::kOk);
+}
+
+TEST_F(SavedGameTest, WrongMagicIsRefusedWithTheGamesMessage) {
+  fillSampleGame(9);
+  Bytes content = serialized();
+  content[19] = '4';  // "Vorquendalithsar 0.4"
+  writeFile(path("old.gam"), content.data(), content.size());
+  writeFile(path("text.gam"), reinterpret_cast<const uint8_t*>("hello"), 5);
+  runAnotherGame();
+  const uLong before = gameChecksum();
+
+  EXPECT_EQ(validateSavedGame(content.data(), content.size()).check, SavedGameCheck::kWrongMagic);
+  for (const char* name : {"old.gam", "text.gam"}) {
+    LoadResult result = loadSavedGame(path(name));
+    EXPECT_EQ(result.outcome, LoadOutcome::kWrongMagic) << name;
+    EXPECT_EQ(loadFailureMessage(result, path(name)), "Not an VORQUENDALITHSAR game file!");
+  }
+  EXPECT_EQ(gameChecksum(), before);
+}
+
+TEST_F(SavedGameTest, FileThatCannotBeOpenedChangesNothing) {
+  runAnotherGame();
+  const uLong before = gameChecksum();
+  for (const std::string& p : {path("missing.gam"), dir_}) {
+    LoadResult result = loadSavedGame(p);
+    EXPECT_EQ(result.outcome, LoadOutcome::kCannotOpen) << p;
+    EXPECT_NE(loadFailureMessage(result, p).find(p), std::string::npos);
+  }
+  EXPECT_EQ(gameChecksum(), before);
+  EXPECT_EQ(Session.gameRunning, 0);
+}
+
+TEST_F(SavedGameTest, OverwriteLeavesOneValidFileWithTheNewGame) {
+  fillSampleGame(10);
+  ASSERT_TRUE(writeSavedGame(path("a.gam")));
+  fillSampleGame(11);
+  const Bytes second = serialized();
+  ASSERT_TRUE(writeSavedGame(path("a.gam")));
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"a.gam"});
+
+  resetGameState();
+  ASSERT_EQ(loadSavedGame(path("a.gam")).outcome, LoadOutcome::kLoaded);
+  EXPECT_TRUE(serialized() == second);
+}
+
+TEST_F(SavedGameTest, SaveIntoUnwritableFolderKeepsTheOldFileAndTheGame) {
+  fillSampleGame(12);
+  ASSERT_TRUE(writeSavedGame(path("a.gam")));
+  const Bytes oldFile = readFile(path("a.gam"));
+  fillSampleGame(13);
+  const uLong before = gameChecksum();
+  if (!makeFolderReadOnly()) GTEST_SKIP() << "no way to make a folder read-only here";
+
+  EXPECT_FALSE(writeSavedGame(path("a.gam")));
+  EXPECT_FALSE(writeSavedGame(path("b.gam")));
+  EXPECT_TRUE(readFile(path("a.gam")) == oldFile);
+  EXPECT_FALSE(fs::exists(path("b.gam")));
+  EXPECT_EQ(gameChecksum(), before);
+}
+
+TEST_F(SavedGameTest, SaveThatFailsHalfwayKeepsTheOldFile) {
+  fillSampleGame(14);
+  ASSERT_TRUE(writeSavedGame(path("a.gam")));
+  const Bytes oldFile = readFile(path("a.gam"));
+  fillSampleGame(15);
+
+  // The disk "fills up" after 4 KB: the write fails in the middle of the stream.
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool written = writeSavedGame(path("a.gam"));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(readFile(path("a.gam")) == oldFile);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+}  // namespace
