@@ -140,6 +140,18 @@ void Dialog::enable(int id, bool enabled) {
   changed(id);
 }
 
+int Dialog::leftMargin(int editId) const {
+  const ControlState* s = state(editId);
+  return s ? s->leftMargin : 0;
+}
+
+void Dialog::setLeftMargin(int editId, int pixels) {
+  ControlState* s = state(editId);
+  if (!s) return;
+  s->leftMargin = pixels;
+  changed(editId);
+}
+
 void Dialog::setRange(int spinId, int minValue, int maxValue) {
   for (ControlSpec& s : specs_) {
     if (s.id != spinId || s.kind != ControlKind::Spin) continue;

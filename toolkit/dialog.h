@@ -48,6 +48,7 @@ struct ControlSpec {
   int maxLength = 0;  // edits: characters that can be typed, 0 = no limit
   bool digitsOnly = false;
   bool readOnly = false;
+  bool alignRight = false;  // edits: text aligned to the right edge
   bool isDefault = false;
   bool firstInGroup = false;
   int buddyId = -1;
@@ -63,6 +64,7 @@ struct ControlState {
   bool checked = false;
   int selection = -1;  // drop-down
   bool enabled = true;
+  int leftMargin = 0;  // edits: extra space in pixels before the text
   std::vector<std::vector<std::string>> rows;  // report list cells
   std::vector<intptr_t> rowData;               // report list item data
 };
@@ -125,6 +127,8 @@ class Dialog {
   int selectedData(int id) const;  // item data of the selection, -1 when none
   bool enabled(int id) const;
   void enable(int id, bool enabled);
+  int leftMargin(int editId) const;
+  void setLeftMargin(int editId, int pixels);
   // Sets the range of a spin control (the arrows keep its buddy within min..max).
   void setRange(int spinId, int minValue, int maxValue);
 

@@ -19,12 +19,12 @@
 
 #include "state/gzip_file.h"
 #include "support/game_fixture.h"
+#include "support/scripted_host.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 // Byte offsets of some items, counted by hand from the file layout.
 constexpr size_t kFlagsOffset = 20 + 308224 + 252 + 6;
@@ -143,30 +143,13 @@ uLong gameChecksum() {
   return crc;
 }
 
-void writeFile(const std::string& path, const uint8_t* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 class SavedGameTest : public GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    std::string tmpl = ::testing::TempDir() + "/saved_game_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
   void TearDown() override {
     if (immutable_) setImmutable(false);
-    ::chmod(dir_.c_str(), 0755);
-    fs::remove_all(dir_);
     GameTest::TearDown();
   }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return folder_.path(name); }
 
   // Makes the test folder unwritable, also for root (immutable flag). False when this system
   // offers no way to do it.
@@ -189,7 +172,8 @@ class SavedGameTest : public GameTest {
     Session.cursorX = 3;
   }
 
-  std::string dir_;
+  TempFolder folder_;
+  const std::string& dir_ = folder_.dir();
 
  private:
   bool setImmutable(bool on) {
@@ -222,7 +206,7 @@ TEST_F(SavedGameTest, SaveThenLoadGivesBackEveryTable) {
 TEST_F(SavedGameTest, FileIsTheTwentyItemsCompressedAtLevelNine) {
   fillSampleGame(2);
   ASSERT_TRUE(writeSavedGame(path("a.gam")));
-  Bytes file = readFile(path("a.gam"));
+  Bytes file = readFileBytes(path("a.gam"));
   ASSERT_GT(file.size(), 10u);
   EXPECT_EQ(file[0], 0x1f);  // gzip
   EXPECT_EQ(file[1], 0x8b);
@@ -311,7 +295,7 @@ TEST_F(SavedGameTest, PlainMapBitSwitchesTheExtentsBothWays) {
 TEST_F(SavedGameTest, PlainUncompressedFileLoads) {
   fillSampleGame(4);
   const Bytes saved = serialized();
-  writeFile(path("plain.gam"), saved.data(), saved.size());
+  writeFileBytes(path("plain.gam"), saved.data(), saved.size());
   resetGameState();
   ASSERT_EQ(loadSavedGame(path("plain.gam")).outcome, LoadOutcome::kLoaded);
   EXPECT_TRUE(serialized() == saved);
@@ -321,7 +305,7 @@ TEST_F(SavedGameTest, TruncatedFilesAreRefusedAndChangeNothing) {
   fillSampleGame(5);
   const Bytes content = serialized();
   ASSERT_TRUE(writeSavedGame(path("whole.gam")));
-  const Bytes packed = readFile(path("whole.gam"));
+  const Bytes packed = readFileBytes(path("whole.gam"));
   runAnotherGame();
   const uLong before = gameChecksum();
 
@@ -330,7 +314,7 @@ TEST_F(SavedGameTest, TruncatedFilesAreRefusedAndChangeNothing) {
   for (size_t i = 0; i < 120; ++i) cuts.push_back(packed.size() * i / 120);
   for (size_t back = 1; back <= 8; ++back) cuts.push_back(packed.size() - back);
   for (size_t cut : cuts) {
-    writeFile(path("cut.gam"), packed.data(), cut);
+    writeFileBytes(path("cut.gam"), packed.data(), cut);
     LoadOutcome outcome = loadSavedGame(path("cut.gam")).outcome;
     EXPECT_EQ(outcome, LoadOutcome::kDamaged) << "cut at " << cut << " of " << packed.size();
   }
@@ -346,12 +330,12 @@ TEST_F(SavedGameTest, TruncatedFilesAreRefusedAndChangeNothing) {
   // and a few plain files through the loader, one of them a byte too long
   for (size_t cut : {size_t{0}, size_t{19}, size_t{20}, kGalaxyOffset + 5, kSavedGameSize - 1})
   {
-    writeFile(path("cut.gam"), content.data(), cut);
+    writeFileBytes(path("cut.gam"), content.data(), cut);
     EXPECT_EQ(loadSavedGame(path("cut.gam")).outcome, LoadOutcome::kDamaged) << cut;
   }
   Bytes longer = content;
   longer.push_back(0);
-  writeFile(path("long.gam"), longer.data(), longer.size());
+  writeFileBytes(path("long.gam"), longer.data(), longer.size());
   EXPECT_EQ(loadSavedGame(path("long.gam")).outcome, LoadOutcome::kDamaged);
 
   EXPECT_EQ(gameChecksum(), before);
@@ -361,7 +345,7 @@ TEST_F(SavedGameTest, TruncatedFilesAreRefusedAndChangeNothing) {
 TEST_F(SavedGameTest, DamagedCompressedDataIsRefused) {
   fillSampleGame(6);
   ASSERT_TRUE(writeSavedGame(path("whole.gam")));
-  const Bytes packed = readFile(path("whole.gam"));
+  const Bytes packed = readFileBytes(path("whole.gam"));
   runAnotherGame();
   const uLong before = gameChecksum();
 
@@ -372,7 +356,7 @@ TEST_F(SavedGameTest, DamagedCompressedDataIsRefused) {
   for (size_t spot : spots) {
     Bytes damaged = packed;
     damaged[spot] ^= 0x5a;
-    writeFile(path("bad.gam"), damaged.data(), damaged.size());
+    writeFileBytes(path("bad.gam"), damaged.data(), damaged.size());
     LoadOutcome outcome = loadSavedGame(path("bad.gam")).outcome;
     EXPECT_EQ(outcome, LoadOutcome::kDamaged) << "byte " << spot << " of " << packed.size();
   }
@@ -398,7 +382,7 @@ TEST_P(OutOfRangeTest, IsRefusedAndChangesNothing) {
   TransitTable[321][7].turnsLeft = 3;
   Bytes content = serialized();
   std::memset(&content[GetParam().offset], GetParam().value, GetParam().count);
-  writeFile(path("bad.gam"), content.data(), content.size());
+  writeFileBytes(path("bad.gam"), content.data(), content.size());
   runAnotherGame();
   const uLong before = gameChecksum();
 
@@ -480,8 +464,8 @@ TEST_F(SavedGameTest, WrongMagicIsRefusedWithTheGamesMessage) {
   fillSampleGame(9);
   Bytes content = serialized();
   content[19] = '4';  // "Vorquendalithsar 0.4"
-  writeFile(path("old.gam"), content.data(), content.size());
-  writeFile(path("text.gam"), reinterpret_cast<const uint8_t*>("hello"), 5);
+  writeFileBytes(path("old.gam"), content.data(), content.size());
+  writeFileBytes(path("text.gam"), reinterpret_cast<const uint8_t*>("hello"), 5);
   runAnotherGame();
   const uLong before = gameChecksum();
 
@@ -525,14 +509,14 @@ TEST_F(SavedGameTest, OverwriteLeavesOneValidFileWithTheNewGame) {
 TEST_F(SavedGameTest, SaveIntoUnwritableFolderKeepsTheOldFileAndTheGame) {
   fillSampleGame(12);
   ASSERT_TRUE(writeSavedGame(path("a.gam")));
-  const Bytes oldFile = readFile(path("a.gam"));
+  const Bytes oldFile = readFileBytes(path("a.gam"));
   fillSampleGame(13);
   const uLong before = gameChecksum();
   if (!makeFolderReadOnly()) GTEST_SKIP() << "no way to make a folder read-only here";
 
   EXPECT_FALSE(writeSavedGame(path("a.gam")));
   EXPECT_FALSE(writeSavedGame(path("b.gam")));
-  EXPECT_TRUE(readFile(path("a.gam")) == oldFile);
+  EXPECT_TRUE(readFileBytes(path("a.gam")) == oldFile);
   EXPECT_FALSE(fs::exists(path("b.gam")));
   EXPECT_EQ(gameChecksum(), before);
 }
@@ -540,7 +524,7 @@ TEST_F(SavedGameTest, SaveIntoUnwritableFolderKeepsTheOldFileAndTheGame) {
 TEST_F(SavedGameTest, SaveThatFailsHalfwayKeepsTheOldFile) {
   fillSampleGame(14);
   ASSERT_TRUE(writeSavedGame(path("a.gam")));
-  const Bytes oldFile = readFile(path("a.gam"));
+  const Bytes oldFile = readFileBytes(path("a.gam"));
   fillSampleGame(15);
 
   // The disk "fills up" after 4 KB: the write fails in the middle of the stream.
@@ -555,8 +539,93 @@ TEST_F(SavedGameTest, SaveThatFailsHalfwayKeepsTheOldFile) {
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_FALSE(written);
-  EXPECT_TRUE(readFile(path("a.gam")) == oldFile);
+  EXPECT_TRUE(readFileBytes(path("a.gam")) == oldFile);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commands, with a scripted user
+
+TEST_F(SavedGameTest, SaveCommandProposesTheGamesFileAndAddsTheExtension) {
+  ScriptedHost host;
+  fillSampleGame(20);
+  const Bytes saved = serialized();
+  host.answerFile(path("mine"));
+  saveGameCommand();
+
+  ASSERT_EQ(host.fileRequests.size(), 1u);
+  const FileChooserRequest& request = host.fileRequests[0];
+  EXPECT_TRUE(request.save);
+  EXPECT_EQ(request.defaultName, "Vexalune.gam");
+  EXPECT_EQ(request.defaultExtension, ".gam");
+  EXPECT_TRUE(request.confirmOverwrite);
+  ASSERT_EQ(request.filters.size(), 2u);
+  EXPECT_EQ(request.filters[0].name, "Save Games (*.gam)");
+  EXPECT_EQ(request.filters[0].pattern, "*.gam");
+  EXPECT_EQ(request.filters[1].name, "All Files (*.*)");
+  EXPECT_TRUE(host.messages.empty());
+
+  resetGameState();
+  ASSERT_EQ(loadSavedGame(path("mine.gam")).outcome, LoadOutcome::kLoaded);
+  EXPECT_TRUE(serialized() == saved);
+}
+
+TEST_F(SavedGameTest, CancelledChoosersDoNothing) {
+  ScriptedHost host;
+  fillSampleGame(21);
+  const uLong before = gameChecksum();
+  host.answerFile(std::nullopt);
+  saveGameCommand();
+  host.answerFile(std::nullopt);
+  loadGameCommand();
+  EXPECT_EQ(host.fileRequests.size(), 2u);
+  EXPECT_FALSE(host.fileRequests[1].save);
+  EXPECT_EQ(host.fileRequests[1].defaultName, "");
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(gameChecksum(), before);
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(SavedGameTest, LoadCommandLoadsQuietlyOrSaysWhyNot) {
+  fillSampleGame(22);
+  const Bytes good = serialized();
+  ASSERT_TRUE(writeSavedGame(path("good.gam")));
+  Bytes foreign = good;
+  foreign[0] = 'v';
+  writeFileBytes(path("foreign.gam"), foreign.data(), foreign.size());
+  Bytes ranged = good;
+  ranged[kCurrentPlayerOffset] = 9;
+  writeFileBytes(path("ranged.gam"), ranged.data(), ranged.size());
+  writeFileBytes(path("short.gam"), good.data(), 5000);
+  runAnotherGame();
+  const uLong before = gameChecksum();
+
+  ScriptedHost host;
+  for (const char* name : {"foreign.gam", "ranged.gam", "short.gam", "missing.gam"}) {
+    host.answerFile(path(name));
+    loadGameCommand();
+  }
+  ASSERT_EQ(host.messages.size(), 4u);
+  EXPECT_EQ(host.messages[0].text, "Not an VORQUENDALITHSAR game file!");
+  EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
+  EXPECT_NE(host.messages[1].text.find("current player"), std::string::npos);
+  EXPECT_NE(host.messages[2].text.find("incomplete or damaged"), std::string::npos);
+  EXPECT_NE(host.messages[3].text.find("could not be opened"), std::string::npos);
+  EXPECT_EQ(gameChecksum(), before);
+
+  host.answerFile(path("good.gam"));
+  loadGameCommand();
+  EXPECT_EQ(host.messages.size(), 4u);
+  EXPECT_TRUE(serialized() == good);
+  EXPECT_EQ(Session.gameRunning, 1);
+}
+
+TEST_F(SavedGameTest, SaveCommandSaysSoWhenTheFileCannotBeWritten) {
+  ScriptedHost host;
+  host.answerFile(path("no such folder/game.gam"));
+  saveGameCommand();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("could not be saved"), std::string::npos);
 }
 
 }  // namespace
