@@ -1,0 +1,196 @@
+#include "dialogs/planet_list_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/game_fixture.h"
+#include "support/scripted_host.h"
+
+namespace {
+
+using D = PlanetListDialog;
+
+class PlanetListTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    currentPlayer = 1;
+    for (int p = 0; p < kPlayerSlots; ++p) copyText(PlayerNames[2 * p], kDefaultPlayerNames[2 * p]);
+  }
+
+  // Slot 1's knowledge of a planet at (x, y, z).
+  SectorView& known(int x, int y, int z, const char* name, int owner, double tl = 1.0,
+                    double production = 5.0) {
+    SectorView& v = Intel[sectorNumber(x, y, z)][1];
+    v.hasPlanet = 1;
+    copyText(v.name, name);
+    v.owner = static_cast<int8_t>(owner);
+    v.techLevel = tl;
+    v.production = production;
+    v.combatRate = 30;
+    return v;
+  }
+
+  // Opens the list, lets `act` play the user, and returns column `column` of every row as it
+  // was when `act` finished.
+  std::vector<std::string> column(int column, const ScriptedHost::Step& act = nullptr) {
+    std::vector<std::string> cells;
+    host_.onNextDialog([&](Dialog& d, ScriptedHost& h) {
+      if (act) act(d, h);
+      for (int r = 0; r < d.rowCount(D::kListId); ++r) cells.push_back(d.cell(D::kListId, r, column));
+      h.click(d, D::kCloseId);
+    });
+    showPlanetList();
+    return cells;
+  }
+
+  static ScriptedHost::Step clickOn(int c) {
+    return [c](Dialog& d, ScriptedHost& h) { h.clickColumn(d, D::kListId, c); };
+  }
+
+  ScriptedHost host_;
+};
+
+TEST_F(PlanetListTest, PlayerWhoKnowsNoPlanetSeesAnEmptyTable) {
+  Galaxy[5][0].hasPlanet = 1;  // the truth is not shown
+  Intel[5][0].hasPlanet = 1;   // nor another player's knowledge
+  EXPECT_TRUE(column(0).empty());
+}
+
+TEST_F(PlanetListTest, RowShowsTheViewInTheColumnsFormats) {
+  SectorView& v = known(2, 7, 4, "Vulcan", 3, 2.345, 17.9);
+  v.combatRate = 44;
+  v.fleets[0] = Fleet{};
+  v.fleets[0].fighters = 7;
+  v.fleets[0].destroyers = 2;
+  v.fleets[0].techLevel = 1.5;
+  v.fleets[0].combatRate = 12;
+  v.fleets[4].fighters = 1234;
+  v.fleets[4].techLevel = 3.0;
+  v.fleets[4].combatRate = 40;
+  std::vector<std::string> cells;
+  std::vector<std::string> headings;
+  host_.onNextDialog([&](Dialog& d, ScriptedHost& h) {
+    EXPECT_EQ(d.caption(), "");
+    ASSERT_EQ(d.rowCount(D::kListId), 1);
+    for (int c = 0; c < D::kColumnCount; ++c) cells.push_back(d.cell(D::kListId, 0, c));
+    for (const ListColumn& col : d.spec(D::kListId)->columns) headings.push_back(col.title);
+    h.click(d, D::kCloseId);
+  });
+  showPlanetList();
+  std::vector<std::string> expected = {"Vulcan", "2 7 4", "Player4", "2.35", "17", "44",
+                                       "007 (2) / TL: 1.50 / CR: 12",
+                                       "000 (0) / TL: 0.00 / CR: 0",
+                                       "000 (0) / TL: 0.00 / CR: 0",
+                                       "000 (0) / TL: 0.00 / CR: 0",
+                                       "1234 (0) / TL: 3.00 / CR: 40",
+                                       "000 (0) / TL: 0.00 / CR: 0",
+                                       "000 (0) / TL: 0.00 / CR: 0"};
+  EXPECT_EQ(cells, expected);
+  std::vector<std::string> titles = {"Planetnames", "Coords", "Owner", "TL", "Production", "CR",
+                                     "Neutral", "Player1", "Player2", "Player3", "Player4",
+                                     "Doraperem", "1010011010"};
+  EXPECT_EQ(headings, titles);
+}
+
+TEST_F(PlanetListTest, ShowsOnlyTheCurrentPlayersKnowledge) {
+  known(1, 1, 1, "Bajor", 0);
+  SectorView& truth = Galaxy[sectorNumber(1, 1, 1)][0];
+  truth.hasPlanet = 1;
+  truth.owner = 2;  // conquered since slot 1 last looked
+  Galaxy[sectorNumber(3, 3, 3)][0].hasPlanet = 1;  // never seen by slot 1
+  known(4, 4, 4, "Hoth", -1).hasPlanet = 0;        // known to be destroyed
+  EXPECT_EQ(column(0), std::vector<std::string>{"Bajor"});
+  EXPECT_EQ(column(2), std::vector<std::string>{"Player1"});
+}
+
+TEST_F(PlanetListTest, OpensSortedByNameAndCoordsSortInSectorOrder) {
+  known(9, 0, 0, "Alderan", -1);
+  known(0, 9, 9, "Yavin", -1);
+  known(0, 0, 5, "Coruscant", -1);
+  known(5, 1, 0, "Bakura", -1);
+  EXPECT_EQ(column(0), (std::vector<std::string>{"Alderan", "Bakura", "Coruscant", "Yavin"}));
+  EXPECT_EQ(column(1, clickOn(1)),
+            (std::vector<std::string>{"0 0 5", "0 9 9", "5 1 0", "9 0 0"}));
+}
+
+TEST_F(PlanetListTest, SortsOnlyWithinTheExtents) {
+  known(1, 1, 0, "Flat", -1);
+  known(1, 1, 3, "Raised", -1);
+  maxZ = 0;
+  EXPECT_EQ(column(0), std::vector<std::string>{"Flat"});
+}
+
+TEST_F(PlanetListTest, TechLevelSortsAsNumbers) {
+  known(0, 0, 1, "A", -1, 10.0);
+  known(0, 0, 2, "B", -1, 9.5);
+  known(0, 0, 3, "C", -1, 1.25);
+  EXPECT_EQ(column(3, clickOn(3)), (std::vector<std::string>{"1.25", "9.50", "10.00"}));
+}
+
+TEST_F(PlanetListTest, OwnerSortsAsTextWithNeutralAmongTheNames) {
+  copyText(PlayerNames[0], "Zed");
+  copyText(PlayerNames[2], "Anna");
+  known(0, 0, 1, "A", 0);
+  known(0, 0, 2, "B", -1);
+  known(0, 0, 3, "C", 1);
+  known(0, 0, 4, "D", 5);
+  EXPECT_EQ(column(2, clickOn(2)),
+            (std::vector<std::string>{"1010011010", "Anna", "Neutral", "Zed"}));
+}
+
+TEST_F(PlanetListTest, NumberColumnsSortByTheirLeadingNumber) {
+  known(0, 0, 1, "A", -1, 1.0, 100.0).fleets[2].fighters = 1500;
+  known(0, 0, 2, "B", -1, 1.0, 20.0).fleets[2].fighters = 999;
+  known(0, 0, 3, "C", -1, 1.0, 3.0).fleets[2].fighters = 30;
+  EXPECT_EQ(column(4, clickOn(4)), (std::vector<std::string>{"3", "20", "100"}));
+  // slot 1's ships: the column of the second player, sorted by fighters, not as text
+  EXPECT_EQ(column(0, clickOn(8)), (std::vector<std::string>{"C", "B", "A"}));
+}
+
+TEST_F(PlanetListTest, EverySortStartsFromTheRowsAsTheyStand) {
+  known(0, 0, 1, "Delta", -1, 3.0);
+  known(0, 0, 2, "Alpha", -1, 4.0);
+  known(0, 0, 3, "Charlie", -1, 1.0);
+  known(0, 0, 4, "Bravo", -1, 2.0);
+  auto tlThenCoordsThenTl = [](Dialog& d, ScriptedHost& h) {
+    h.clickColumn(d, D::kListId, 3);
+    h.clickColumn(d, D::kListId, 1);
+    h.clickColumn(d, D::kListId, 3);
+    h.clickColumn(d, D::kListId, 3);  // the same header again sorts the same way
+  };
+  EXPECT_EQ(column(0, tlThenCoordsThenTl),
+            (std::vector<std::string>{"Charlie", "Bravo", "Delta", "Alpha"}));
+  auto coordsAfterName = [](Dialog& d, ScriptedHost& h) {
+    h.clickColumn(d, D::kListId, 0);
+    h.clickColumn(d, D::kListId, 1);
+  };
+  EXPECT_EQ(column(0, coordsAfterName),
+            (std::vector<std::string>{"Delta", "Alpha", "Charlie", "Bravo"}));
+}
+
+TEST(PlanetCellCompareTest, ComparesByTheColumnsKind) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int column;
+    int result;
+  };
+  const Case cases[] = {
+      {"10.00", "9.50", 0, -1},  // text
+      {"10.00", "9.50", 3, 1},   // atof
+      {"9.5", "9.50", 3, 0},
+      {"1500 (0) / TL", "999 (2) / TL", 7, 1},  // atoi: the fighters
+      {"020 (9)", "20 (1)", 12, 0},
+      {"Neutral", "Neutral", 2, 0},
+      {"b", "B", 1, 1},
+      {"-3", "2", 5, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(comparePlanetCells(c.a, c.b, c.column), c.result)
+        << c.a << " vs " << c.b << " in column " << c.column;
+}
+
+}  // namespace
