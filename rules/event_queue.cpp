@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rules/events_dialog.h"
 #include "state/game_state.h"
 
 void appendEvent(int& counter, uint8_t mask, const char* format, ...) {
@@ -36,4 +37,76 @@ const char* playerName(int slot) {
   const char* name = PlayerNames[2 * slot];
   // A name read from a file may lack its NUL; print nothing rather than run past it.
   return std::memchr(name, '\0', kNameSize) ? name : "";
+}
+
+EventDisplayState EventDisplay;
+
+void resetEventDisplay() {
+  EventDisplay.lastText[0] = '\0';
+  EventDisplay.busy = 0;
+  EventDisplay.nextIndex = 0;
+}
+
+namespace {
+
+// Length of an entry's text, which a loaded game may have left without its NUL.
+size_t entryLength(const EventMessage& entry) {
+  const void* end = std::memchr(entry.text, '\0', sizeof entry.text);
+  return end ? static_cast<size_t>(static_cast<const char*>(end) - entry.text)
+             : sizeof entry.text - 1;
+}
+
+bool meantFor(const EventMessage& entry, int slot) {
+  if (!isPlayerSlot(slot)) return false;
+  const int mask = static_cast<int8_t>(entry.mask);
+  return (mask >> slot) & 1;
+}
+
+// The next entry to show to `slot`, advancing nextIndex past it; -1 when the scan is over.
+int nextEventFor(int slot) {
+  EventDisplayState& d = EventDisplay;
+  while (true) {
+    const int i = d.nextIndex;
+    d.nextIndex += 1;
+    if (i < 0 || i >= kEventEntries) return -1;
+    const EventMessage& entry = EventQueue[i];
+    if (!meantFor(entry, slot)) continue;
+    const size_t length = entryLength(entry);
+    if (length == 0) continue;
+    if (std::strlen(d.lastText) == length && std::memcmp(d.lastText, entry.text, length) == 0)
+      continue;
+    return i;
+  }
+}
+
+}  // namespace
+
+void showEvents() {
+  EventDisplayState& d = EventDisplay;
+  if (d.busy) return;
+  const int i = nextEventFor(currentPlayer);
+  if (i < 0) {
+    GameMode = returnMode;
+    returnMode = 0;
+    resetEventDisplay();
+    redrawRequested = 1;
+    return;
+  }
+  const EventMessage& entry = EventQueue[i];
+  const size_t length = entryLength(entry);
+  std::memcpy(d.lastText, entry.text, length);
+  d.lastText[length] = '\0';
+  d.busy = 1;
+  EventsDialog dialog(d.lastText);
+  dialog.run();
+  d.busy = 0;
+}
+
+bool eventsDueForCurrentTurn() {
+  if (!isPlayerSlot(currentPlayer)) return false;
+  if (PlayerType[currentPlayer] == kHumanPlayer) return true;
+  if (Options.unknownTeritory || currentPlayer != 0) return false;
+  for (int p = 0; p < kPlayerSlots; ++p)
+    if (PlayerType[p] == kHumanPlayer) return true;
+  return false;
 }

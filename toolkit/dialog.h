@@ -49,6 +49,7 @@ struct ControlSpec {
   bool digitsOnly = false;
   bool readOnly = false;
   bool alignRight = false;  // edits: text aligned to the right edge
+  bool centered = false;    // labels and rich text: every line centred
   bool isDefault = false;
   bool firstInGroup = false;
   int buddyId = -1;

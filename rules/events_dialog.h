@@ -1,0 +1,11 @@
+// The Events dialog: shows one event message, read-only, until the player presses OK.
+#pragma once
+
+#include "toolkit/dialog.h"
+
+class EventsDialog : public Dialog {
+ public:
+  static constexpr int kTextId = 1044;
+
+  explicit EventsDialog(const char* text);
+};
