@@ -17,6 +17,7 @@ namespace {
 
 bool windowReady = false;
 bool noDisplay = false;
+int frameWindow = 0;
 
 // What SetUpRenderResources made, kept across the resets of the tables.
 struct Resources {
@@ -36,14 +37,17 @@ void createWindow() {
     noDisplay = true;
     return;
   }
-  int argc = 1;
-  char name[] = "test_render";
-  char* argv[] = {name, nullptr};
-  glutInit(&argc, argv);
+  // Other GL tests of this program may have started GLUT already; it must not start twice.
+  if (!glutGet(GLUT_INIT_STATE)) {
+    static char name[] = "test_render";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    glutInit(&argc, argv);
+  }
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(RenderTest::kWidth, RenderTest::kHeight);
   glutInitWindowPosition(0, 0);
-  glutCreateWindow("test_render");
+  frameWindow = glutCreateWindow("test_render frame");
   glutDisplayFunc(display);
   for (int i = 0; i < 5; ++i) glutMainLoopEvent();
   glClearColor(0, 0, 0, 0);
@@ -82,6 +86,7 @@ void RenderTest::SetUp() {
   GameTest::SetUp();
   createWindow();
   if (noDisplay) GTEST_SKIP() << "no X display";
+  glutSetWindow(frameWindow);
   resetGameState();
   Session.listBase = resources.listBase;
   Session.fontListBase = resources.fontListBase;
@@ -114,6 +119,22 @@ RgbImage RenderTest::readBack() {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
   return image;
+}
+
+RgbImage RenderTest::enlarged(const RgbImage& image, int x, int y, int w, int h, int factor) {
+  RgbImage out;
+  out.width = w * factor;
+  out.height = h * factor;
+  out.pixels.resize(size_t(out.width) * out.height * 3);
+  for (int row = 0; row < out.height; ++row)
+    for (int col = 0; col < out.width; ++col) {
+      const uint8_t* from = image.at(x + col / factor, y + row / factor);
+      uint8_t* to = &out.pixels[(size_t(row) * out.width + col) * 3];
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
+  return out;
 }
 
 std::string RenderTest::savePng(const RgbImage& image, const std::string& name) {

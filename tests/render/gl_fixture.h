@@ -32,6 +32,8 @@ class RenderTest : public GameTest {
   static void readPixel(int x, int y, float rgb[3]);
   // The whole back buffer.
   static RgbImage readBack();
+  // The part of an image from window pixel (x, y) (bottom left), w x h, enlarged `factor` times.
+  static RgbImage enlarged(const RgbImage& image, int x, int y, int w, int h, int factor);
   // Writes the image as a PNG under <build>/screenshots/ and returns the path.
   static std::string savePng(const RgbImage& image, const std::string& name);
 
