@@ -60,7 +60,13 @@ void createWindow() {
   glDisable(GL_DITHER);
   glReadBuffer(GL_BACK);
   resetGameState();
+  // The images are made into the build folder; load them from there as the game would from
+  // its working folder.
+  std::error_code error;
+  std::filesystem::path before = std::filesystem::current_path(error);
+  std::filesystem::current_path(VQ_BINARY_DIR, error);
   SetUpRenderResources();
+  if (!before.empty()) std::filesystem::current_path(before, error);
   resources.listBase = Session.listBase;
   resources.fontListBase = Session.fontListBase;
   resources.sphere = Session.sphere;

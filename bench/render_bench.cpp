@@ -1,0 +1,156 @@
+// Cost of drawing under the machine's GL (llvmpipe under Xvfb): an empty frame (clear and
+// swap), a full frame of a mid-game galaxy, the picking image with its one-pixel read, at
+// 640 x 480 and 1280 x 960; and the set-up of the render resources. Run under xvfb-run.
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "render/frame.h"
+#include "state/game_state.h"
+
+namespace {
+
+int windows[2] = {0, 0};
+const int kSizes[2][2] = {{640, 480}, {1280, 960}};
+
+struct Resources {
+  int32_t listBase, fontListBase;
+  void* sphere;
+} resources[2];
+
+void drawNothing() {}
+
+// A mid-game galaxy: 40 planets of four owners, fleets in deep space and in flight.
+void fillGalaxy() {
+  TextureImage textures[kTextureEntries];
+  std::memcpy(textures, Session.textures, sizeof textures);
+  resetGameState();
+  std::memcpy(Session.textures, textures, sizeof textures);
+  Session.gameRunning = 1;
+  roundNumber = 23;
+  PlayerType[0] = kHumanPlayer;
+  PlayerType[1] = PlayerType[2] = kBlade;
+  for (int i = 0; i < 2 * kPlayerSlots; ++i) copyText(PlayerNames[i], kDefaultPlayerNames[i]);
+  for (int s = 0; s < kSectorCount; ++s) {
+    SectorView& v = Intel[s][0];
+    v.owner = kOwnerNone;
+    copyText(v.name, "Deep Space");
+    for (FleetSlot& slot : TransitTable[s]) slot.owner = -1;
+  }
+  for (int i = 0; i < 40; ++i) {
+    int s = (i * 97 + 13) % kSectorCount;
+    SectorView& v = Intel[s][0];
+    v.hasPlanet = 1;
+    v.owner = static_cast<int8_t>(i % 4 - 1);
+    copyText(v.name, kPlanetNames[i]);
+    v.textureId = static_cast<int32_t>(Session.textures[1 + i].textureId);
+    v.fleets[v.owner + 1].fighters = 20 + i;
+    v.ownerFleetCopy = v.fleets[v.owner + 1];
+    if (i % 3 == 0) v.fleets[3].fighters = 4;  // foreign ships: red markers
+  }
+  for (int i = 0; i < 12; ++i) {
+    int s = (i * 131 + 7) % kSectorCount;
+    SectorView& v = Intel[s][0];
+    if (v.hasPlanet) continue;
+    v.owner = 0;
+    v.fleets[1].fighters = 15;
+    v.ownerFleetCopy = v.fleets[1];
+    TransitTable[(s + 50) % kSectorCount][0] = Fleet{10, 1, 30, {}, 1.0, 2, 0, {}};
+  }
+  Session.sourceX = -1;
+  Session.cursorX = 1, Session.cursorY = 1, Session.cursorZ = 3;
+}
+
+void useWindow(int index) {
+  glutSetWindow(windows[index]);
+  windowWidth = kSizes[index][0];
+  windowHeight = kSizes[index][1];
+  Session.listBase = resources[index].listBase;
+  Session.fontListBase = resources[index].fontListBase;
+  Session.sphere = resources[index].sphere;
+}
+
+void openWindows() {
+  int argc = 1;
+  static char name[] = "render_bench";
+  static char* argv[] = {name, nullptr};
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  for (int i = 0; i < 2; ++i) {
+    glutInitWindowSize(kSizes[i][0], kSizes[i][1]);
+    windows[i] = glutCreateWindow("render_bench");
+    glutDisplayFunc(drawNothing);
+    glDepthFunc(GL_LESS);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_LIGHT0);
+    glDisable(GL_DITHER);
+    SetUpRenderResources();
+    resources[i] = {Session.listBase, Session.fontListBase, Session.sphere};
+  }
+  for (int i = 0; i < 10; ++i) glutMainLoopEvent();
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+  useWindow(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glutSwapBuffers();
+    glFinish();
+  }
+}
+
+void BM_DrawFrame(benchmark::State& state) {
+  fillGalaxy();
+  useWindow(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    redrawRequested = static_cast<uint8_t>(state.range(1));
+    Session.drawnOnce = 0;
+    DrawFrame();
+    glFinish();
+  }
+}
+
+void BM_PickAndRead(benchmark::State& state) {
+  fillGalaxy();
+  useWindow(static_cast<int>(state.range(0)));
+  float rgb[3];
+  for (auto _ : state) {
+    DrawPickingScene();
+    glReadBuffer(GL_BACK);
+    glReadPixels(windowWidth / 3, windowHeight / 2, 1, 1, GL_RGB, GL_FLOAT, rgb);
+    benchmark::DoNotOptimize(rgb[0]);
+  }
+}
+
+void BM_SetUpRenderResources(benchmark::State& state) {
+  useWindow(0);
+  for (auto _ : state) {
+    SetUpRenderResources();
+    glFinish();
+  }
+  Session.listBase = resources[0].listBase;
+}
+
+// Arguments: window (0 = 640 x 480, 1 = 1280 x 960) and, for frames, the static layer (1)
+// or the dynamic part alone (0).
+BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickAndRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetUpRenderResources)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return 0;
+  resetGameState();
+  openWindows();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
