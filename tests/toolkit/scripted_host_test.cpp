@@ -2,7 +2,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "sample_dialog.h"
+#include "support/sample_dialog.h"
 #include "support/scripted_host.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "sample_dialog.h"
+#include "support/sample_dialog.h"
 
 SampleDialog::SampleDialog(bool armTimer) : Dialog("Sample", 200, 160), armTimer_(armTimer) {
   add(ControlKind::Label, -1, "Number:", {7, 7, 40, 8});

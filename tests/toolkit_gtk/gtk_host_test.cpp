@@ -1,0 +1,470 @@
+// The GTK host on a real display (Xvfb in the test runs). Every dialog here is driven from
+// its own timers or from a polling "user" that acts on the window GTK shows; an alarm ends
+// the program should a dialog never close.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "support/sample_dialog.h"
+#include "toolkit/gtk_host.h"
+
+// Xlib's macros (None, Bool) clash with GoogleTest's names: it comes last.
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+class GtkHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gtkReady = initGtkHost(nullptr, nullptr); }
+  void SetUp() override {
+    if (!gtkReady) GTEST_SKIP() << "no X display";
+    setHost(&host);
+    alarm(60);
+  }
+  void TearDown() override {
+    alarm(0);
+    setHost(nullptr);
+  }
+
+  static bool gtkReady;
+  GtkHost host;
+};
+bool GtkHostTest::gtkReady = false;
+
+GtkWidget* widget(GtkHost& h, Dialog& d, int id) {
+  return static_cast<GtkWidget*>(h.widgetOf(d, id));
+}
+
+// The sample dialog with a user who acts at the first tick of its timer.
+class DrivenSample : public SampleDialog {
+ public:
+  std::function<void(DrivenSample&)> user;
+  void onTimer(int timerId) override {
+    SampleDialog::onTimer(timerId);
+    if (ticks == 1 && user) user(*this);
+  }
+};
+
+// Hands a synthesized event to `window` as if it came from the keyboard or the pointer.
+void deliver(GtkWidget* window, GdkEvent* ev, bool keyboard) {
+  ev->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  ev->any.send_event = TRUE;
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window));
+  gdk_event_set_device(ev, keyboard ? gdk_seat_get_keyboard(seat) : gdk_seat_get_pointer(seat));
+  gtk_widget_event(window, ev);
+  gdk_event_free(ev);
+}
+
+void sendKey(GtkWidget* window, guint keyval) {
+  GdkEvent* ev = gdk_event_new(GDK_KEY_PRESS);
+  ev->key.keyval = keyval;
+  deliver(window, ev, true);
+}
+
+void sendClick(GtkWidget* window, double xRoot, double yRoot) {
+  GdkEvent* ev = gdk_event_new(GDK_BUTTON_PRESS);
+  ev->button.button = 1;
+  ev->button.x_root = xRoot;
+  ev->button.y_root = yRoot;
+  deliver(window, ev, false);
+}
+
+TEST_F(GtkHostTest, ValuesFlowBothWaysAndOkCloses) {
+  DrivenSample d;
+  d.user = [this](DrivenSample& s) {
+    GtkWidget* count = widget(host, s, kSampleCount);
+    GtkWidget* name = widget(host, s, kSampleName);
+    // What onInit wrote is on screen.
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(count)), "3");
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget(host, s, kSampleRadioA))));
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(widget(host, s, kSampleKind))), 0);
+    GtkTreeModel* rows = gtk_tree_view_get_model(GTK_TREE_VIEW(widget(host, s, kSampleList)));
+    EXPECT_EQ(gtk_tree_model_iter_n_children(rows, nullptr), 3);
+
+    // What the user does reaches the values and the handlers.
+    gtk_entry_set_text(GTK_ENTRY(name), "12a345678");
+    EXPECT_EQ(s.text(kSampleName), "12345");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(name)), "12345");
+    EXPECT_EQ(s.editChanges[kSampleName], 1);
+    gtk_button_clicked(GTK_BUTTON(widget(host, s, kSampleCheck)));
+    EXPECT_TRUE(s.checked(kSampleCheck));
+    gtk_button_clicked(GTK_BUTTON(widget(host, s, kSampleRadioC)));
+    EXPECT_TRUE(s.checked(kSampleRadioC));
+    EXPECT_FALSE(s.checked(kSampleRadioA));
+    EXPECT_EQ(s.commands[kSampleRadioC], 1);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(widget(host, s, kSampleKind)), 2);
+    EXPECT_EQ(s.selectedData(kSampleKind), 30);
+    EXPECT_EQ(s.selectionChanges[kSampleKind], 1);
+
+    // The spin's up arrow moves its buddy and reports the edit's change.
+    GList* arrows = gtk_container_get_children(GTK_CONTAINER(widget(host, s, kSampleSpin)));
+    gtk_button_clicked(GTK_BUTTON(arrows->data));
+    g_list_free(arrows);
+    EXPECT_EQ(s.text(kSampleCount), "4");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(count)), "4");
+    EXPECT_EQ(s.editChanges[kSampleCount], 1);
+
+    // Code writes reach the widgets without counting as the user's.
+    s.setText(kSampleCount, "9");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(count)), "9");
+    EXPECT_EQ(s.editChanges[kSampleCount], 1);
+    s.setChecked(kSampleRadioC, false);
+    EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget(host, s, kSampleRadioC))));
+    s.enable(kSampleCheck, false);
+    EXPECT_FALSE(gtk_widget_get_sensitive(widget(host, s, kSampleCheck)));
+
+    // A header click sorts the rows on screen.
+    GtkTreeViewColumn* first =
+        gtk_tree_view_get_column(GTK_TREE_VIEW(widget(host, s, kSampleList)), 0);
+    gtk_tree_view_column_clicked(first);
+    GtkTreeIter it;
+    ASSERT_TRUE(gtk_tree_model_get_iter_first(rows, &it));
+    gchar* top = nullptr;
+    gtk_tree_model_get(rows, &it, 0, &top, -1);
+    EXPECT_STREQ(top, "apple");
+    g_free(top);
+
+    gtk_button_clicked(GTK_BUTTON(widget(host, s, kIdOk)));
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_EQ(d.ticks, 1);
+  EXPECT_EQ(host.widgetOf(d, kSampleName), nullptr);
+  EXPECT_EQ(d.hostData, nullptr);
+}
+
+TEST_F(GtkHostTest, EscapeAndCloseBoxCancel) {
+  for (bool escape : {true, false}) {
+    DrivenSample d;
+    d.user = [&](DrivenSample& s) {
+      GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(s));
+      if (escape)
+        sendKey(window, GDK_KEY_Escape);
+      else
+        gtk_window_close(GTK_WINDOW(window));
+    };
+    EXPECT_EQ(d.run(), kIdCancel) << (escape ? "Escape" : "close box");
+  }
+}
+
+// Counts its ticks, kills its timer after three and ends through a second timer.
+class TimerDialog : public Dialog {
+ public:
+  TimerDialog() : Dialog("Timers", 80, 30) {}
+  void onInit() override { setTimer(1, 20); }
+  void onTimer(int id) override {
+    if (id == 2) {
+      endDialog(99);
+      return;
+    }
+    if (++ticks == 3) {
+      killTimer(1);
+      setTimer(2, 200);
+    }
+  }
+  int ticks = 0;
+};
+
+TEST_F(GtkHostTest, TimerRepeatsUntilKilled) {
+  TimerDialog d;
+  EXPECT_EQ(d.run(), 99);
+  EXPECT_EQ(d.ticks, 3);
+}
+
+class PopupDialog : public Dialog {
+ public:
+  explicit PopupDialog(GtkHost& host) : Dialog("", 60, 40), host_(host) {
+    setPopup(true);
+    add(ControlKind::PushButton, 5, "Item", {5, 5, 50, 14});
+  }
+  void onInit() override { setTimer(1, 30); }
+  // Runs once, at the first tick after the window is on screen.
+  std::function<void(GtkWidget* window)> user;
+  void onTimer(int) override {
+    GtkWidget* window = static_cast<GtkWidget*>(host_.windowOf(*this));
+    if (user && window && gtk_widget_get_mapped(window)) {
+      auto act = std::move(user);
+      user = nullptr;
+      act(window);
+    }
+  }
+
+ private:
+  GtkHost& host_;
+};
+
+TEST_F(GtkHostTest, PopupGrabsAndClosesOnAClickOutside) {
+  PopupDialog d(host);
+  GdkDisplay* display = gdk_display_get_default();
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  bool acted = false;
+  d.user = [&](GtkWidget* window) {
+    acted = true;
+    EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(window)));
+    EXPECT_TRUE(gdk_display_device_is_grabbed(display, pointer));
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
+    sendClick(window, x + 5, y + 5);  // inside: stays open
+    EXPECT_FALSE(d.ended());
+    sendClick(window, x + 600, y + 400);
+    EXPECT_TRUE(d.ended());
+  };
+  EXPECT_EQ(d.run(), kIdCancel);
+  EXPECT_TRUE(acted);
+  EXPECT_FALSE(gdk_display_device_is_grabbed(display, pointer));
+}
+
+// A user that acts on the toplevel windows GTK shows (message boxes, file choosers): every
+// 20 ms the first pending action is tried; it returns true when it has done its part.
+class WindowUser {
+ public:
+  using Action = std::function<bool()>;
+  explicit WindowUser(std::initializer_list<Action> actions) : actions_(actions) {
+    source_ = g_timeout_add(20, &WindowUser::tick, this);
+  }
+  ~WindowUser() { g_source_remove(source_); }
+  bool done() const { return actions_.empty(); }
+
+ private:
+  static gboolean tick(gpointer data) {
+    WindowUser* u = static_cast<WindowUser*>(data);
+    if (!u->actions_.empty() && u->actions_.front()()) u->actions_.pop_front();
+    return G_SOURCE_CONTINUE;
+  }
+  std::deque<Action> actions_;
+  guint source_;
+};
+
+// The visible toplevel of `type`, or nullptr.
+GtkWidget* shownWindow(GType type) {
+  GtkWidget* found = nullptr;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* l = all; l; l = l->next)
+    if (G_TYPE_CHECK_INSTANCE_TYPE(l->data, type) && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+      found = GTK_WIDGET(l->data);
+  g_list_free(all);
+  return found;
+}
+
+WindowUser::Action respond(GType type, int response, std::string* text = nullptr) {
+  return [=]() {
+    GtkWidget* w = shownWindow(type);
+    if (!w) return false;
+    if (text) {
+      gchar* t = nullptr;
+      g_object_get(w, "text", &t, nullptr);
+      *text = std::string(gtk_window_get_title(GTK_WINDOW(w))) + "|" + (t ? t : "");
+      g_free(t);
+    }
+    gtk_dialog_response(GTK_DIALOG(w), response);
+    return true;
+  };
+}
+
+WindowUser::Action pressReturn() {
+  return [] {
+    GtkWidget* w = shownWindow(GTK_TYPE_MESSAGE_DIALOG);
+    if (!w) return false;
+    gtk_window_activate_default(GTK_WINDOW(w));
+    return true;
+  };
+}
+
+TEST_F(GtkHostTest, MessageBoxes) {
+  std::string shown;
+  {
+    WindowUser user{respond(GTK_TYPE_MESSAGE_DIALOG, GTK_RESPONSE_OK, &shown)};
+    EXPECT_EQ(messageBox("Game saved.", "Save"), kIdOk);
+  }
+  EXPECT_EQ(shown, "Save|Game saved.");
+  {
+    WindowUser user{pressReturn()};
+    EXPECT_EQ(messageBox("Quit?", "Quit", MessageButtons::YesNo, true), kIdYes);
+  }
+  {
+    WindowUser user{respond(GTK_TYPE_MESSAGE_DIALOG, GTK_RESPONSE_NO)};
+    EXPECT_EQ(messageBox("Quit?", "Quit", MessageButtons::YesNo, true), kIdNo);
+  }
+  {
+    // Closed without an answer: No.
+    WindowUser user{respond(GTK_TYPE_MESSAGE_DIALOG, GTK_RESPONSE_DELETE_EVENT)};
+    EXPECT_EQ(messageBox("Quit?", "Quit", MessageButtons::YesNo, false), kIdNo);
+  }
+}
+
+class FileChooserTest : public GtkHostTest {
+ protected:
+  void SetUp() override {
+    GtkHostTest::SetUp();
+    char pattern[] = "/tmp/vq_chooser_XXXXXX";
+    folder = mkdtemp(pattern);
+    old = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(folder);
+    GtkHostTest::TearDown();
+  }
+  FileChooserRequest saveRequest() {
+    return {true, "Save Game", {{"Save Games (*.gam)", "*.gam"}}, "Vexalune.gam", ".gam", true};
+  }
+  std::filesystem::path folder, old;
+};
+
+// Types `name` into the chooser and presses Save. The chooser reads its folder and completes
+// names for a moment after it appears; the user waits for that, as a person would.
+WindowUser::Action typeName(const std::string& name, std::string* proposed = nullptr) {
+  return [=, ticks = 0]() mutable {
+    GtkWidget* w = shownWindow(GTK_TYPE_FILE_CHOOSER_DIALOG);
+    if (!w) return false;
+    GtkFileChooser* fc = GTK_FILE_CHOOSER(w);
+    if (++ticks == 5) {
+      if (proposed) {
+        gchar* current = gtk_file_chooser_get_current_name(fc);
+        *proposed = current ? current : "";
+        g_free(current);
+      }
+      gtk_file_chooser_set_current_name(fc, name.c_str());
+    }
+    if (ticks < 15) return false;
+    gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT);
+    return true;
+  };
+}
+
+TEST_F(FileChooserTest, SaveAddsTheDefaultExtension) {
+  std::string proposed;
+  WindowUser user{typeName("mine", &proposed)};
+  EXPECT_EQ(chooseFile(saveRequest()), (folder / "mine.gam").string());
+  EXPECT_EQ(proposed, "Vexalune.gam");
+}
+
+TEST_F(FileChooserTest, OverwriteIsConfirmed) {
+  std::ofstream(folder / "mine.gam") << "old";
+  std::string question, proposedAgain;
+  {
+    // No: the chooser comes back proposing the name; then Cancel.
+    WindowUser user{typeName("mine"), respond(GTK_TYPE_MESSAGE_DIALOG, GTK_RESPONSE_NO, &question),
+                    [&] {
+                      GtkWidget* w = shownWindow(GTK_TYPE_FILE_CHOOSER_DIALOG);
+                      if (!w) return false;
+                      gchar* n = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(w));
+                      proposedAgain = n ? n : "";
+                      g_free(n);
+                      gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+                      return true;
+                    }};
+    EXPECT_EQ(chooseFile(saveRequest()), std::nullopt);
+    EXPECT_TRUE(user.done());
+  }
+  EXPECT_EQ(question, "Save Game|mine.gam already exists.\nDo you want to replace it?");
+  EXPECT_EQ(proposedAgain, "mine.gam");
+  {
+    WindowUser user{typeName("mine.gam"), respond(GTK_TYPE_MESSAGE_DIALOG, GTK_RESPONSE_YES)};
+    EXPECT_EQ(chooseFile(saveRequest()), (folder / "mine.gam").string());
+  }
+}
+
+TEST_F(FileChooserTest, CancelGivesNothing) {
+  WindowUser user{respond(GTK_TYPE_FILE_CHOOSER_DIALOG, GTK_RESPONSE_CANCEL)};
+  FileChooserRequest open = saveRequest();
+  open.save = false;
+  EXPECT_EQ(chooseFile(open), std::nullopt);
+}
+
+TEST_F(GtkHostTest, NoticeShowsItsLinesUntilHidden) {
+  showNotice({"Computing...", "Please Wait."});
+  auto visibleNotice = [] {
+    GList* all = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* l = all; l; l = l->next)
+      if (gtk_window_get_window_type(GTK_WINDOW(l->data)) == GTK_WINDOW_POPUP &&
+          gtk_widget_get_visible(GTK_WIDGET(l->data)))
+        found = GTK_WIDGET(l->data);
+    g_list_free(all);
+    return found;
+  };
+  GtkWidget* notice = visibleNotice();
+  ASSERT_NE(notice, nullptr);
+  GtkWidget* box = gtk_bin_get_child(GTK_BIN(notice));
+  GList* labels = gtk_container_get_children(GTK_CONTAINER(box));
+  ASSERT_EQ(g_list_length(labels), 2u);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(g_list_nth_data(labels, 1))), "Please Wait.");
+  g_list_free(labels);
+  hideNotice();
+  EXPECT_EQ(visibleNotice(), nullptr);
+}
+
+// A stand-in for the GLUT window on its own X connection, as the game has it.
+class GameWindowTest : public GtkHostTest {
+ protected:
+  void SetUp() override {
+    GtkHostTest::SetUp();
+    if (IsSkipped()) return;
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 639, 479, 0, 0, 0);
+    XSelectInput(display, window,
+                 KeyPressMask | ButtonPressMask | StructureNotifyMask | ExposureMask);
+    XMapWindow(display, window);
+    XEvent ev;
+    do XNextEvent(display, &ev);
+    while (ev.type != MapNotify);
+    host.attachGameWindow(display, window);
+  }
+  void TearDown() override {
+    if (display) XCloseDisplay(display);
+    GtkHostTest::TearDown();
+  }
+  void sendToGame(int type) {
+    XEvent ev{};
+    ev.type = type;
+    ev.xany.window = window;
+    if (type == ClientMessage) {
+      ev.xclient.format = 32;
+      ev.xclient.message_type = XInternAtom(display, "VQ_TEST", False);
+    }
+    XSendEvent(display, window, False, NoEventMask, &ev);
+    XFlush(display);
+  }
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+TEST_F(GameWindowTest, DialogIsCentredFocusedAndLeavesNoInputBehind) {
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  EXPECT_TRUE(host.gameWindowActive());
+  DrivenSample d;
+  int x = -1, y = -1, w = 0, h = 0;
+  bool activeWhileOpen = true;
+  d.user = [&](DrivenSample& s) {
+    GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(s));
+    gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
+    w = gtk_widget_get_allocated_width(window);
+    h = gtk_widget_get_allocated_height(window);
+    activeWhileOpen = host.gameWindowActive();
+    // Clicks and keys aimed at the game while the dialog is open.
+    sendToGame(ButtonPress);
+    sendToGame(KeyPress);
+    sendToGame(ClientMessage);
+    s.endDialog(kIdOk);
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_NEAR(x, (639 - w) / 2, 2);
+  EXPECT_NEAR(y, (479 - h) / 2, 2);
+  EXPECT_FALSE(activeWhileOpen);
+  XEvent ev;
+  EXPECT_FALSE(XCheckTypedWindowEvent(display, window, ButtonPress, &ev));
+  EXPECT_FALSE(XCheckTypedWindowEvent(display, window, KeyPress, &ev));
+  EXPECT_TRUE(XCheckTypedWindowEvent(display, window, ClientMessage, &ev));  // not input: kept
+}
+
+TEST_F(GtkHostTest, WithoutAGameWindowItCountsAsActive) { EXPECT_TRUE(host.gameWindowActive()); }
+
+}  // namespace

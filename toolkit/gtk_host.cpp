@@ -1,0 +1,696 @@
+#include "toolkit/gtk_host.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Compact widgets so that controls fit the rectangles of their declaration.
+const char kDialogCss[] =
+    ".vq-dialog, .vq-dialog * { font-family: Sans; font-size: 9pt; }\n"
+    ".vq-dialog button { padding: 1px 4px; min-height: 0; min-width: 0; }\n"
+    ".vq-dialog entry { padding: 1px 3px; min-height: 0; }\n"
+    ".vq-dialog checkbutton, .vq-dialog radiobutton { padding: 0; min-height: 0; }\n"
+    ".vq-dialog .vq-spin button { padding: 0; font-size: 6pt; }\n"
+    ".vq-notice { border: 1px solid black; padding: 12px 24px; }\n";
+
+void installCss() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, kDialogCss, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
+struct Running;
+
+// What a signal handler needs: the running dialog and the id of its control.
+struct Binding {
+  Running* run;
+  int id;
+};
+
+// A running dialog: its window, the widget of each control and its timers.
+struct Running {
+  GtkHost* host = nullptr;
+  Dialog* dialog = nullptr;
+  GtkWidget* window = nullptr;
+  GMainLoop* loop = nullptr;
+  std::map<int, GtkWidget*> widgets;
+  std::map<int, GtkWidget*> noneRadios;  // per group (first id): the hidden "none checked"
+  std::map<int, GtkListStore*> stores;
+  std::map<int, guint> timers;
+  std::vector<std::unique_ptr<Binding>> bindings;
+  int syncing = 0;  // above 0 while code writes into widgets: their signals are not the user's
+  bool grabbed = false;
+
+  Binding* bind(int id) {
+    bindings.push_back(std::make_unique<Binding>(Binding{this, id}));
+    return bindings.back().get();
+  }
+};
+
+Running* runningOf(GtkHost* host, Dialog& dialog) {
+  Running* r = static_cast<Running*>(dialog.hostData);
+  return (r && r->host == host) ? r : nullptr;
+}
+
+// After every handler: a dialog that ended leaves its loop.
+void settle(Running* r) {
+  if (r->dialog->ended() && g_main_loop_is_running(r->loop)) g_main_loop_quit(r->loop);
+}
+
+// True when the user may act on `id` now.
+bool userMayAct(Running* r, int id) {
+  return r->syncing == 0 && !r->dialog->ended() && r->dialog->enabled(id);
+}
+
+// --------------------------------------------------------------------------------------------
+// Code -> widgets
+// --------------------------------------------------------------------------------------------
+
+void syncRadioGroup(Running* r, int id) {
+  std::vector<int> group = r->dialog->radioGroup(id);
+  if (group.empty()) return;
+  GtkWidget* active = r->noneRadios[group.front()];
+  for (int other : group)
+    if (r->dialog->checked(other)) {
+      active = r->widgets[other];
+      break;
+    }
+  if (active) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(active), TRUE);
+}
+
+void syncList(Running* r, int id) {
+  GtkListStore* store = r->stores[id];
+  const ControlState* s = r->dialog->state(id);
+  int columns = gtk_tree_model_get_n_columns(GTK_TREE_MODEL(store));
+  gtk_list_store_clear(store);
+  for (const std::vector<std::string>& row : s->rows) {
+    GtkTreeIter it;
+    gtk_list_store_append(store, &it);
+    for (int c = 0; c < columns && c < static_cast<int>(row.size()); ++c)
+      gtk_list_store_set(store, &it, c, row[c].c_str(), -1);
+  }
+}
+
+void syncControl(Running* r, int id) {
+  const ControlSpec* sp = r->dialog->spec(id);
+  const ControlState* s = r->dialog->state(id);
+  auto found = r->widgets.find(id);
+  if (!sp || !s || found == r->widgets.end()) return;
+  GtkWidget* w = found->second;
+  ++r->syncing;
+  switch (sp->kind) {
+    case ControlKind::Label:
+      gtk_label_set_text(GTK_LABEL(w), s->text.c_str());
+      break;
+    case ControlKind::GroupBox:
+      gtk_frame_set_label(GTK_FRAME(w), s->text.c_str());
+      break;
+    case ControlKind::Edit:
+      if (s->text != gtk_entry_get_text(GTK_ENTRY(w)))
+        gtk_entry_set_text(GTK_ENTRY(w), s->text.c_str());
+      break;
+    case ControlKind::CheckBox:
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), s->checked);
+      break;
+    case ControlKind::Radio:
+      syncRadioGroup(r, id);
+      break;
+    case ControlKind::DropDown:
+      gtk_combo_box_set_active(GTK_COMBO_BOX(w), s->selection);
+      break;
+    case ControlKind::PushButton:
+      gtk_button_set_label(GTK_BUTTON(w), s->text.c_str());
+      break;
+    case ControlKind::Spin:
+      break;
+    case ControlKind::ReportList:
+      syncList(r, id);
+      break;
+    case ControlKind::RichText:
+      gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(w)), s->text.c_str(), -1);
+      break;
+  }
+  gtk_widget_set_sensitive(w, s->enabled);
+  --r->syncing;
+}
+
+// --------------------------------------------------------------------------------------------
+// Widgets -> values, then the dialog's handler
+// --------------------------------------------------------------------------------------------
+
+void onButtonClicked(GtkButton* button, gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  Running* r = b->run;
+  if (!userMayAct(r, b->id)) return;
+  const ControlSpec* sp = r->dialog->spec(b->id);
+  bool active = GTK_IS_TOGGLE_BUTTON(button) &&
+                gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
+  if (sp->kind == ControlKind::CheckBox) r->dialog->state(b->id)->checked = active;
+  if (sp->kind == ControlKind::Radio) {
+    if (!active) return;  // the radio that a click elsewhere in the group turned off
+    r->dialog->selectRadio(b->id);
+  }
+  r->dialog->onCommand(b->id);
+  settle(r);
+}
+
+// Typed or pasted text: digits only where the edit asks; GTK keeps the length limit.
+void onEntryInsert(GtkEditable* editable, const gchar* text, gint length, gint* position,
+                   gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  Running* r = b->run;
+  if (r->syncing) return;
+  std::string typed(text, length < 0 ? std::string(text).size() : static_cast<size_t>(length));
+  std::string accepted = r->dialog->acceptTyped(b->id, typed);
+  if (accepted == typed) return;
+  g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(onEntryInsert), data);
+  gtk_editable_insert_text(editable, accepted.c_str(), static_cast<gint>(accepted.size()),
+                           position);
+  g_signal_handlers_unblock_by_func(editable, reinterpret_cast<gpointer>(onEntryInsert), data);
+  g_signal_stop_emission_by_name(editable, "insert-text");
+}
+
+void onEntryChanged(GtkEditable* editable, gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  Running* r = b->run;
+  if (r->syncing || r->dialog->ended()) return;
+  ControlState* s = r->dialog->state(b->id);
+  std::string now = gtk_entry_get_text(GTK_ENTRY(editable));
+  if (now == s->text) return;
+  s->text = now;
+  r->dialog->onEditChanged(b->id);
+  settle(r);
+}
+
+// One press of a spin arrow (a button or an arrow key in the buddy).
+void userSpin(Running* r, int spinId, int steps) {
+  const ControlSpec* sp = r->dialog->spec(spinId);
+  if (!userMayAct(r, spinId) || !r->dialog->enabled(sp->buddyId)) return;
+  if (r->dialog->stepSpin(spinId, steps)) r->dialog->onEditChanged(sp->buddyId);
+  settle(r);
+}
+
+void onSpinUp(GtkButton*, gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  userSpin(b->run, b->id, 1);
+}
+
+void onSpinDown(GtkButton*, gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  userSpin(b->run, b->id, -1);
+}
+
+// Binding of a buddy edit carries the id of its spin.
+gboolean onBuddyKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  if (event->keyval == GDK_KEY_Up || event->keyval == GDK_KEY_KP_Up) {
+    userSpin(b->run, b->id, 1);
+    return TRUE;
+  }
+  if (event->keyval == GDK_KEY_Down || event->keyval == GDK_KEY_KP_Down) {
+    userSpin(b->run, b->id, -1);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void onComboChanged(GtkComboBox* combo, gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  Running* r = b->run;
+  if (r->syncing || r->dialog->ended()) return;
+  r->dialog->state(b->id)->selection = gtk_combo_box_get_active(combo);
+  r->dialog->onSelectionChanged(b->id);
+  settle(r);
+}
+
+// Binding of a column header: the list's id; the column is the header's own data.
+void onColumnClicked(GtkTreeViewColumn* column, gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  Running* r = b->run;
+  if (!userMayAct(r, b->id)) return;
+  int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(column), "vq-column"));
+  r->dialog->onColumnClick(b->id, index);
+  settle(r);
+}
+
+gboolean onDialogDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  Running* r = static_cast<Running*>(data);
+  if (!r->dialog->ended()) r->dialog->onCancel();
+  settle(r);
+  return TRUE;  // the window is destroyed by runModal, never by GTK
+}
+
+gboolean onDialogKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+  Running* r = static_cast<Running*>(data);
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  if (!r->dialog->ended()) r->dialog->onCancel();
+  settle(r);
+  return TRUE;
+}
+
+// Pop-ups: a click outside the window closes them as cancelled.
+gboolean onPopupButton(GtkWidget* window, GdkEventButton* event, gpointer data) {
+  Running* r = static_cast<Running*>(data);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
+  int w = gtk_widget_get_allocated_width(window);
+  int h = gtk_widget_get_allocated_height(window);
+  bool inside = event->x_root >= x && event->x_root < x + w && event->y_root >= y &&
+                event->y_root < y + h;
+  if (inside || r->dialog->ended()) return FALSE;
+  r->dialog->onCancel();
+  settle(r);
+  return TRUE;
+}
+
+gboolean onPopupMapped(GtkWidget* window, GdkEvent*, gpointer data) {
+  Running* r = static_cast<Running*>(data);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window));
+  r->grabbed = gdk_seat_grab(seat, gtk_widget_get_window(window), GDK_SEAT_CAPABILITY_ALL, TRUE,
+                             nullptr, nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
+  return FALSE;
+}
+
+gboolean onTimerFired(gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  Running* r = b->run;
+  if (!r->dialog->ended()) r->dialog->onTimer(b->id);
+  settle(r);
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean focusWhenMapped(GtkWidget* window, GdkEvent*, gpointer) {
+  gdk_window_focus(gtk_widget_get_window(window), GDK_CURRENT_TIME);
+  return FALSE;
+}
+
+// --------------------------------------------------------------------------------------------
+// Building the widgets
+// --------------------------------------------------------------------------------------------
+
+GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
+  Dialog& d = *r->dialog;
+  switch (sp.kind) {
+    case ControlKind::Label: {
+      GtkWidget* label = gtk_label_new(sp.text.c_str());
+      gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+      gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+      gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+      return label;
+    }
+    case ControlKind::GroupBox:
+      return gtk_frame_new(sp.text.c_str());
+    case ControlKind::Edit: {
+      GtkWidget* entry = gtk_entry_new();
+      gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
+      if (sp.maxLength > 0) gtk_entry_set_max_length(GTK_ENTRY(entry), sp.maxLength);
+      gtk_editable_set_editable(GTK_EDITABLE(entry), !sp.readOnly);
+      gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+      Binding* b = r->bind(sp.id);
+      g_signal_connect(entry, "insert-text", G_CALLBACK(onEntryInsert), b);
+      g_signal_connect(entry, "changed", G_CALLBACK(onEntryChanged), b);
+      return entry;
+    }
+    case ControlKind::CheckBox: {
+      GtkWidget* check = gtk_check_button_new_with_label(sp.text.c_str());
+      g_signal_connect(check, "clicked", G_CALLBACK(onButtonClicked), r->bind(sp.id));
+      return check;
+    }
+    case ControlKind::Radio: {
+      std::vector<int> group = d.radioGroup(sp.id);
+      GtkWidget*& none = r->noneRadios[group.front()];
+      if (!none) none = GTK_WIDGET(g_object_ref_sink(gtk_radio_button_new(nullptr)));
+      GtkWidget* radio =
+          gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(none), sp.text.c_str());
+      g_signal_connect(radio, "clicked", G_CALLBACK(onButtonClicked), r->bind(sp.id));
+      return radio;
+    }
+    case ControlKind::DropDown: {
+      GtkWidget* combo = gtk_combo_box_text_new();
+      for (const std::string& item : sp.items)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), item.c_str());
+      g_signal_connect(combo, "changed", G_CALLBACK(onComboChanged), r->bind(sp.id));
+      return combo;
+    }
+    case ControlKind::PushButton: {
+      GtkWidget* button = gtk_button_new_with_label(sp.text.c_str());
+      g_signal_connect(button, "clicked", G_CALLBACK(onButtonClicked), r->bind(sp.id));
+      if (sp.isDefault) {
+        gtk_widget_set_can_default(button, TRUE);
+        gtk_window_set_default(GTK_WINDOW(r->window), button);
+      }
+      return button;
+    }
+    case ControlKind::Spin: {
+      GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+      gtk_style_context_add_class(gtk_widget_get_style_context(box), "vq-spin");
+      GtkWidget* up = gtk_button_new_with_label("\u25B2");
+      GtkWidget* down = gtk_button_new_with_label("\u25BC");
+      gtk_widget_set_can_focus(up, FALSE);
+      gtk_widget_set_can_focus(down, FALSE);
+      gtk_box_pack_start(GTK_BOX(box), up, TRUE, TRUE, 0);
+      gtk_box_pack_start(GTK_BOX(box), down, TRUE, TRUE, 0);
+      Binding* b = r->bind(sp.id);
+      g_signal_connect(up, "clicked", G_CALLBACK(onSpinUp), b);
+      g_signal_connect(down, "clicked", G_CALLBACK(onSpinDown), b);
+      return box;
+    }
+    case ControlKind::ReportList: {
+      int columns = std::max<int>(1, static_cast<int>(sp.columns.size()));
+      std::vector<GType> types(columns, G_TYPE_STRING);
+      GtkListStore* store = gtk_list_store_newv(columns, types.data());
+      r->stores[sp.id] = store;
+      GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+      g_object_unref(store);  // the view holds it
+      Binding* b = r->bind(sp.id);
+      for (int c = 0; c < static_cast<int>(sp.columns.size()); ++c) {
+        GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes(
+            sp.columns[c].title.c_str(), gtk_cell_renderer_text_new(), "text", c, nullptr);
+        gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_column_set_fixed_width(column, GtkHost::pixels(sp.columns[c].width));
+        gtk_tree_view_column_set_resizable(column, TRUE);
+        gtk_tree_view_column_set_clickable(column, TRUE);
+        g_object_set_data(G_OBJECT(column), "vq-column", GINT_TO_POINTER(c));
+        g_signal_connect(column, "clicked", G_CALLBACK(onColumnClicked), b);
+        gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
+      }
+      return view;
+    }
+    case ControlKind::RichText: {
+      GtkWidget* view = gtk_text_view_new();
+      gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
+      gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(view), FALSE);
+      gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD);
+      return view;
+    }
+  }
+  return nullptr;
+}
+
+// Lists and texts scroll inside their rectangle.
+bool scrolls(ControlKind kind) {
+  return kind == ControlKind::ReportList || kind == ControlKind::RichText;
+}
+
+void buildDialogWindow(Running* r) {
+  Dialog& d = *r->dialog;
+  installCss();
+  r->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(r->window);
+  gtk_window_set_title(window, d.caption().c_str());
+  gtk_window_set_modal(window, TRUE);
+  gtk_window_set_resizable(window, FALSE);
+  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+  gtk_style_context_add_class(gtk_widget_get_style_context(r->window), "vq-dialog");
+  if (d.popup()) {
+    gtk_window_set_decorated(window, FALSE);
+    gtk_widget_add_events(r->window, GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(r->window, "map-event", G_CALLBACK(onPopupMapped), r);
+    g_signal_connect(r->window, "button-press-event", G_CALLBACK(onPopupButton), r);
+  }
+  g_signal_connect(r->window, "delete-event", G_CALLBACK(onDialogDelete), r);
+  g_signal_connect(r->window, "key-press-event", G_CALLBACK(onDialogKey), r);
+
+  GtkWidget* fixed = gtk_fixed_new();
+  gtk_widget_set_size_request(fixed, GtkHost::pixels(d.width()), GtkHost::pixels(d.height()));
+  gtk_container_add(GTK_CONTAINER(r->window), fixed);
+
+  for (const ControlSpec& sp : d.controls()) {
+    GtkWidget* w = buildControl(r, sp);
+    GtkWidget* placed = w;
+    if (scrolls(sp.kind)) {
+      placed = gtk_scrolled_window_new(nullptr, nullptr);
+      gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(placed), GTK_SHADOW_IN);
+      gtk_container_add(GTK_CONTAINER(placed), w);
+    }
+    // A drop-down's rectangle includes its open list: the closed box takes its own height.
+    int height = sp.kind == ControlKind::DropDown ? -1 : GtkHost::pixels(sp.rect.h);
+    gtk_widget_set_size_request(placed, GtkHost::pixels(sp.rect.w), height);
+    gtk_fixed_put(GTK_FIXED(fixed), placed, GtkHost::pixels(sp.rect.x),
+                  GtkHost::pixels(sp.rect.y));
+    if (sp.id >= 0) r->widgets[sp.id] = w;
+  }
+  // Arrow keys in a buddy edit move its spin.
+  for (const ControlSpec& sp : d.controls()) {
+    if (sp.kind != ControlKind::Spin) continue;
+    auto buddy = r->widgets.find(sp.buddyId);
+    if (buddy != r->widgets.end() && GTK_IS_ENTRY(buddy->second))
+      g_signal_connect(buddy->second, "key-press-event", G_CALLBACK(onBuddyKey), r->bind(sp.id));
+  }
+  // Shown contents give the window its size before it is placed.
+  gtk_widget_show_all(fixed);
+}
+
+Bool isInputEvent(Display*, XEvent* event, XPointer) {
+  switch (event->type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case GenericEvent:  // XInput2: freeglut's mouse input
+      return True;
+    default:
+      return False;
+  }
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool initGtkHost(int* argc, char*** argv) {
+  gdk_set_allowed_backends("x11");
+  return gtk_init_check(argc, argv);
+}
+
+GtkHost::GtkHost() = default;
+
+GtkHost::~GtkHost() { hideNotice(); }
+
+void GtkHost::attachGameWindow(void* xDisplay, unsigned long xWindow) {
+  gameDisplay_ = xDisplay;
+  gameWindow_ = xWindow;
+}
+
+void* GtkHost::widgetOf(Dialog& dialog, int id) {
+  Running* r = runningOf(this, dialog);
+  if (!r) return nullptr;
+  auto found = r->widgets.find(id);
+  return found == r->widgets.end() ? nullptr : found->second;
+}
+
+void* GtkHost::windowOf(Dialog& dialog) {
+  Running* r = runningOf(this, dialog);
+  return r ? r->window : nullptr;
+}
+
+void GtkHost::placeWindow(void* gtkWindow) {
+  GtkWidget* widget = GTK_WIDGET(gtkWindow);
+  GtkWindow* window = GTK_WINDOW(gtkWindow);
+  g_signal_connect(widget, "map-event", G_CALLBACK(focusWhenMapped), nullptr);
+  GdkWindow* game = nullptr;
+  if (gameWindow_ && GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+    game = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), gameWindow_);
+  if (!game) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    return;
+  }
+  gtk_widget_realize(widget);
+  gdk_window_set_transient_for(gtk_widget_get_window(widget), game);
+  int gx = 0, gy = 0;
+  gdk_window_get_origin(game, &gx, &gy);
+  GtkRequisition size;
+  gtk_widget_get_preferred_size(widget, nullptr, &size);
+  int x = gx + (gdk_window_get_width(game) - size.width) / 2;
+  int y = gy + (gdk_window_get_height(game) - size.height) / 2;
+  gtk_window_move(window, std::max(0, x), std::max(0, y));
+  g_object_unref(game);
+}
+
+void GtkHost::finishWindow(void* gtkWidget) {
+  gtk_widget_destroy(GTK_WIDGET(gtkWidget));
+  // Without this the dead window stays on screen and swallows clicks.
+  while (gtk_events_pending()) gtk_main_iteration();
+  discardGameInput();
+}
+
+void GtkHost::discardGameInput() {
+  if (!gameDisplay_) return;
+  Display* display = static_cast<Display*>(gameDisplay_);
+  XSync(display, False);
+  XEvent event;
+  while (XCheckIfEvent(display, &event, isInputEvent, nullptr)) {
+  }
+}
+
+int GtkHost::runModal(Dialog& dialog) {
+  Running r;
+  r.host = this;
+  r.dialog = &dialog;
+  r.loop = g_main_loop_new(nullptr, FALSE);
+  buildDialogWindow(&r);
+  void* outerData = dialog.hostData;
+  dialog.hostData = &r;
+  for (const ControlSpec& sp : dialog.controls())
+    if (sp.id >= 0) syncControl(&r, sp.id);
+  placeWindow(r.window);
+  dialog.onInit();
+  if (!dialog.ended()) {
+    gtk_widget_show_all(r.window);
+    g_main_loop_run(r.loop);
+  }
+  for (const auto& [id, source] : r.timers) g_source_remove(source);
+  r.timers.clear();
+  if (r.grabbed) gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+  dialog.hostData = outerData;
+  finishWindow(r.window);
+  for (const auto& [first, none] : r.noneRadios) g_object_unref(none);
+  g_main_loop_unref(r.loop);
+  return dialog.result();
+}
+
+void GtkHost::controlChanged(Dialog& dialog, int id) {
+  if (Running* r = runningOf(this, dialog)) syncControl(r, id);
+}
+
+void GtkHost::setTimer(Dialog& dialog, int timerId, int milliseconds) {
+  Running* r = runningOf(this, dialog);
+  if (!r) return;
+  killTimer(dialog, timerId);
+  r->timers[timerId] =
+      g_timeout_add(static_cast<guint>(std::max(1, milliseconds)), onTimerFired, r->bind(timerId));
+}
+
+void GtkHost::killTimer(Dialog& dialog, int timerId) {
+  Running* r = runningOf(this, dialog);
+  if (!r) return;
+  auto found = r->timers.find(timerId);
+  if (found == r->timers.end()) return;
+  g_source_remove(found->second);
+  r->timers.erase(found);
+}
+
+int GtkHost::messageBox(const std::string& text, const std::string& caption,
+                        MessageButtons buttons, bool defaultYes) {
+  bool yesNo = buttons == MessageButtons::YesNo;
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL,
+                                          yesNo ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+                                          yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
+                                          text.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
+  if (yesNo && defaultYes) gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
+  placeWindow(box);
+  int response = gtk_dialog_run(GTK_DIALOG(box));
+  finishWindow(box);
+  if (!yesNo) return kIdOk;
+  return response == GTK_RESPONSE_YES ? kIdYes : kIdNo;
+}
+
+std::optional<std::string> GtkHost::chooseFile(const FileChooserRequest& request) {
+  std::string proposed = request.defaultName;
+  for (;;) {
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        request.title.c_str(), nullptr,
+        request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+        GTK_RESPONSE_CANCEL, request.save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
+    gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    gtk_file_chooser_set_local_only(fc, TRUE);
+    // The typed name gets its extension first, so the overwrite question is asked here.
+    gtk_file_chooser_set_do_overwrite_confirmation(fc, FALSE);
+    for (size_t i = 0; i < request.filters.size(); ++i) {
+      GtkFileFilter* filter = gtk_file_filter_new();
+      gtk_file_filter_set_name(filter, request.filters[i].name.c_str());
+      gtk_file_filter_add_pattern(filter, request.filters[i].pattern.c_str());
+      gtk_file_chooser_add_filter(fc, filter);
+      if (i == 0) gtk_file_chooser_set_filter(fc, filter);
+    }
+    if (proposed.find('/') != std::string::npos) {
+      gtk_file_chooser_set_filename(fc, proposed.c_str());
+    } else {
+      gchar* cwd = g_get_current_dir();
+      gtk_file_chooser_set_current_folder(fc, cwd);
+      g_free(cwd);
+    }
+    if (request.save && !proposed.empty()) {
+      gchar* base = g_path_get_basename(proposed.c_str());
+      gtk_file_chooser_set_current_name(fc, base);
+      g_free(base);
+    }
+    placeWindow(chooser);
+    int response = gtk_dialog_run(GTK_DIALOG(chooser));
+    gchar* name = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(fc) : nullptr;
+    std::string path = name ? name : "";
+    g_free(name);
+    finishWindow(chooser);
+    if (path.empty()) return std::nullopt;
+    if (!request.save) return path;
+    path = withDefaultExtension(path, request.defaultExtension);
+    if (!request.confirmOverwrite || !fileExists(path)) return path;
+    gchar* base = g_path_get_basename(path.c_str());
+    std::string question =
+        std::string(base) + " already exists.\nDo you want to replace it?";
+    g_free(base);
+    if (messageBox(question, request.title, MessageButtons::YesNo, false) == kIdYes) return path;
+    proposed = path;  // ask again, proposing the same name
+  }
+}
+
+bool GtkHost::gameWindowActive() {
+  if (!gameDisplay_ || !gameWindow_) return true;
+  Display* display = static_cast<Display*>(gameDisplay_);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  // Without a window manager the focus may follow the pointer: nothing else holds it.
+  if (focus == PointerRoot || focus == None) return true;
+  for (Window w = focus; w;) {
+    if (w == gameWindow_) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, w, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == root) break;
+    w = parent;
+  }
+  return false;
+}
+
+void GtkHost::showNotice(const std::vector<std::string>& lines) {
+  hideNotice();
+  installCss();
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+  gtk_style_context_add_class(gtk_widget_get_style_context(box), "vq-notice");
+  for (const std::string& line : lines) gtk_box_pack_start(GTK_BOX(box), gtk_label_new(line.c_str()), FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  placeWindow(window);
+  gtk_widget_show_all(window);
+  notice_ = window;
+  // Nothing else runs the GTK loop while the game computes: draw the notice now.
+  while (gtk_events_pending()) gtk_main_iteration();
+  gdk_display_flush(gdk_display_get_default());
+}
+
+void GtkHost::hideNotice() {
+  if (!notice_) return;
+  GtkWidget* window = GTK_WIDGET(notice_);
+  notice_ = nullptr;
+  finishWindow(window);
+}

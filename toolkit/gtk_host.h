@@ -1,0 +1,65 @@
+// The GTK 3 host of the dialog layer: builds real widgets from a Dialog's declaration, keeps
+// them and the dialog's values in step both ways, and runs the dialog in a nested loop until
+// it ends. It also shows message boxes, file choosers and the modeless notice window.
+//
+// Start-up order: initGtkHost() before glutInit(); after the GLUT window exists,
+// attachGameWindow() with GLUT's X connection and window, then setHost(&theHost).
+// While a dialog is open the game window gets no input: what was queued for it meanwhile is
+// dropped when the dialog closes. Dialogs open centred over the game window, stay above it
+// and take the keyboard focus, with or without a window manager.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/dialog.h"
+
+// Selects GTK's X11 backend and initialises GTK. False when no display can be opened.
+bool initGtkHost(int* argc, char*** argv);
+
+class GtkHost : public InteractionHost {
+ public:
+  GtkHost();
+  ~GtkHost() override;
+  GtkHost(const GtkHost&) = delete;
+  GtkHost& operator=(const GtkHost&) = delete;
+
+  // The game window: `xDisplay` is the X connection (a Display*) that reads its events and
+  // `xWindow` its window id. Without one, dialogs are centred on the screen.
+  void attachGameWindow(void* xDisplay, unsigned long xWindow);
+
+  // Pixels per dialog unit: a unit is 7/4 pixels.
+  static int pixels(int units) { return units * 7 / 4; }
+
+  // For tests: the GtkWidget* showing control `id` of a running dialog (the entry, button,
+  // combo box, tree view or text view), and the dialog's GtkWindow*; nullptr when none.
+  void* widgetOf(Dialog& dialog, int id);
+  void* windowOf(Dialog& dialog);
+
+  // InteractionHost
+  int runModal(Dialog& dialog) override;
+  void controlChanged(Dialog& dialog, int id) override;
+  void setTimer(Dialog& dialog, int timerId, int milliseconds) override;
+  void killTimer(Dialog& dialog, int timerId) override;
+  int messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
+                 bool defaultYes) override;
+  std::optional<std::string> chooseFile(const FileChooserRequest& request) override;
+  bool gameWindowActive() override;
+  void showNotice(const std::vector<std::string>& lines) override;
+  void hideNotice() override;
+
+  // Centres a new toplevel (a GtkWindow*) over the game window, keeps it above it and gives
+  // it the focus when it is mapped.
+  void placeWindow(void* gtkWindow);
+  // Destroys a toplevel that has closed, lets GTK finish with it and drops the game window's
+  // input queued meanwhile.
+  void finishWindow(void* gtkWidget);
+
+ private:
+  void discardGameInput();
+
+  void* gameDisplay_ = nullptr;
+  unsigned long gameWindow_ = 0;
+  void* notice_ = nullptr;
+};
