@@ -1,0 +1,29 @@
+// Small helpers shared by the world steps: the message bit of an owner, a sector's garrison,
+// and the scan of the sectors within the extents. Each checks the byte it is given before
+// using it as an index.
+#pragma once
+
+#include <cstdint>
+
+#include "state/game_state.h"
+
+// The visibility bit of an owner: 1 << owner for a player slot, 0 for neutral or no owner.
+uint8_t ownerBit(int owner);
+// The garrison of a sector view (fleets entry owner + 1), or nullptr when the owner byte has
+// no entry (no planet, or a damaged byte).
+Fleet* garrisonOf(SectorView& view);
+
+// An extent (maxX, maxY or maxZ) limited to the grid, 0..9, so that scans and draws never
+// leave the tables.
+inline int gridExtent(int extent) {
+  return extent < 0 ? 0 : (extent >= kGridSide ? kGridSide - 1 : extent);
+}
+
+// Calls visit(x, y, z, s) for every sector within the extents: x, then y, then z innermost.
+template <typename Visit>
+void forEachSectorInExtents(Visit visit) {
+  const int lastX = gridExtent(maxX), lastY = gridExtent(maxY), lastZ = gridExtent(maxZ);
+  for (int x = 0; x <= lastX; ++x)
+    for (int y = 0; y <= lastY; ++y)
+      for (int z = 0; z <= lastZ; ++z) visit(x, y, z, sectorNumber(x, y, z));
+}
