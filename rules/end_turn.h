@@ -5,3 +5,7 @@
 void endTurn();
 // Morale drift of the round step (its first world step).
 void updateMorale();
+// Refreshes every slot's Intel after the history shift: fog rules, aging, ally exchange.
+void updateKnowledge();
+// Ends the game when one slot, or one alliance of two, is left.
+void checkVictory();

@@ -1,0 +1,255 @@
+#include "rules/end_turn.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "rules/battle.h"
+#include "rules/fleets.h"
+#include "rules/production.h"
+#include "rules/random_events.h"
+#include "rules/event_queue.h"
+#include "rules/world_support.h"
+#include "state/game_state.h"
+
+namespace {
+
+constexpr int kOldestView = kViewsPerSector - 1;  // Galaxy view 5: the state five rounds ago
+constexpr int kMaxInfoAge = 5;
+constexpr uint8_t kConfigurableMask = 15;  // bits of slots 0..3
+constexpr int kUnarmedMoralePenalty = 10;
+
+bool hasShips(const Fleet& f) { return f.fighters > 0 || f.destroyers > 0; }
+
+// Writes a message into a fixed entry of the queue (farewells and the victory message).
+void writeEntry(int entry, uint8_t mask, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void writeEntry(int entry, uint8_t mask, const char* format, ...) {
+  EventMessage& message = EventQueue[entry];
+  message.mask = mask;
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message.text, sizeof message.text, format, args);
+  va_end(args);
+}
+
+void emptyEntry(EventMessage& message) {
+  message.mask = 0;
+  message.text[0] = '\0';
+}
+
+// Adds `delta` to a morale value without leaving the int32 range.
+void addMorale(int32_t& morale, int delta) {
+  int64_t value = static_cast<int64_t>(morale) + delta;
+  morale = value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Turn start
+// ---------------------------------------------------------------------------------------------
+
+// True while slot c owns a planet within the extents or has ships there or in flight.
+bool stillInGame(int c) {
+  bool alive = false;
+  forEachSectorInExtents([&](int, int, int, int s) {
+    const SectorView& v = Galaxy[s][0];
+    if ((v.hasPlanet && v.owner == c) || hasShips(v.fleets[c + 1])) alive = true;
+  });
+  if (alive) return true;
+  for (const auto& sectorSlots : TransitTable) {
+    for (const FleetSlot& slot : sectorSlots) {
+      if (slot.owner == c && hasShips(slot)) return true;
+    }
+  }
+  return false;
+}
+
+// Removes slot c when it has lost everything; clears its farewell once the turn is back at it.
+void checkElimination(int c) {
+  if (PlayerType[c] == kNoPlayer) {
+    if (c < kConfigurableSlots && EventQueue[kFarewellEntry + c].mask != (1u << c)) {
+      EventQueue[kFarewellEntry + c].text[0] = '\0';
+    }
+    return;
+  }
+  if (stillInGame(c)) return;
+  PlayerType[c] = kNoPlayer;
+  if (c < kConfigurableSlots) {
+    writeEntry(kFarewellEntry + c, static_cast<uint8_t>((1u << c) ^ kConfigurableMask),
+               "The empire of %s has been shattered!\n\nWhat a looser!", playerName(c));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Round step
+// ---------------------------------------------------------------------------------------------
+
+void syncGarrisons() {
+  for (auto& views : Galaxy) {
+    SectorView& v = views[0];
+    if (!v.hasPlanet) continue;
+    if (Fleet* garrison = garrisonOf(v)) {
+      garrison->combatRate = v.combatRate;
+      garrison->techLevel = v.techLevel;
+      garrison->owner = v.owner;
+    }
+  }
+}
+
+void shiftHistory() {
+  for (auto& views : Galaxy) {
+    for (int k = kOldestView; k >= 1; --k) views[k] = views[k - 1];
+  }
+}
+
+// Fills the two fleet copies of a knowledge view from the fleets it shows.
+void copyOrbitFleets(SectorView& view) {
+  int index = fleetIndexOf(view.owner);
+  view.ownerFleetCopy = index < 0 ? Fleet{} : view.fleets[index];
+  if (isPlayerSlot(view.owner)) view.allyFleetCopy = view.fleets[allyOf(view.owner) + 1];
+}
+
+// True when slot p sees sector s as it is: it or its ally owns it, or p has ships there.
+bool seesSector(int p, int s) {
+  const SectorView& truth = Galaxy[s][0];
+  int ally = allyOf(p);
+  return truth.owner == p || (ally >= 0 && truth.owner == ally) ||
+         hasShips(Intel[s][p].fleets[p + 1]) || hasShips(truth.fleets[p + 1]);
+}
+
+void declareVictory() {
+  for (int p = 0; p < kConfigurableSlots; ++p) Session.viewLevel[p] = 0;
+  Session.logoSize = 0;
+  Session.gameRunning = 0;
+}
+
+void runRoundStep() {
+  roundNumber += 1;
+  for (int i = 0; i < kRoundMessages; ++i) emptyEntry(EventQueue[i]);
+  int messageCounter = 0;
+
+  updateMorale();
+  alienAttack(messageCounter);
+  moveFleets(messageCounter);
+  runProduction(messageCounter);
+  resolveBattles(messageCounter);
+  moraleEvents(messageCounter);
+  economyEvent(messageCounter);
+  revoltEvent(messageCounter);
+  syncGarrisons();
+  shiftHistory();
+  updateKnowledge();
+  checkVictory();
+}
+
+}  // namespace
+
+void updateKnowledge() {
+  for (int s = 0; s < kSectorCount; ++s) {
+    for (int p = 0; p < kPlayerSlots; ++p) {
+      SectorView& view = Intel[s][p];
+      if (Options.unknownTeritory) {
+        int age = view.infoAge + 1;
+        if (age > kMaxInfoAge) {
+          view = Galaxy[s][kOldestView];
+          age = kMaxInfoAge;
+        }
+        view.infoAge = static_cast<uint8_t>(age);
+        if (seesSector(p, s)) {
+          view = Galaxy[s][0];
+          view.infoAge = 0;
+        }
+      } else {
+        view = Galaxy[s][1];
+      }
+      copyOrbitFleets(view);
+    }
+    if (!Options.unknownTeritory) continue;
+    // Allies share what they know: each takes the ally's copy when it is younger.
+    for (int p = 0; p < kPlayerSlots; ++p) {
+      int ally = allyOf(p);
+      if (ally >= 0 && Intel[s][ally].infoAge < Intel[s][p].infoAge) Intel[s][p] = Intel[s][ally];
+    }
+  }
+}
+
+void checkVictory() {
+  int remaining = 0;
+  int first = -1;
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    if (PlayerType[p] == kNoPlayer) continue;
+    if (first < 0) first = p;
+    ++remaining;
+  }
+  int ally = first >= 0 ? allyOf(first) : -1;
+  bool allianceWins = remaining == 2 && ally >= 0 && PlayerType[ally] != kNoPlayer;
+  if (remaining != 1 && !allianceWins) return;
+
+  for (EventMessage& message : EventQueue) emptyEntry(message);
+  if (allianceWins) {
+    writeEntry(0, kConfigurableMask, "The Game was won by:\n The alliance of %s and %s",
+               playerName(first), playerName(ally));
+  } else {
+    writeEntry(0, kConfigurableMask, "The Game was won by:\n %s", playerName(first));
+  }
+  declareVictory();
+  // A human slot must be left to see the result.
+  if (PlayerType[first] != kHumanPlayer) PlayerType[0] = kHumanPlayer;
+}
+
+void endTurn() {
+  Session.sourceX = -1;
+  Session.mapVisited = 0;
+  Session.turnStarted = 1;
+
+  int next = currentPlayer + 1;
+  if (next >= kPlayerSlots) Session.drawnOnce = 0;
+  // -1 (a new galaxy) and any damaged value start over at slot 0.
+  if (next >= kPlayerSlots || next < 0) next = 0;
+  currentPlayer = static_cast<int8_t>(next);
+  const int c = next;
+
+  allianceAllowed[c] = 1;
+  if (homeX[c] >= 0) {
+    Session.cursorX = homeX[c];
+    Session.cursorY = homeY[c];
+    Session.cursorZ = homeZ[c];
+  }
+  checkElimination(c);
+  if (c != 0) return;
+  runRoundStep();
+}
+
+void updateMorale() {
+  forEachSectorInExtents([](int, int, int, int s) {
+    SectorView& v = Galaxy[s][0];
+    if (!v.hasPlanet) return;
+    const int garrisonIndex = fleetIndexOf(v.owner);
+    if (garrisonIndex < 0) return;
+    const int allyIndex = allyOf(v.owner) + 1;  // 0, the neutral entry, without an ally
+    const Fleet& garrison = v.fleets[garrisonIndex];
+
+    const int64_t own = static_cast<int64_t>(garrison.fighters) + 5LL * garrison.destroyers + v.defenses;
+    int64_t foreign = 0;
+    for (int k = 0; k < kFleetSides; ++k) {
+      if (k == garrisonIndex || k == allyIndex) continue;
+      foreign += static_cast<int64_t>(v.fleets[k].fighters) + 5LL * v.fleets[k].destroyers;
+    }
+    const float factor = defenseFactor(s, static_cast<float>(v.techLevel));
+
+    if (static_cast<float>(own / 2) / factor < static_cast<float>(foreign)) addMorale(v.morale, -1);
+    if (own > 3LL * roundNumber) addMorale(v.morale, 1);
+    if (own < roundNumber) addMorale(v.morale, -1);
+    if (garrison.fighters == 0) addMorale(v.morale, -kUnarmedMoralePenalty);
+    if (!Options.simpleRules) {
+      const int half = roundNumber / 2;
+      const double t = v.techLevel;
+      if (truncToInt(t * t) > half) addMorale(v.morale, 1);
+      if (truncToInt(t * t * t) < half) addMorale(v.morale, -1);
+      const int32_t production = truncToInt(v.production);
+      const int32_t lastProduction = truncToInt(Galaxy[s][1].production);
+      if (production > lastProduction) addMorale(v.morale, 1);
+      if (production < lastProduction) addMorale(v.morale, -1);
+    }
+  });
+}
