@@ -1,46 +1,14 @@
-#include <deque>
 #include <string>
-#include <vector>
 
 #include "rules/alliances.h"
 #include "rules/end_turn.h"
 #include "rules/new_game.h"
 #include "state/game_rand.h"
 #include "support/game_fixture.h"
+#include "support/scripted_host.h"
 #include "toolkit/dialog.h"
 
 namespace {
-
-// Answers message boxes from a queue and records every box shown.
-class MessageBoxRecorder : public InteractionHost {
- public:
-  MessageBoxRecorder() { setHost(this); }
-  ~MessageBoxRecorder() override { setHost(nullptr); }
-
-  struct Shown {
-    std::string text, caption;
-    MessageButtons buttons;
-  };
-  std::vector<Shown> shown;
-  std::deque<int> answers;
-
-  int messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
-                 bool) override {
-    shown.push_back({text, caption, buttons});
-    if (answers.empty()) return buttons == MessageButtons::YesNo ? kIdNo : kIdOk;
-    int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  int runModal(Dialog&) override { return kIdCancel; }
-  void controlChanged(Dialog&, int) override {}
-  void setTimer(Dialog&, int, int) override {}
-  void killTimer(Dialog&, int) override {}
-  std::optional<std::string> chooseFile(const FileChooserRequest&) override { return {}; }
-  bool gameWindowActive() override { return true; }
-  void showNotice(const std::vector<std::string>&) override {}
-  void hideNotice() override {}
-};
 
 class AllianceTest : public GameTest {
  protected:
@@ -59,22 +27,22 @@ class AllianceTest : public GameTest {
     EXPECT_EQ(Alliance[slot].shareReceived, received) << "slot " << slot;
   }
 
-  MessageBoxRecorder boxes;
+  ScriptedHost boxes;
 };
 
 TEST_F(AllianceTest, HumanPartnerIsAskedAndBothRecordsAreWritten) {
   currentPlayer = 0;
-  boxes.answers = {kIdYes};
+  boxes.answerMessage(kIdYes);
   proposeAlliance(3, 10, 20);
 
-  ASSERT_EQ(boxes.shown.size(), 2u);
-  EXPECT_EQ(boxes.shown[0].text,
+  ASSERT_EQ(boxes.messages.size(), 2u);
+  EXPECT_EQ(boxes.messages[0].text,
             "Player3,\nPlayer1 offers you an Alliance. He wants 20% of your production. And he "
             "offers you 10% of his production.\nDo you accept?");
-  EXPECT_EQ(boxes.shown[0].caption, "Alliance");
-  EXPECT_EQ(boxes.shown[0].buttons, MessageButtons::YesNo);
-  EXPECT_EQ(boxes.shown[1].text, "Player3 accepts the alliance!");
-  EXPECT_EQ(boxes.shown[1].buttons, MessageButtons::Ok);
+  EXPECT_EQ(boxes.messages[0].caption, "Alliance");
+  EXPECT_EQ(boxes.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(boxes.messages[1].text, "Player3 accepts the alliance!");
+  EXPECT_EQ(boxes.messages[1].buttons, MessageButtons::Ok);
   expectRecord(0, 3, 10, 20);
   expectRecord(2, 1, 20, 10);
   EXPECT_EQ(allianceAllowed[0], 0);
@@ -84,15 +52,15 @@ TEST_F(AllianceTest, HumanPartnerIsAskedAndBothRecordsAreWritten) {
 
 TEST_F(AllianceTest, PartnerOfThisRoundCannotAcceptAgainUntilItsNextTurn) {
   currentPlayer = 0;
-  boxes.answers = {kIdYes};
+  boxes.answerMessage(kIdYes);
   proposeAlliance(3, 10, 20);
-  boxes.shown.clear();
+  boxes.messages.clear();
 
   currentPlayer = 1;
   proposeAlliance(3, 5, 5);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text, "Player3 cannot accept an Alliance this round!");
-  EXPECT_EQ(boxes.shown[0].caption, "Alliance");
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text, "Player3 cannot accept an Alliance this round!");
+  EXPECT_EQ(boxes.messages[0].caption, "Alliance");
   expectRecord(1, 0, 0, 0);
   expectRecord(2, 1, 20, 10);
 
@@ -106,11 +74,11 @@ TEST_F(AllianceTest, PartnerOfThisRoundCannotAcceptAgainUntilItsNextTurn) {
 
 TEST_F(AllianceTest, NewAllianceWithAThirdSlotLeavesTheOldPartnerAlone) {
   currentPlayer = 0;
-  boxes.answers = {kIdYes};
+  boxes.answerMessage(kIdYes);
   proposeAlliance(3, 10, 20);
   allianceAllowed[0] = 1;  // a later round
 
-  boxes.answers = {kIdYes};
+  boxes.answerMessage(kIdYes);
   proposeAlliance(4, 30, 40);
   expectRecord(0, 4, 30, 40);
   expectRecord(3, 1, 40, 30);
@@ -121,7 +89,7 @@ TEST_F(AllianceTest, PartnerLeavingItsAllyForTheProposerFreesThatAlly) {
   Alliance[1] = {3, 7, 8};
   Alliance[2] = {2, 8, 7};
   currentPlayer = 0;
-  boxes.answers = {kIdYes};
+  boxes.answerMessage(kIdYes);
   proposeAlliance(3, 1, 2);
   expectRecord(1, 0, 7, 8);
   expectRecord(0, 3, 1, 2);
@@ -132,10 +100,10 @@ TEST_F(AllianceTest, RefusalChangesNothing) {
   Alliance[0] = {2, 5, 6};
   Alliance[1] = {1, 6, 5};
   currentPlayer = 0;
-  boxes.answers = {kIdNo};
+  boxes.answerMessage(kIdNo);
   proposeAlliance(4, 10, 10);
-  ASSERT_EQ(boxes.shown.size(), 2u);
-  EXPECT_EQ(boxes.shown[1].text, "Player4 refuses the alliance!");
+  ASSERT_EQ(boxes.messages.size(), 2u);
+  EXPECT_EQ(boxes.messages[1].text, "Player4 refuses the alliance!");
   expectRecord(0, 2, 5, 6);
   expectRecord(1, 1, 6, 5);
   expectRecord(3, 0, 0, 0);
@@ -146,20 +114,20 @@ TEST_F(AllianceTest, RefusalChangesNothing) {
 TEST_F(AllianceTest, ComputerProposerSeesNoMessageBoxes) {
   PlayerType[1] = kBlade;
   currentPlayer = 1;
-  boxes.answers = {kIdYes};
+  boxes.answerMessage(kIdYes);
   proposeAlliance(1, 15, 25);
-  ASSERT_EQ(boxes.shown.size(), 1u);  // only the human partner's question
-  EXPECT_EQ(boxes.shown[0].text,
+  ASSERT_EQ(boxes.messages.size(), 1u);  // only the human partner's question
+  EXPECT_EQ(boxes.messages[0].text,
             "Player1,\nPlayer2 offers you an Alliance. He wants 25% of your production. And he "
             "offers you 15% of his production.\nDo you accept?");
   expectRecord(1, 1, 15, 25);
   expectRecord(0, 2, 25, 15);
 
-  boxes.shown.clear();
+  boxes.messages.clear();
   allianceAllowed[0] = 0;
   allianceAllowed[1] = 1;
   proposeAlliance(1, 15, 25);
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(boxes.messages.empty());
 }
 
 TEST_F(AllianceTest, PartnerZeroEndsTheAlliance) {
@@ -170,7 +138,7 @@ TEST_F(AllianceTest, PartnerZeroEndsTheAlliance) {
   proposeAlliance(0, 50, 50);
   expectRecord(3, 0, 20, 10);
   expectRecord(0, 0, 10, 20);
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(boxes.messages.empty());
 }
 
 TEST_F(AllianceTest, DissolvingWithoutAnAllyTouchesNoOtherRecord) {
@@ -185,11 +153,10 @@ TEST_F(AllianceTest, DissolvingWithoutAnAllyTouchesNoOtherRecord) {
 
 TEST_F(AllianceTest, SlotCannotAllyWithItselfOrWithNoSlot) {
   currentPlayer = 2;
-  boxes.answers = {kIdYes, kIdYes};
   proposeAlliance(3, 10, 10);
   proposeAlliance(9, 10, 10);
   proposeAlliance(-4, 10, 10);
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(boxes.messages.empty());
   expectRecord(2, 0, 0, 0);
 }
 
@@ -197,16 +164,16 @@ TEST_F(AllianceTest, SlotNotInPlayCannotAccept) {
   PlayerType[3] = kNoPlayer;
   currentPlayer = 0;
   proposeAlliance(4, 10, 10);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text, "Player4 refuses the alliance!");
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text, "Player4 refuses the alliance!");
   expectRecord(0, 0, 0, 0);
 }
 
 TEST_F(AllianceTest, PercentagesStayWithinZeroTo99) {
   currentPlayer = 0;
-  boxes.answers = {kIdYes};
+  boxes.answerMessage(kIdYes);
   proposeAlliance(2, 150, -3);
-  EXPECT_NE(boxes.shown[0].text.find("He wants 0% of your production. And he offers you 99%"),
+  EXPECT_NE(boxes.messages[0].text.find("He wants 0% of your production. And he offers you 99%"),
             std::string::npos);
   expectRecord(0, 2, 99, 0);
   expectRecord(1, 1, 0, 99);
@@ -220,8 +187,8 @@ TEST_F(AllianceTest, InRoundOneASlotWhoseFirstTurnHasNotStartedCannotAccept) {
   ASSERT_EQ(roundNumber, 1);
 
   proposeAlliance(2, 10, 10);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text, "Player2 cannot accept an Alliance this round!");
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text, "Player2 cannot accept an Alliance this round!");
   expectRecord(0, 0, 0, 0);
 }
 
