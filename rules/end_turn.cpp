@@ -1,15 +1,13 @@
 #include "rules/end_turn.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "rules/battle.h"
+#include "rules/event_queue.h"
 #include "rules/fleets.h"
 #include "rules/production.h"
 #include "rules/random_events.h"
-#include "rules/event_queue.h"
 #include "rules/world_support.h"
 #include "state/game_state.h"
 
@@ -21,17 +19,6 @@ constexpr uint8_t kConfigurableMask = 15;  // bits of slots 0..3
 constexpr int kUnarmedMoralePenalty = 10;
 
 bool hasShips(const Fleet& f) { return f.fighters > 0 || f.destroyers > 0; }
-
-// Writes a message into a fixed entry of the queue (farewells and the victory message).
-void writeEntry(int entry, uint8_t mask, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void writeEntry(int entry, uint8_t mask, const char* format, ...) {
-  EventMessage& message = EventQueue[entry];
-  message.mask = mask;
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(message.text, sizeof message.text, format, args);
-  va_end(args);
-}
 
 void emptyEntry(EventMessage& message) {
   message.mask = 0;
@@ -75,8 +62,11 @@ void checkElimination(int c) {
   if (stillInGame(c)) return;
   PlayerType[c] = kNoPlayer;
   if (c < kConfigurableSlots) {
-    writeEntry(kFarewellEntry + c, static_cast<uint8_t>((1u << c) ^ kConfigurableMask),
-               "The empire of %s has been shattered!\n\nWhat a looser!", playerName(c));
+    // The farewell lives outside the round's entries, which appendEvent keeps to.
+    EventMessage& farewell = EventQueue[kFarewellEntry + c];
+    farewell.mask = static_cast<uint8_t>((1u << c) ^ kConfigurableMask);
+    std::snprintf(farewell.text, sizeof farewell.text,
+                  "The empire of %s has been shattered!\n\nWhat a looser!", playerName(c));
   }
 }
 
@@ -186,11 +176,12 @@ void checkVictory() {
   if (remaining != 1 && !allianceWins) return;
 
   for (EventMessage& message : EventQueue) emptyEntry(message);
+  int entry = 0;  // the winner's message is the only one left
   if (allianceWins) {
-    writeEntry(0, kConfigurableMask, "The Game was won by:\n The alliance of %s and %s",
-               playerName(first), playerName(ally));
+    appendEvent(entry, kConfigurableMask, "The Game was won by:\n The alliance of %s and %s",
+                playerName(first), playerName(ally));
   } else {
-    writeEntry(0, kConfigurableMask, "The Game was won by:\n %s", playerName(first));
+    appendEvent(entry, kConfigurableMask, "The Game was won by:\n %s", playerName(first));
   }
   declareVictory();
   // A human slot must be left to see the result.
