@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kAllianceCaption = "Alliance";
 constexpr int kMaxShare = 99;
 
-int clampShare(int percent) { return percent < 0 ? 0 : (percent > kMaxShare ? kMaxShare : percent); }
+int clampShare(int percent) {
+  return percent < 0 ? 0 : (percent > kMaxShare ? kMaxShare : percent);
+}
 
 // Tells a human proposer how the proposal went; computer proposers are told nothing.
 void tellProposer(int proposer, const char* format, int partner) {

@@ -18,7 +18,9 @@ constexpr int kMaxInfoAge = 5;
 constexpr uint8_t kConfigurableMask = 15;  // bits of slots 0..3
 constexpr int kUnarmedMoralePenalty = 10;
 
-bool hasShips(const Fleet& f) { return f.fighters > 0 || f.destroyers > 0; }
+bool hasShips(const Fleet& f) {
+  return f.fighters > 0 || f.destroyers > 0;
+}
 
 void emptyEntry(EventMessage& message) {
   message.mask = 0;
@@ -28,7 +30,8 @@ void emptyEntry(EventMessage& message) {
 // Adds `delta` to a morale value without leaving the int32 range.
 void addMorale(int32_t& morale, int delta) {
   int64_t value = static_cast<int64_t>(morale) + delta;
-  morale = value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value));
+  morale =
+      value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -220,7 +223,8 @@ void updateMorale() {
     const int allyIndex = allyOf(v.owner) + 1;  // 0, the neutral entry, without an ally
     const Fleet& garrison = v.fleets[garrisonIndex];
 
-    const int64_t own = static_cast<int64_t>(garrison.fighters) + 5LL * garrison.destroyers + v.defenses;
+    const int64_t own =
+        static_cast<int64_t>(garrison.fighters) + 5LL * garrison.destroyers + v.defenses;
     int64_t foreign = 0;
     for (int k = 0; k < kFleetSides; ++k) {
       if (k == garrisonIndex || k == allyIndex) continue;

@@ -16,7 +16,7 @@ constexpr int kHomeTextureBase = 41;  // texture entry 41 + n: home planet of sl
 
 // Names for neutral planets once the name table is used up (possible only with fewer than
 // three home planets and the default home names). They take the planet images 42..44 in turn.
-constexpr const char* kExtraPlanetNames[] = {"Nerevos", "Kalidor", "Umbrana", "Ostrakis",
+constexpr const char* kExtraPlanetNames[] = {"Nerevos", "Kalidor",  "Umbrana",  "Ostrakis",
                                              "Velmora", "Zandrith", "Corvayne", "Ishkara"};
 constexpr int kExtraPlanetNameCount = sizeof kExtraPlanetNames / sizeof kExtraPlanetNames[0];
 constexpr int kPlanetTextureCount = 44;

@@ -43,7 +43,9 @@ FleetSlot* firstFreeSlot(int s) {
 }
 
 // Mask of a message about planet `v`: its owner only (nobody for a neutral planet).
-uint8_t planetMask(const SectorView& v) { return worldMask(ownerBit(v.owner)); }
+uint8_t planetMask(const SectorView& v) {
+  return worldMask(ownerBit(v.owner));
+}
 
 // After a revolt the former owner has seen its planet go: its knowledge is the truth, new.
 void showRevoltToFormerOwner(int s, int formerOwner) {
@@ -84,8 +86,9 @@ void alienAttack(int& /*messageCounter*/) {
   int rateDraw1 = gameRand() % 25;
   int rateDraw2 = gameRand() % 25;
   slot->combatRate = static_cast<int8_t>(rateDraw1 + rateDraw2);
-  slot->techLevel =
-      Options.simpleRules ? 1.0 : static_cast<double>(static_cast<float>(roundNumber) / 50.0f) + 10.0;
+  slot->techLevel = Options.simpleRules
+                        ? 1.0
+                        : static_cast<double>(static_cast<float>(roundNumber) / 50.0f) + 10.0;
   slot->turnsLeft = kAlienTravelTurns;
   slot->owner = kAlienSlot;
 }
@@ -129,13 +132,14 @@ void economyEvent(int& messageCounter) {
                 v.name, truncToInt(v.production));
   } else if (kind == 1) {
     v.production -= gameRand() % 6 + 1;
-    appendEvent(messageCounter, planetMask(v), "Economical crisis on %s!\nProduction decreases to %d",
-                v.name, truncToInt(v.production));
+    appendEvent(messageCounter, planetMask(v),
+                "Economical crisis on %s!\nProduction decreases to %d", v.name,
+                truncToInt(v.production));
   } else if (!Options.simpleRules) {
     v.techLevel += (gameRand() % 20) / 10.0;
     if (Fleet* garrison = garrisonOf(v)) garrison->techLevel = v.techLevel;
-    appendEvent(messageCounter, planetMask(v), "Alien artifacts found on %s!\nTL increases to %1.2f",
-                v.name, v.techLevel);
+    appendEvent(messageCounter, planetMask(v),
+                "Alien artifacts found on %s!\nTL increases to %1.2f", v.name, v.techLevel);
   }
 }
 

@@ -1,6 +1,7 @@
+#include "rules/alliances.h"
+
 #include <string>
 
-#include "rules/alliances.h"
 #include "rules/end_turn.h"
 #include "rules/new_game.h"
 #include "state/game_rand.h"

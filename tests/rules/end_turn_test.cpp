@@ -1,7 +1,8 @@
+#include "rules/end_turn.h"
+
 #include <cstring>
 #include <string>
 
-#include "rules/end_turn.h"
 #include "state/game_rand.h"
 #include "support/game_fixture.h"
 
@@ -140,14 +141,16 @@ TEST_F(EndTurnTest, SlotThatOwnsNothingIsRemovedWithAFarewellToTheOthers) {
   EXPECT_EQ(currentPlayer, 2);
   EXPECT_EQ(PlayerType[2], kNoPlayer);
   EXPECT_EQ(EventQueue[1002].mask, (1 << 2) ^ 15);
-  EXPECT_STREQ(EventQueue[1002].text, "The empire of Player3 has been shattered!\n\nWhat a looser!");
+  EXPECT_STREQ(EventQueue[1002].text,
+               "The empire of Player3 has been shattered!\n\nWhat a looser!");
 
   // The message survives the round step and goes when the turn reaches the slot again.
   for (int i = 0; i < 3; ++i) endTurn();
   scriptQuietRound();
   endTurn();
   endTurn();
-  EXPECT_STREQ(EventQueue[1002].text, "The empire of Player3 has been shattered!\n\nWhat a looser!");
+  EXPECT_STREQ(EventQueue[1002].text,
+               "The empire of Player3 has been shattered!\n\nWhat a looser!");
   endTurn();
   EXPECT_EQ(currentPlayer, 2);
   EXPECT_EQ(EventQueue[1002].text[0], '\0');
@@ -157,9 +160,9 @@ TEST_F(EndTurnTest, ShipsAnywhereOrInFlightKeepASlotInTheGame) {
   PlayerType[0] = PlayerType[1] = PlayerType[2] = PlayerType[3] = kHumanPlayer;
   planet(11, 0);
   Galaxy[345][0].fleets[2].destroyers = 1;  // slot 1: a destroyer in deep space
-  TransitTable[999][149].fighters = 3;     // slot 2: a fleet in flight
+  TransitTable[999][149].fighters = 3;      // slot 2: a fleet in flight
   TransitTable[999][149].owner = 2;
-  TransitTable[998][0].fighters = 3;       // slot 3 has nothing: this fleet is slot 0's
+  TransitTable[998][0].fighters = 3;  // slot 3 has nothing: this fleet is slot 0's
   TransitTable[998][0].owner = 0;
   currentPlayer = 0;
   endTurn();
@@ -215,7 +218,8 @@ struct MoraleDriftCase {
   int change;
 };
 
-class MoraleDriftTest : public EndTurnTest, public ::testing::WithParamInterface<MoraleDriftCase> {};
+class MoraleDriftTest : public EndTurnTest,
+                        public ::testing::WithParamInterface<MoraleDriftCase> {};
 
 TEST_P(MoraleDriftTest, AddsTheRulesUp) {
   const MoraleDriftCase& c = GetParam();
@@ -397,8 +401,8 @@ TEST_F(KnowledgeTest, WithFogAlliesSeeEachOthersPlanetsAndShareYoungerCopies) {
   Options.unknownTeritory = 1;
   Alliance[0].partner = 3;  // slots 0 and 2
   Alliance[2].partner = 1;
-  setTruth(111, 2, 5);   // slot 2's planet: slot 0 sees it as an ally
-  setTruth(222, 3, 5);   // slot 3's planet: nobody of the alliance sees it
+  setTruth(111, 2, 5);  // slot 2's planet: slot 0 sees it as an ally
+  setTruth(222, 3, 5);  // slot 3's planet: nobody of the alliance sees it
   Intel[222][0].infoAge = 1;
   Intel[222][0].production = 42.0;
   Intel[222][2].infoAge = 3;

@@ -1,8 +1,9 @@
+#include "rules/new_game.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "rules/new_game.h"
 #include "state/game_rand.h"
 #include "support/game_fixture.h"
 

@@ -1,7 +1,8 @@
+#include "rules/random_events.h"
+
 #include <cstring>
 #include <string>
 
-#include "rules/random_events.h"
 #include "state/game_rand.h"
 #include "support/game_fixture.h"
 
@@ -77,14 +78,13 @@ TEST_P(AlienAttackTest, FillsTheFirstFreeSlotOfThePlanetsSector) {
   expectAllDrawsUsed();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rounds, AlienAttackTest,
-    ::testing::Values(AlienCase{30, false, 0, 0, 0, 27, 0, 10.6},
-                      AlienCase{30, false, 99, 24, 24, 126, 48, 10.6},
-                      AlienCase{30, true, 5, 3, 4, 32, 7, 1.0},
-                      AlienCase{39, false, 1, 2, 3, 28, 5, 10.78},
-                      AlienCase{1, false, 10, 0, 1, 10, 1, 10.02},
-                      AlienCase{100, false, 0, 12, 12, 1000, 24, 12.0}));
+INSTANTIATE_TEST_SUITE_P(Rounds, AlienAttackTest,
+                         ::testing::Values(AlienCase{30, false, 0, 0, 0, 27, 0, 10.6},
+                                           AlienCase{30, false, 99, 24, 24, 126, 48, 10.6},
+                                           AlienCase{30, true, 5, 3, 4, 32, 7, 1.0},
+                                           AlienCase{39, false, 1, 2, 3, 28, 5, 10.78},
+                                           AlienCase{1, false, 10, 0, 1, 10, 1, 10.02},
+                                           AlienCase{100, false, 0, 12, 12, 1000, 24, 12.0}));
 
 TEST_F(RandomEventsTest, AlienAttackOnDeepSpaceDoesNothing) {
   Options.alienAttacks = 1;
@@ -108,7 +108,8 @@ TEST_F(RandomEventsTest, AlienAttackDrawsAllNineDigitsWhateverTheExtents) {
   Options.alienAttacks = 1;
   Options.plain2DMap = 1;
   maxZ = 0;
-  planet(9, 9, 9, 1, "Outside");  // no planet can be there in a flat galaxy; the draw still reaches it
+  planet(9, 9, 9, 1,
+         "Outside");  // no planet can be there in a flat galaxy; the draw still reaches it
   scriptGameRand({19, 29, 39, 0, 0, 0});
   alienAttack(counter);
   EXPECT_EQ(TransitTable[999][0].owner, kAlienSlot);
@@ -137,7 +138,8 @@ struct MoraleCase {
   const char* message;  // nullptr: none
 };
 
-class MoraleEventTest : public RandomEventsTest, public ::testing::WithParamInterface<MoraleCase> {};
+class MoraleEventTest : public RandomEventsTest,
+                        public ::testing::WithParamInterface<MoraleCase> {};
 
 TEST_P(MoraleEventTest, PullsMoraleBackAndMovesTheCombatRate) {
   const MoraleCase& c = GetParam();
@@ -175,8 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoraleCase{199, 30, -1, 30, 199, nullptr},
         MoraleCase{-200, 30, 4, 25, -100, "Weak Moral on Bajor!\nCombatrate drops to 25"},
         MoraleCase{-250, 5, 9, 1, -150, "Weak Moral on Bajor!\nCombatrate drops to 1"},
-        MoraleCase{-250, 1, -1, 1, -250, nullptr},
-        MoraleCase{-199, 30, -1, 30, -199, nullptr}));
+        MoraleCase{-250, 1, -1, 1, -250, nullptr}, MoraleCase{-199, 30, -1, 30, -199, nullptr}));
 
 TEST_F(RandomEventsTest, MoraleEventsScanInGridOrderAndHideNeutralPlanetsUnderFog) {
   Options.unknownTeritory = 1;
@@ -340,9 +341,9 @@ TEST_F(RandomEventsTest, PeopleRevoltToAnotherEmpire) {
   defaultPlans[2] = ProductionPlan{{1, 2, 3, 4}, {4, 3, 2, 1, 0}, 1};
   SectorView& v = planet(6, 0, 2, 1, "Melmac", 30);
   v.fleets[2].destroyers = 2;
-  v.fleets[3].fighters = 5;   // the new side's ships merge with the garrison
-  v.fleets[4].fighters = 4;   // slot 3: fighters only, not told
-  v.fleets[5].fighters = 1;   // slot 4: fighters and destroyers, told
+  v.fleets[3].fighters = 5;  // the new side's ships merge with the garrison
+  v.fleets[4].fighters = 4;  // slot 3: fighters only, not told
+  v.fleets[5].fighters = 1;  // slot 4: fighters and destroyers, told
   v.fleets[5].destroyers = 1;
   v.morale = 10;
   Intel[602][1].infoAge = 4;
