@@ -106,6 +106,9 @@ void launchFleet(int sx, int sy, int sz, int dx, int dy, int dz, int fighters, i
     Fleet& g = Galaxy[source][0].fleets[p + 1];
     if (fighters > g.fighters) fighters = g.fighters;
     if (destroyers > g.destroyers) destroyers = g.destroyers;
+    // A negative count would put ships into the source instead of taking them.
+    if (fighters < 0) fighters = 0;
+    if (destroyers < 0) destroyers = 0;
     g.fighters -= fighters;
     g.destroyers -= destroyers;
     k.fighters -= fighters;

@@ -139,6 +139,19 @@ TEST_F(FleetTest, ALaunchOfNoShipsLeavesTheSlotFree) {
   EXPECT_EQ(TransitTable[2][0].turnsLeft, 1);
 }
 
+TEST_F(FleetTest, NegativeRequestsTakeNothingAndAddNothing) {
+  currentPlayer = 0;
+  station(0, 0, 10, 2, 1.0, 20);
+  launchFleet(0, 0, 0, 0, 0, 1, -5, -1);
+  EXPECT_EQ(Galaxy[0][0].fleets[1].fighters, 10);
+  EXPECT_EQ(Galaxy[0][0].fleets[1].destroyers, 2);
+  EXPECT_EQ(strengthOf(TransitTable[1][0]), 0);
+  Galaxy[0][0].fleets[1].fighters = -3;  // a damaged count gives nothing either
+  launchFleet(0, 0, 0, 0, 0, 1, 5, 0);
+  EXPECT_EQ(Galaxy[0][0].fleets[1].fighters, -3);
+  EXPECT_EQ(TransitTable[1][0].fighters, 0);
+}
+
 TEST_F(FleetTest, LaunchIgnoresBadSlotsAndCoordinates) {
   station(0, 0, 10, 0, 1.0, 20);
   currentPlayer = -1;
