@@ -131,6 +131,26 @@ TEST_F(AllianceTest, ComputerProposerSeesNoMessageBoxes) {
   EXPECT_TRUE(boxes.messages.empty());
 }
 
+TEST_F(AllianceTest, ComputerPartnerAnswersByItsPolicyWithoutABox) {
+  PlayerType[1] = kBlade;
+  currentPlayer = 0;
+  proposeAlliance(2, 50, 0);  // slot 1 knows nothing of slot 0: nothing to gain
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text, "Player2 refuses the alliance!");
+  expectRecord(0, 0, 0, 0);
+
+  SectorView& known = Intel[5][1];  // slot 1 has seen a rich planet of slot 0
+  known.hasPlanet = 1;
+  known.owner = 0;
+  known.production = 100.0;
+  known.techLevel = 1.0;
+  proposeAlliance(2, 50, 0);
+  ASSERT_EQ(boxes.messages.size(), 2u);
+  EXPECT_EQ(boxes.messages[1].text, "Player2 accepts the alliance!");
+  expectRecord(0, 2, 50, 0);
+  expectRecord(1, 1, 0, 50);
+}
+
 TEST_F(AllianceTest, PartnerZeroEndsTheAlliance) {
   Alliance[0] = {4, 10, 20};
   Alliance[3] = {1, 20, 10};
