@@ -1,0 +1,84 @@
+#include "rules/alliance_dialog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "rules/alliances.h"
+#include "state/game_state.h"
+
+namespace {
+
+const char kNotANumber[] = "Please enter a whole number of percent.";
+
+int clampShare(int v) {
+  return std::clamp(v, AllianceDialog::kMinShare, AllianceDialog::kMaxShare);
+}
+
+}  // namespace
+
+AllianceDialog::AllianceDialog(int slot) : Dialog("Allianz", 262, 129), slot_(slot) {
+  add(ControlKind::Label, -1, "Alliance with", {7, 41, 48, 8});
+  ControlSpec& list = add(ControlKind::DropDown, kPartnerId, "", {57, 39, 48, 63});
+  list.items.push_back("None");
+  list.itemData.push_back(0);
+  // Every slot in play but the current one: a slot cannot be its own ally.
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    if (p == slot_ || PlayerType[p] == kNoPlayer) continue;
+    list.items.emplace_back(PlayerNames[2 * p], strnlen(PlayerNames[2 * p], kNameSize));
+    list.itemData.push_back(p + 1);
+  }
+  // One percentage: a label before it, an integer edit with its spin and a label after it.
+  auto share = [this](const char* before, DialogRect beforeAt, int editId, int y, int spinId,
+                      int spinX, int afterX, int afterY) {
+    add(ControlKind::Label, -1, before, beforeAt);
+    add(ControlKind::Edit, editId, "", {135, y, 30, 14});
+    ControlSpec& spin = add(ControlKind::Spin, spinId, "", {spinX, y, 9, 14});
+    spin.buddyId = editId;
+    spin.minValue = kMinShare;
+    spin.maxValue = kMaxShare;
+    add(ControlKind::Label, -1, "% of production", {afterX, afterY, 60, 8});
+  };
+  share("offers", {113, 41, 20, 8}, kOfferedId, 39, kOfferedSpinId, 154, 167, 41);
+  share("and wants", {98, 62, 34, 8}, kWantedId, 60, kWantedSpinId, 155, 169, 64);
+  add(ControlKind::PushButton, kIdOk, "OK", {7, 108, 50, 14}).isDefault = true;
+  add(ControlKind::PushButton, kIdCancel, "Abbrechen", {205, 108, 50, 14});
+}
+
+void AllianceDialog::onInit() {
+  const AllianceRecord& own = Alliance[slot_];
+  // The current partner is selected; a partner that is no longer listed leaves no selection.
+  const ControlSpec* list = spec(kPartnerId);
+  for (size_t i = 0; list && i < list->itemData.size(); ++i)
+    if (list->itemData[i] == own.partner) setSelection(kPartnerId, static_cast<int>(i));
+  setInt(kOfferedId, clampShare(own.shareGiven));
+  setInt(kWantedId, clampShare(own.shareReceived));
+}
+
+void AllianceDialog::onOk() {
+  bool offeredOk = false, wantedOk = false;
+  int offered = intValue(kOfferedId, &offeredOk);
+  int wanted = intValue(kWantedId, &wantedOk);
+  if (!offeredOk || !wantedOk) {
+    messageBox(kNotANumber, "Allianz");
+    return;  // the dialog stays open for a correction
+  }
+  offered = clampShare(offered);
+  wanted = clampShare(wanted);
+  setInt(kOfferedId, offered);
+  setInt(kWantedId, wanted);
+
+  int partner = selectedData(kPartnerId);
+  if (partner == 0)
+    dissolveAlliance();
+  else if (partner > 0)
+    proposeAlliance(partner, offered, wanted);
+  // No item shown (the old partner left the game): nothing is proposed or ended.
+  endDialog(kIdOk);
+}
+
+bool runAllianceDialog() {
+  if (!isPlayerSlot(currentPlayer)) return false;
+  AllianceDialog dialog(currentPlayer);
+  return dialog.run() == kIdOk;
+}

@@ -1,0 +1,31 @@
+// The alliance dialog of the "Make Aliance" command: the current slot chooses a partner and
+// the terms, or "None" to end its alliance.
+#pragma once
+
+#include "toolkit/dialog.h"
+
+// Runs the dialog for currentPlayer. On OK it proposes the alliance (proposeAlliance) or ends
+// the current one (dissolveAlliance); returns true when it was closed with OK. Does nothing
+// when currentPlayer is not a player slot.
+bool runAllianceDialog();
+
+class AllianceDialog : public Dialog {
+ public:
+  static constexpr int kPartnerId = 1000;
+  static constexpr int kOfferedId = 1037;
+  static constexpr int kWantedId = 1038;
+  static constexpr int kOfferedSpinId = 1035;
+  static constexpr int kWantedSpinId = 1036;
+  // The percentages an alliance may name.
+  static constexpr int kMinShare = 0;
+  static constexpr int kMaxShare = 99;
+
+  // `slot` is the current player slot (0..5).
+  explicit AllianceDialog(int slot);
+
+  void onInit() override;
+  void onOk() override;
+
+ private:
+  int slot_;
+};

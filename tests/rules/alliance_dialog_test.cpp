@@ -1,0 +1,170 @@
+#include "rules/alliance_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "state/game_state.h"
+#include "support/game_fixture.h"
+#include "support/scripted_host.h"
+
+namespace {
+
+using D = AllianceDialog;
+
+class AllianceDialogTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    for (int e = 0; e < 2 * kPlayerSlots; ++e) copyText(PlayerNames[e], kDefaultPlayerNames[e]);
+    PlayerType[0] = kHumanPlayer;
+    PlayerType[1] = kBlade;
+    PlayerType[2] = kHumanPlayer;
+    currentPlayer = 0;
+    for (uint8_t& a : allianceAllowed) a = 1;
+  }
+
+  bool run(ScriptedHost::Step step) {
+    host_.onNextDialog(std::move(step));
+    return runAllianceDialog();
+  }
+
+  // The index of the list item with value `partner`, -1 when it is not listed.
+  static int itemOf(Dialog& d, int partner) {
+    const std::vector<int>& data = d.spec(D::kPartnerId)->itemData;
+    for (size_t i = 0; i < data.size(); ++i)
+      if (data[i] == partner) return static_cast<int>(i);
+    return -1;
+  }
+
+  static void expectRecord(int slot, int partner, int given, int received) {
+    EXPECT_EQ(Alliance[slot].partner, partner) << "slot " << slot;
+    EXPECT_EQ(Alliance[slot].shareGiven, given) << "slot " << slot;
+    EXPECT_EQ(Alliance[slot].shareReceived, received) << "slot " << slot;
+  }
+
+  ScriptedHost host_;
+};
+
+TEST_F(AllianceDialogTest, ListsNoneAndTheOtherSlotsInPlay) {
+  currentPlayer = 2;
+  PlayerType[kAlienSlot] = kDoraperem;
+  run([](Dialog& d, ScriptedHost&) {
+    const ControlSpec* list = d.spec(D::kPartnerId);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->items, (std::vector<std::string>{"None", "Player1", "Player2", "Doraperem"}));
+    EXPECT_EQ(list->itemData, (std::vector<int>{0, 1, 2, 5}));
+    EXPECT_EQ(d.selection(D::kPartnerId), 0);  // no alliance yet
+  });
+}
+
+TEST_F(AllianceDialogTest, SlotZeroAlliesWithSlotTwoOnTheAskedTerms) {
+  host_.answerMessage(kIdYes);
+  EXPECT_TRUE(run([](Dialog& d, ScriptedHost& h) {
+    h.choose(d, D::kPartnerId, itemOf(d, 3));
+    h.type(d, D::kOfferedId, "10");
+    h.type(d, D::kWantedId, "20");
+    h.click(d, kIdOk);
+  }));
+  ASSERT_EQ(host_.messages.size(), 2u);
+  EXPECT_EQ(host_.messages[0].text,
+            "Player3,\nPlayer1 offers you an Alliance. He wants 20% of your production. And he "
+            "offers you 10% of his production.\nDo you accept?");
+  EXPECT_EQ(host_.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(host_.messages[1].text, "Player3 accepts the alliance!");
+  expectRecord(0, 3, 10, 20);
+  expectRecord(2, 1, 20, 10);
+}
+
+TEST_F(AllianceDialogTest, PercentagesAreKeptWithin0To99) {
+  host_.answerMessage(kIdYes);
+  run([](Dialog& d, ScriptedHost& h) {
+    const ControlSpec* offeredSpin = d.spec(D::kOfferedSpinId);
+    const ControlSpec* wantedSpin = d.spec(D::kWantedSpinId);
+    EXPECT_EQ(offeredSpin->buddyId, D::kOfferedId);
+    EXPECT_EQ(wantedSpin->buddyId, D::kWantedId);
+    EXPECT_EQ(offeredSpin->maxValue, 99);
+    EXPECT_EQ(wantedSpin->minValue, 0);
+    h.choose(d, D::kPartnerId, itemOf(d, 3));
+    h.type(d, D::kOfferedId, "150");
+    h.type(d, D::kWantedId, "-5");
+    h.click(d, kIdOk);
+    EXPECT_EQ(d.text(D::kOfferedId), "99");  // the dialog itself keeps the limits
+    EXPECT_EQ(d.text(D::kWantedId), "0");
+  });
+  expectRecord(0, 3, 99, 0);
+  expectRecord(2, 1, 0, 99);
+}
+
+TEST_F(AllianceDialogTest, StoredTermsOutsideTheRangeAreShownWithinIt) {
+  Alliance[0] = {3, -20, 127};
+  Alliance[2] = {1, 127, -20};
+  run([](Dialog& d, ScriptedHost&) {
+    EXPECT_EQ(d.selection(D::kPartnerId), itemOf(d, 3));
+    EXPECT_EQ(d.text(D::kOfferedId), "0");
+    EXPECT_EQ(d.text(D::kWantedId), "99");
+  });
+}
+
+TEST_F(AllianceDialogTest, NoneEndsTheAlliance) {
+  Alliance[0] = {3, 10, 20};
+  Alliance[2] = {1, 20, 10};
+  run([](Dialog& d, ScriptedHost& h) {
+    h.choose(d, D::kPartnerId, 0);
+    h.click(d, kIdOk);
+  });
+  expectRecord(0, 0, 10, 20);
+  expectRecord(2, 0, 20, 10);
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+TEST_F(AllianceDialogTest, AbbrechenChangesNothing) {
+  Alliance[0] = {3, 10, 20};
+  Alliance[2] = {1, 20, 10};
+  EXPECT_FALSE(run([](Dialog& d, ScriptedHost& h) {
+    EXPECT_EQ(d.text(kIdCancel), "Abbrechen");
+    h.choose(d, D::kPartnerId, itemOf(d, 2));
+    h.type(d, D::kOfferedId, "50");
+    h.click(d, kIdCancel);
+  }));
+  expectRecord(0, 3, 10, 20);
+  expectRecord(2, 1, 20, 10);
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+TEST_F(AllianceDialogTest, TextThatIsNotANumberKeepsTheDialogOpen) {
+  host_.answerMessage(kIdOk);
+  host_.answerMessage(kIdYes);
+  run([](Dialog& d, ScriptedHost& h) {
+    h.choose(d, D::kPartnerId, itemOf(d, 3));
+    h.type(d, D::kOfferedId, "ten");
+    h.click(d, kIdOk);
+    EXPECT_FALSE(d.ended());
+    EXPECT_EQ(Alliance[0].partner, 0);
+    h.type(d, D::kOfferedId, "10");
+    h.click(d, kIdOk);
+  });
+  ASSERT_GE(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0].caption, "Allianz");
+  expectRecord(0, 3, 10, 0);
+}
+
+TEST_F(AllianceDialogTest, APartnerThatLeftTheGameIsNotEndedByOk) {
+  Alliance[0] = {4, 10, 20};  // slot 3 was removed from the game
+  Alliance[3] = {1, 20, 10};
+  run([](Dialog& d, ScriptedHost& h) {
+    EXPECT_EQ(d.selection(D::kPartnerId), -1);
+    h.click(d, kIdOk);
+  });
+  expectRecord(0, 4, 10, 20);
+  expectRecord(3, 1, 20, 10);
+}
+
+TEST_F(AllianceDialogTest, NoDialogForASlotOutsideTheTables) {
+  currentPlayer = 6;
+  EXPECT_FALSE(runAllianceDialog());
+  EXPECT_TRUE(host_.dialogsRun.empty());
+}
+
+}  // namespace
