@@ -12,7 +12,7 @@
 #include <string>
 
 #include "gl_window.h"
-#include "message_recorder.h"
+#include "support/scripted_host.h"
 #include "render/tga.h"
 #include "tga_builder.h"
 
@@ -91,7 +91,7 @@ class TexturesTest : public ::testing::Test {
   }
 
   fs::path saved, folder;
-  MessageRecorder host;
+  ScriptedHost host;
 };
 
 TEST_F(TexturesTest, FillsEveryEntryFromEitherSpellingOfTheFolder) {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "message_recorder.h"
+#include "support/scripted_host.h"
 #include "tga_builder.h"
 
 namespace {
@@ -28,6 +28,7 @@ class TgaTest : public ::testing::Test {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, text);
     EXPECT_EQ(host.messages[0].caption, caption);
+    EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
   }
   // A refused file leaves no buffer and the other fields as they were.
   void expectUntouched() {
@@ -38,7 +39,7 @@ class TgaTest : public ::testing::Test {
   }
   Bytes pixelsOf(size_t count) const { return Bytes(image.pixels, image.pixels + count); }
 
-  MessageRecorder host;
+  ScriptedHost host;
   TextureImage image{};
 };
 
