@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -17,6 +16,7 @@
 #include <deque>
 #include <vector>
 
+#include "render/font_file.h"
 #include "state/game_state.h"
 
 namespace {
@@ -42,48 +42,6 @@ uint32_t unicodeOf(int code) {
   if (code < 0x20 || code == 0x7F) return 0;
   if (code >= 0x80 && code < 0xA0) return kCp1252Specials[code - 0x80];
   return static_cast<uint32_t>(code);
-}
-
-struct FontFile {
-  std::string path;
-  int index = 0;
-  std::string family;
-};
-
-// Asks fontconfig for `request`; true when it found a file (of `family` when one is given).
-// fontconfig always answers with some font, so the family it returned is checked.
-bool matchFont(const char* request, const char* family, FontFile& out) {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(request));
-  if (!pattern) return false;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return false;
-  FcChar8* file = nullptr;
-  FcChar8* foundFamily = nullptr;
-  int index = 0;
-  bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            FcPatternGetString(match, FC_FAMILY, 0, &foundFamily) == FcResultMatch;
-  if (ok && family) ok = strcmp(reinterpret_cast<const char*>(foundFamily), family) == 0;
-  if (ok) {
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    out.path = reinterpret_cast<const char*>(file);
-    out.index = index;
-    out.family = reinterpret_cast<const char*>(foundFamily);
-  }
-  FcPatternDestroy(match);
-  return ok;
-}
-
-// A bold sans face: Arial's metric twin Liberation Sans, else DejaVu Sans, else whatever
-// fontconfig offers as bold sans.
-bool findBoldSans(FontFile& out) {
-  return matchFont("Arial:bold", "Liberation Sans", out) ||
-         matchFont("Liberation Sans:bold", "Liberation Sans", out) ||
-         matchFont("DejaVu Sans:bold", "DejaVu Sans", out) ||
-         matchFont("sans-serif:bold", nullptr, out);
 }
 
 using Point = std::array<double, 3>;
@@ -218,7 +176,7 @@ void BuildOutlineFont() {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   FontFile file;
-  if (FcInit() && findBoldSans(file) && FT_Init_FreeType(&library) == 0 &&
+  if (FindBoldSansFont(file) && FT_Init_FreeType(&library) == 0 &&
       FT_New_Face(library, file.path.c_str(), file.index, &face) == 0 &&
       face->units_per_EM > 0) {
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
