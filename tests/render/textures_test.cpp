@@ -118,6 +118,22 @@ TEST_F(TexturesTest, FillsEveryEntryFromEitherSpellingOfTheFolder) {
   }
 }
 
+TEST_F(TexturesTest, GameImagesFillTheTable) {
+  fs::current_path(VQ_BINARY_DIR);
+  LoadTextures();
+  EXPECT_TRUE(host.messages.empty());
+  for (int n = 1; n <= kLogoTexture; ++n) EXPECT_NE(Session.textures[n].textureId, 0u) << n;
+  auto widthOf = [](GLuint texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint w = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    return w;
+  };
+  EXPECT_EQ(widthOf(Session.textures[1].textureId), 256);
+  EXPECT_EQ(widthOf(Session.textures[kBackgroundTexture].textureId), 128);
+  EXPECT_EQ(widthOf(Session.textures[kLogoTexture].textureId), 512);
+}
+
 TEST_F(TexturesTest, FiltersAndWrapModesFollowTheRenderer) {
   makeDataFolder("data");
   for (uint8_t software : {0, 1}) {
