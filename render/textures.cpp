@@ -91,4 +91,6 @@ void LoadTextures() {
   }
   loadInto(Session.textures[kBackgroundTexture], folder + "/back.tga", GL_REPEAT, filter);
   loadInto(Session.textures[kLogoTexture], folder + "/logo.tga", GL_CLAMP, GL_LINEAR);
+  // Leave no image bound: drawing that finds texturing on by accident then shows plain colour.
+  glBindTexture(GL_TEXTURE_2D, 0);
 }

@@ -785,10 +785,13 @@ Image makeLogo(const Image& planetMap) {
       Rgb& c = picture[size_t(y) * kLogoSize + x];
       c = c + hex(0x6fa8ff) * (flare * (1 - name[size_t(y) * kLogoSize + x]));
     }
-  // Flip into the bottom-up image; alpha follows the brightness.
+  // Flip into the bottom-up image; alpha follows the brightness. Space is a deep blue, never
+  // quite black, so the logo's square stands apart from the black backdrop of the map.
+  const Rgb deepSpace{0.012, 0.016, 0.04};
   for (int y = 0; y < kLogoSize; ++y)
     for (int x = 0; x < kLogoSize; ++x) {
-      const Rgb c = picture[size_t(y) * kLogoSize + x];
+      Rgb c = picture[size_t(y) * kLogoSize + x];
+      c = {std::max(c.r, deepSpace.r), std::max(c.g, deepSpace.g), std::max(c.b, deepSpace.b)};
       image.at(x, kLogoSize - 1 - y) = c;
       image.alpha[size_t(kLogoSize - 1 - y) * kLogoSize + x] = clamp01(std::max({c.r, c.g, c.b}) * 1.5);
     }

@@ -123,6 +123,9 @@ TEST_F(TexturesTest, GameImagesFillTheTable) {
   LoadTextures();
   EXPECT_TRUE(host.messages.empty());
   for (int n = 1; n <= kLogoTexture; ++n) EXPECT_NE(Session.textures[n].textureId, 0u) << n;
+  GLint bound = -1;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(bound, 0) << "no image stays bound after the loading";
   auto widthOf = [](GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
     GLint w = 0;
