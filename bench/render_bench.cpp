@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "render/frame.h"
 #include "state/game_state.h"
@@ -91,6 +92,19 @@ void openWindows() {
     resources[i] = {Session.listBase, Session.fontListBase, Session.sphere};
   }
   for (int i = 0; i < 10; ++i) glutMainLoopEvent();
+  // The first frames compile llvmpipe's shaders for each state used; keep that out of the
+  // figures (it is paid once per run, at the first frame).
+  fillGalaxy();
+  for (int i = 0; i < 2; ++i) {
+    useWindow(i);
+    for (uint8_t layer : {uint8_t{1}, uint8_t{0}}) {
+      redrawRequested = layer;
+      Session.drawnOnce = 0;
+      DrawFrame();
+    }
+    DrawPickingScene();
+    glFinish();
+  }
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
