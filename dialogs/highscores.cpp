@@ -95,8 +95,7 @@ void loadHighscores(const std::string& path, HighscoreTable& table) {
   GzipReadResult read = readGzipFile(path, data, sizeof data);
   // Damaged compressed data cannot be trusted at all; a file that merely ends early (or goes
   // on beyond the table) gives what it holds.
-  if (read.status == GzipReadStatus::kCannotOpen || read.status == GzipReadStatus::kDamaged)
-    return;
+  if (read.status == GzipReadStatus::kCannotOpen || read.status == GzipReadStatus::kDamaged) return;
   parseHighscoreData(data, read.size, table);
 }
 
@@ -174,8 +173,12 @@ HighscoreDialog::HighscoreDialog(std::string path)
   loadHighscores(path_, table_);
 }
 
-int HighscoreDialog::nameId(int row) { return kNameIds[row]; }
-int HighscoreDialog::scoreId(int row) { return kScoreIds[row]; }
+int HighscoreDialog::nameId(int row) {
+  return kNameIds[row];
+}
+int HighscoreDialog::scoreId(int row) {
+  return kScoreIds[row];
+}
 
 void HighscoreDialog::onInit() {
   enterFinishedGameScores(table_);

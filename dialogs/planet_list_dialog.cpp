@@ -13,10 +13,12 @@ namespace {
 // Column widths in pixels; the dialog template measures in dialog units (1.5 pixels across
 // in the dialog's font), so the proportions stay.
 constexpr int kWidthsInPixels[PlanetListDialog::kColumnCount] = {80, 50, 70, 50, 70, 50, 70,
-                                                                  70, 70, 70, 70, 70, 70};
+                                                                 70, 70, 70, 70, 70, 70};
 constexpr int kCellSize = 256;
 
-int dialogUnits(int pixels) { return pixels * 2 / 3; }
+int dialogUnits(int pixels) {
+  return pixels * 2 / 3;
+}
 
 template <typename T>
 int sign(T a, T b) {
@@ -65,8 +67,7 @@ int comparePlanetCells(const std::string& a, const std::string& b, int column) {
 
 PlanetListDialog::PlanetListDialog() : Dialog("", 430, 214) {
   std::vector<ListColumn> columns;
-  const char* headings[] = {"Planetnames", "Coords", "Owner", "TL", "Production", "CR",
-                            "Neutral"};
+  const char* headings[] = {"Planetnames", "Coords", "Owner", "TL", "Production", "CR", "Neutral"};
   for (int c = 0; c < 7; ++c) columns.push_back({headings[c], dialogUnits(kWidthsInPixels[c])});
   for (int p = 0; p < kPlayerSlots; ++p)
     columns.push_back({fixedText(PlayerNames[2 * p]), dialogUnits(kWidthsInPixels[7 + p])});

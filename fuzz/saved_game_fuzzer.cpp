@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr size_t kFlagsOffset = kSavedGameMagicSize + sizeof EventQueue + sizeof PlayerNames +
-                                sizeof PlayerType;
+constexpr size_t kFlagsOffset =
+    kSavedGameMagicSize + sizeof EventQueue + sizeof PlayerNames + sizeof PlayerType;
 
 // A small running game: a few planets, fleets at home and in flight, an alliance, messages.
 std::vector<uint8_t> sampleGame() {

@@ -129,7 +129,9 @@ GzipFileWriter::GzipFileWriter(std::string path) : path_(std::move(path)) {
   ok_ = true;
 }
 
-GzipFileWriter::~GzipFileWriter() { discard(); }
+GzipFileWriter::~GzipFileWriter() {
+  discard();
+}
 
 void GzipFileWriter::discard() {
   if (gz_) {

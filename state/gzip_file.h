@@ -56,7 +56,7 @@ class GzipFileWriter {
 
   std::string path_;
   std::string tempPath_;
-  int fd_ = -1;            // the temporary file, kept open for the flush to disk
-  void* gz_ = nullptr;     // the gzip stream on a duplicate of fd_
+  int fd_ = -1;         // the temporary file, kept open for the flush to disk
+  void* gz_ = nullptr;  // the gzip stream on a duplicate of fd_
   bool ok_ = false;
 };

@@ -82,13 +82,26 @@ static_assert(kItemSizes[kItemAutoMoveTargets] == 16 && kItemSizes[kItemAutoMove
 
 std::array<SavedItem, kItemCount> savedItems() {
   std::array<void*, kItemCount> tables = {
-      nullptr,        EventQueue,     PlayerNames,
-      PlayerType,     nullptr,        &currentPlayer,
-      defaultPlans,   Intel,          Galaxy,
-      TransitTable,   Alliance,       PlayerType,
-      &roundNumber,   homeX,          homeY,
-      homeZ,          Session.autoMoveTarget, Session.autoMoveFighters,
-      Session.autoMoveDestroyers, allianceAllowed,
+      nullptr,
+      EventQueue,
+      PlayerNames,
+      PlayerType,
+      nullptr,
+      &currentPlayer,
+      defaultPlans,
+      Intel,
+      Galaxy,
+      TransitTable,
+      Alliance,
+      PlayerType,
+      &roundNumber,
+      homeX,
+      homeY,
+      homeZ,
+      Session.autoMoveTarget,
+      Session.autoMoveFighters,
+      Session.autoMoveDestroyers,
+      allianceAllowed,
   };
   std::array<SavedItem, kItemCount> items;
   for (int i = 0; i < kItemCount; ++i) items[i] = SavedItem{tables[i], kItemSizes[i]};
@@ -109,9 +122,15 @@ bool terminatedWithin(const uint8_t* text, size_t size) {
   return std::memchr(text, '\0', size) != nullptr;
 }
 
-bool isOwnerByte(int owner) { return owner >= kOwnerNone && owner < kPlayerSlots; }
-bool isPlayerTypeByte(int type) { return type >= kNoPlayer && type <= kRoderick; }
-bool isDigit(int32_t v) { return v >= 0 && v < kGridSide; }
+bool isOwnerByte(int owner) {
+  return owner >= kOwnerNone && owner < kPlayerSlots;
+}
+bool isPlayerTypeByte(int type) {
+  return type >= kNoPlayer && type <= kRoderick;
+}
+bool isDigit(int32_t v) {
+  return v >= 0 && v < kGridSide;
+}
 
 // Every text of `count` entries of `size` bytes each, starting at `offset` + `skip`, holds its
 // terminator.
@@ -167,7 +186,8 @@ const char* checkContent(const uint8_t* data) {
   if (const char* problem = checkViews(data, itemOffset(kItemGalaxy))) return problem;
   if (const char* problem = checkTransit(data, itemOffset(kItemTransit))) return problem;
   for (int p = 0; p < kPlayerSlots; ++p) {
-    int partner = static_cast<int8_t>(data[itemOffset(kItemAlliances) + p * sizeof(AllianceRecord)]);
+    int partner =
+        static_cast<int8_t>(data[itemOffset(kItemAlliances) + p * sizeof(AllianceRecord)]);
     if (partner < 0 || partner > kPlayerSlots) return "an alliance partner is out of range";
   }
   if (recordAt<int32_t>(data, itemOffset(kItemRound)) < 0) return "the round number is negative";
@@ -285,8 +305,7 @@ std::string loadFailureMessage(const LoadResult& result, const std::string& path
     case LoadOutcome::kDamaged:
       return "The saved game " + path + " is incomplete or damaged. It was not loaded.";
     case LoadOutcome::kOutOfRange:
-      return "The saved game " + path + " is damaged (" + result.problem +
-             "). It was not loaded.";
+      return "The saved game " + path + " is damaged (" + result.problem + "). It was not loaded.";
   }
   return "";
 }
@@ -310,8 +329,7 @@ FileChooserRequest savedGameChooser(bool save) {
 void saveGameCommand() {
   std::optional<std::string> path = chooseFile(savedGameChooser(true));
   if (!path) return;
-  if (!writeSavedGame(*path))
-    messageBox("The game could not be saved to " + *path + ".", kCaption);
+  if (!writeSavedGame(*path)) messageBox("The game could not be saved to " + *path + ".", kCaption);
 }
 
 void loadGameCommand() {

@@ -6,8 +6,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,7 +88,7 @@ TEST_F(HighscoreTest, FirstGameWithoutFileTakesTheSecondRow) {
   EXPECT_STREQ(saved.entries[1].name, "Winner");
   EXPECT_EQ(saved.entries[1].score, 9500);
   EXPECT_EQ(saved.entries[9].score, 2000);
-  EXPECT_EQ(saved.entries[10].score, 1000);  // dropped out of the shown rows, still stored
+  EXPECT_EQ(saved.entries[10].score, 1000);   // dropped out of the shown rows, still stored
   EXPECT_FALSE(saved.entries[1].enteredNow);  // entries from the file are not indented
 }
 
@@ -107,8 +105,8 @@ TEST_F(HighscoreTest, BothWinnersOfAnAllianceAreEnteredAndIndented) {
 }
 
 TEST_F(HighscoreTest, EqualScoresStayBelowAndTheLastRowsScoreDoesNotEnter) {
-  scorePlanet(0, "Even", 1, 50.0);    // 5000: equal to the default of row 6
-  scorePlanet(1, "Last", 2, 10.0);    // 1000: equal to the last shown default
+  scorePlanet(0, "Even", 1, 50.0);  // 5000: equal to the default of row 6
+  scorePlanet(1, "Last", 2, 10.0);  // 1000: equal to the last shown default
   std::vector<Row> rows = show();
   EXPECT_EQ(rows[5].name, "Vorquendalithsar");
   EXPECT_EQ(rows[6].name, "Even");
@@ -307,13 +305,13 @@ TEST_F(ScoreTest, FightersAreDividedOnceAndDestroyersNot) {
   v.production = 20.7;
   v.techLevel = 2.5;  // planet: trunc(51.75) = 51
   Fleet& own = v.fleets[3];
-  own.fighters = 18;  // 18 x 1.0 x 40 = 720
+  own.fighters = 18;   // 18 x 1.0 x 40 = 720
   own.destroyers = 2;  // 2 x 1.0 x 40 = 80
   own.techLevel = 1.0;
   own.combatRate = 40;
   FleetSlot& flying = TransitTable[sectorNumber(4, 5, 6)][9];
   flying.owner = 2;
-  flying.fighters = 30;  // 30 x 1.5 x 40 = 1800
+  flying.fighters = 30;   // 30 x 1.5 x 40 = 1800
   flying.destroyers = 1;  // 1 x 1.5 x 40 = 60
   flying.techLevel = 1.5;
   flying.combatRate = 40;

@@ -39,7 +39,8 @@ class PlanetListTest : public GameTest {
     std::vector<std::string> cells;
     host_.onNextDialog([&](Dialog& d, ScriptedHost& h) {
       if (act) act(d, h);
-      for (int r = 0; r < d.rowCount(D::kListId); ++r) cells.push_back(d.cell(D::kListId, r, column));
+      for (int r = 0; r < d.rowCount(D::kListId); ++r)
+        cells.push_back(d.cell(D::kListId, r, column));
       h.click(d, D::kCloseId);
     });
     showPlanetList();
@@ -80,7 +81,12 @@ TEST_F(PlanetListTest, RowShowsTheViewInTheColumnsFormats) {
     h.click(d, D::kCloseId);
   });
   showPlanetList();
-  std::vector<std::string> expected = {"Vulcan", "2 7 4", "Player4", "2.35", "17", "44",
+  std::vector<std::string> expected = {"Vulcan",
+                                       "2 7 4",
+                                       "Player4",
+                                       "2.35",
+                                       "17",
+                                       "44",
                                        "007 (2) / TL: 1.50 / CR: 12",
                                        "000 (0) / TL: 0.00 / CR: 0",
                                        "000 (0) / TL: 0.00 / CR: 0",
@@ -89,9 +95,9 @@ TEST_F(PlanetListTest, RowShowsTheViewInTheColumnsFormats) {
                                        "000 (0) / TL: 0.00 / CR: 0",
                                        "000 (0) / TL: 0.00 / CR: 0"};
   EXPECT_EQ(cells, expected);
-  std::vector<std::string> titles = {"Planetnames", "Coords", "Owner", "TL", "Production", "CR",
-                                     "Neutral", "Player1", "Player2", "Player3", "Player4",
-                                     "Doraperem", "1010011010"};
+  std::vector<std::string> titles = {
+      "Planetnames", "Coords",  "Owner",   "TL",      "Production", "CR",        "Neutral",
+      "Player1",     "Player2", "Player3", "Player4", "Doraperem",  "1010011010"};
   EXPECT_EQ(headings, titles);
 }
 
@@ -99,7 +105,7 @@ TEST_F(PlanetListTest, ShowsOnlyTheCurrentPlayersKnowledge) {
   known(1, 1, 1, "Bajor", 0);
   SectorView& truth = Galaxy[sectorNumber(1, 1, 1)][0];
   truth.hasPlanet = 1;
-  truth.owner = 2;  // conquered since slot 1 last looked
+  truth.owner = 2;                                 // conquered since slot 1 last looked
   Galaxy[sectorNumber(3, 3, 3)][0].hasPlanet = 1;  // never seen by slot 1
   known(4, 4, 4, "Hoth", -1).hasPlanet = 0;        // known to be destroyed
   EXPECT_EQ(column(0), std::vector<std::string>{"Bajor"});
@@ -112,8 +118,7 @@ TEST_F(PlanetListTest, OpensSortedByNameAndCoordsSortInSectorOrder) {
   known(0, 0, 5, "Coruscant", -1);
   known(5, 1, 0, "Bakura", -1);
   EXPECT_EQ(column(0), (std::vector<std::string>{"Alderan", "Bakura", "Coruscant", "Yavin"}));
-  EXPECT_EQ(column(1, clickOn(1)),
-            (std::vector<std::string>{"0 0 5", "0 9 9", "5 1 0", "9 0 0"}));
+  EXPECT_EQ(column(1, clickOn(1)), (std::vector<std::string>{"0 0 5", "0 9 9", "5 1 0", "9 0 0"}));
 }
 
 TEST_F(PlanetListTest, SortsOnlyWithinTheExtents) {

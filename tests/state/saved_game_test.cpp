@@ -11,8 +11,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -119,9 +117,7 @@ Bytes serialized() {
 // session.
 uLong gameChecksum() {
   uLong crc = crc32(0L, Z_NULL, 0);
-  auto add = [&](const void* p, size_t n) {
-    crc = crc32_z(crc, static_cast<const Bytef*>(p), n);
-  };
+  auto add = [&](const void* p, size_t n) { crc = crc32_z(crc, static_cast<const Bytef*>(p), n); };
   add(EventQueue, sizeof EventQueue);
   add(PlayerNames, sizeof PlayerNames);
   add(PlayerType, sizeof PlayerType);
@@ -210,7 +206,7 @@ TEST_F(SavedGameTest, FileIsTheTwentyItemsCompressedAtLevelNine) {
   ASSERT_GT(file.size(), 10u);
   EXPECT_EQ(file[0], 0x1f);  // gzip
   EXPECT_EQ(file[1], 0x8b);
-  EXPECT_EQ(file[8], 2);     // the compressor used its slowest, best level
+  EXPECT_EQ(file[8], 2);  // the compressor used its slowest, best level
 
   Bytes content(kSavedGameSize + 16);
   GzipReadResult read = readGzipFile(path("a.gam"), content.data(), content.size());
@@ -328,8 +324,7 @@ TEST_F(SavedGameTest, TruncatedFilesAreRefusedAndChangeNothing) {
   EXPECT_EQ(validateSavedGame(content.data(), content.size() - 1).check,
             SavedGameCheck::kWrongLength);
   // and a few plain files through the loader, one of them a byte too long
-  for (size_t cut : {size_t{0}, size_t{19}, size_t{20}, kGalaxyOffset + 5, kSavedGameSize - 1})
-  {
+  for (size_t cut : {size_t{0}, size_t{19}, size_t{20}, kGalaxyOffset + 5, kSavedGameSize - 1}) {
     writeFileBytes(path("cut.gam"), content.data(), cut);
     EXPECT_EQ(loadSavedGame(path("cut.gam")).outcome, LoadOutcome::kDamaged) << cut;
   }
@@ -402,31 +397,31 @@ INSTANTIATE_TEST_SUITE_P(
         Patch{"galaxy owner 6", viewOffset(kGalaxyOffset, 17, 0) + kOwner, 6},
         Patch{"galaxy owner -3", viewOffset(kGalaxyOffset, 999, 5) + kOwner, 0xfd},
         Patch{"intel owner 100", viewOffset(kIntelOffset, 0, 3) + kOwner, 100},
-        Patch{"garrison owner", viewOffset(kGalaxyOffset, 5, 0) + offsetof(SectorView, fleets) +
-                                    3 * sizeof(Fleet) + kFleetOwner, 9},
-        Patch{"owner copy", viewOffset(kIntelOffset, 5, 1) +
-                                offsetof(SectorView, ownerFleetCopy) + kFleetOwner, 0xfb},
-        Patch{"ally copy", viewOffset(kIntelOffset, 6, 1) + offsetof(SectorView, allyFleetCopy) +
-                               kFleetOwner, 7},
+        Patch{"garrison owner",
+              viewOffset(kGalaxyOffset, 5, 0) + offsetof(SectorView, fleets) + 3 * sizeof(Fleet) +
+                  kFleetOwner,
+              9},
+        Patch{"owner copy",
+              viewOffset(kIntelOffset, 5, 1) + offsetof(SectorView, ownerFleetCopy) + kFleetOwner,
+              0xfb},
+        Patch{"ally copy",
+              viewOffset(kIntelOffset, 6, 1) + offsetof(SectorView, allyFleetCopy) + kFleetOwner,
+              7},
         Patch{"flight owner none", slotOffset(321, 7) + kFleetOwner, 0xff},
         Patch{"flight owner 6", slotOffset(321, 7) + kFleetOwner, 6},
         Patch{"flight turns negative", slotOffset(321, 7) + offsetof(Fleet, turnsLeft), 200},
         Patch{"free slot owner", slotOffset(900, 149) + kFleetOwner, 0x80},
-        Patch{"partner 7", kAllianceOffset + 3 * 3, 7},
-        Patch{"partner -1", kAllianceOffset, 0xff},
+        Patch{"partner 7", kAllianceOffset + 3 * 3, 7}, Patch{"partner -1", kAllianceOffset, 0xff},
         Patch{"current player 6", kCurrentPlayerOffset, 6},
         Patch{"current player -1", kCurrentPlayerOffset, 0xff},
         Patch{"player type", kFlagsOffset - 6 + 1, 7},
         Patch{"player type again", kTypesAgainOffset + 5, 200},
-        Patch{"home x -2", kHomeXOffset + 4, 0xfe},
-        Patch{"home x 10", kHomeXOffset + 8, 10},
+        Patch{"home x -2", kHomeXOffset + 4, 0xfe}, Patch{"home x 10", kHomeXOffset + 8, 10},
         Patch{"home y", kHomeXOffset + 24 + 12, 10},
         Patch{"home z", kHomeXOffset + 48 + 20 + 3, 0x80},
         Patch{"round negative", kRoundOffset + 3, 0x80},
-        Patch{"planet name", viewOffset(kGalaxyOffset, 2, 0) + offsetof(SectorView, name), 'A',
-              23},
-        Patch{"intel name", viewOffset(kIntelOffset, 999, 5) + offsetof(SectorView, name), 'A',
-              23},
+        Patch{"planet name", viewOffset(kGalaxyOffset, 2, 0) + offsetof(SectorView, name), 'A', 23},
+        Patch{"intel name", viewOffset(kIntelOffset, 999, 5) + offsetof(SectorView, name), 'A', 23},
         Patch{"player name", 20 + 308224 + 11 * 21, 'A', 21},
         Patch{"event text", 20 + 1023 * 301 + 1, 'A', 300},
         Patch{"automove target", kAutoTargetOffset + 4 * 2, '7', 4}),
