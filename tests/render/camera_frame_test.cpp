@@ -123,15 +123,17 @@ TEST(Viewports, TheMapIsTheSquareOfMapSizeCentredInTheMapArea) {
   resetGameState();
 }
 
-// A second set-up makes new lists; the tests after it go on with the first ones.
+// A second set-up replaces the textures; the tests after it use what it made.
 TEST_F(CameraFrame, SetUpShowsTheNoticeWhileItWorks) {
   ScriptedHost host;
-  SetUpRenderResources();
+  setUpResources();
   ASSERT_EQ(host.notices.size(), 1u);
   EXPECT_EQ(host.notices[0], (std::vector<std::string>{"Computing...", "Please Wait."}));
   EXPECT_FALSE(host.noticeVisible);
   EXPECT_NE(Session.sphere, nullptr);
   EXPECT_NE(Session.listBase, 0);
+  EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
+  EXPECT_NE(Session.textures[46].textureId, 0u);
 }
 
 }  // namespace

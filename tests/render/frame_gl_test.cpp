@@ -70,6 +70,7 @@ class FrameTest : public RenderTest {
       Intel[s][0].textureId = static_cast<int32_t>(Session.textures[1 + i].textureId);
     }
     addPlanet(2, 3, 0, 0);
+    Intel[230][0].textureId = static_cast<int32_t>(Session.textures[41].textureId);
     addDeepSpaceFleet(5, 0, 5, 0, 20);
   }
 
@@ -244,7 +245,11 @@ TEST_F(FrameTest, ScreenshotsOfTheThreeViews) {
   maxZ = 0;
   homeX[0] = 2, homeY[0] = 3, homeZ[0] = 0;
   for (int x = 0; x < 10; x += 3)
-    for (int y = 1; y < 10; y += 2) addPlanet(x, y, 0, (x + y) % 3 - 1);
+    for (int y = 1; y < 10; y += 2) {
+      addPlanet(x, y, 0, (x + y) % 3 - 1);
+      Intel[sectorNumber(x, y, 0)][0].textureId =
+          static_cast<int32_t>(Session.textures[1 + x * 4 + y / 2].textureId);
+    }
   addDeepSpaceFleet(5, 0, 0, 0, 20);
   Session.cursorX = 3, Session.cursorY = 3, Session.cursorZ = 0;
   drawFullFrame();

@@ -60,17 +60,7 @@ void createWindow() {
   glDisable(GL_DITHER);
   glReadBuffer(GL_BACK);
   resetGameState();
-  // The images are made into the build folder; load them from there as the game would from
-  // its working folder.
-  std::error_code error;
-  std::filesystem::path before = std::filesystem::current_path(error);
-  std::filesystem::current_path(VQ_BINARY_DIR, error);
-  SetUpRenderResources();
-  if (!before.empty()) std::filesystem::current_path(before, error);
-  resources.listBase = Session.listBase;
-  resources.fontListBase = Session.fontListBase;
-  resources.sphere = Session.sphere;
-  std::memcpy(resources.textures, Session.textures, sizeof resources.textures);
+  RenderTest::setUpResources();
   windowReady = true;
 }
 
@@ -87,6 +77,20 @@ void crc32Chunk(FILE* f, const char* type, const uint8_t* data, uint32_t size) {
 }
 
 }  // namespace
+
+void RenderTest::setUpResources() {
+  // The images are made into the build folder; load them from there as the game would from
+  // its working folder.
+  std::error_code error;
+  std::filesystem::path before = std::filesystem::current_path(error);
+  std::filesystem::current_path(VQ_BINARY_DIR, error);
+  SetUpRenderResources();
+  if (!before.empty()) std::filesystem::current_path(before, error);
+  resources.listBase = Session.listBase;
+  resources.fontListBase = Session.fontListBase;
+  resources.sphere = Session.sphere;
+  std::memcpy(resources.textures, Session.textures, sizeof resources.textures);
+}
 
 void RenderTest::SetUp() {
   GameTest::SetUp();
@@ -217,12 +221,12 @@ void RenderTest::startGame() {
   for (int s = 0; s < kSectorCount; ++s) {
     for (int v = 0; v < kViewsPerSector; ++v) {
       for (SectorView* view : {&Galaxy[s][v], &Intel[s][v]}) {
-        view->hasPlanet = 0;
+        *view = SectorView{};
         view->owner = kOwnerNone;
         copyText(view->name, "Deep Space");
       }
     }
-    for (FleetSlot& slot : TransitTable[s]) slot.owner = -1;
+    for (FleetSlot& slot : TransitTable[s]) slot = FleetSlot{0, 0, 0, {}, 0.0, 0, -1, {}};
   }
   Session.sourceX = -1;
   homeX[0] = -1;

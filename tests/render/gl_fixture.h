@@ -21,6 +21,9 @@ class RenderTest : public GameTest {
  public:
   static constexpr int kWidth = 640;
   static constexpr int kHeight = 480;
+  // Runs SetUpRenderResources in the build folder (where the images are) and keeps what it
+  // made for the tests that follow.
+  static void setUpResources();
 
  protected:
   void SetUp() override;
