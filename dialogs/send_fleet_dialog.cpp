@@ -7,7 +7,9 @@
 
 SendFleetRequest SendFleet;
 
-void resetSendFleetRequest() { std::memset(&SendFleet, 0, sizeof SendFleet); }
+void resetSendFleetRequest() {
+  std::memset(&SendFleet, 0, sizeof SendFleet);
+}
 
 namespace {
 

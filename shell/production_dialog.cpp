@@ -42,8 +42,7 @@ ProductionDialog::ProductionDialog(int sourceX, int sourceY, int sourceZ, int pl
       player_(player) {
   for (int row = 0; row < kRows; ++row) {
     int y = kRowY0 + row * kRowStep;
-    ControlSpec& list =
-        add(ControlKind::DropDown, kFirstCategoryId + row, "", {15, y, 55, 80});
+    ControlSpec& list = add(ControlKind::DropDown, kFirstCategoryId + row, "", {15, y, 55, 80});
     list.items = kCategoryNames;
     if (row < kShareRows)
       add(ControlKind::Edit, kFirstShareId + row, "", {80, y, 40, 14}).digitsOnly = true;

@@ -67,19 +67,16 @@ TEST(ClampPlanShares, KeepsSharesWithinTheirLimits) {
     std::array<int, 4> out;
   };
   const Case cases[] = {
-      {{80, 50, 30, 10}, false, {80, 20, 0, 0}},
-      {{200, 0, 0, 0}, false, {100, 0, 0, 0}},
-      {{30, 30, 30, 30}, false, {30, 30, 30, 10}},
-      {{-5, 120, 1, 0}, false, {0, 100, 0, 0}},
-      {{200, 128, 0, 5}, true, {128, 128, 0, 5}},
-      {{-1, 129, 90, 90}, true, {0, 128, 90, 90}},
+      {{80, 50, 30, 10}, false, {80, 20, 0, 0}},   {{200, 0, 0, 0}, false, {100, 0, 0, 0}},
+      {{30, 30, 30, 30}, false, {30, 30, 30, 10}}, {{-5, 120, 1, 0}, false, {0, 100, 0, 0}},
+      {{200, 128, 0, 5}, true, {128, 128, 0, 5}},  {{-1, 129, 90, 90}, true, {0, 128, 90, 90}},
   };
   for (const Case& c : cases) {
     int s[4] = {c.in[0], c.in[1], c.in[2], c.in[3]};
     clampPlanShares(s, c.absolute);
     for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(s[i], c.out[i]) << "case " << c.in[0] << "," << c.in[1] << "," << c.in[2]
-                                << "," << c.in[3] << " absolute " << c.absolute << " row " << i;
+      EXPECT_EQ(s[i], c.out[i]) << "case " << c.in[0] << "," << c.in[1] << "," << c.in[2] << ","
+                                << c.in[3] << " absolute " << c.absolute << " row " << i;
   }
 }
 
@@ -167,10 +164,10 @@ TEST_F(ProductionDialogTest, GlobalWritesThePlayersTruePlanetsWithinTheExtentsAt
   maxZ = 0;
   ownPlanet(0, 0, 0, 0);
   ownPlanet(9, 9, 0, 0);
-  ownPlanet(5, 5, 0, 1);               // another player's
-  ownPlanet(5, 6, 0, 1);               // the player believes it is his
+  ownPlanet(5, 5, 0, 1);  // another player's
+  ownPlanet(5, 6, 0, 1);  // the player believes it is his
   Intel[sectorNumber(5, 6, 0)][0].owner = 0;
-  ownPlanet(4, 4, 4, 0);               // outside the flat map
+  ownPlanet(4, 4, 4, 0);  // outside the flat map
   const ProductionPlan untouched = Galaxy[sectorNumber(5, 5, 0)][0].plan;
   run([](Dialog& d, ScriptedHost& h) {
     h.click(d, D::kGlobalId);
@@ -181,8 +178,7 @@ TEST_F(ProductionDialogTest, GlobalWritesThePlayersTruePlanetsWithinTheExtentsAt
     typeShares(d, h, {25, 25, 25, 25});
     h.click(d, kIdOk);
   });
-  for (int s : {0, 990})
-    expectPlan(Galaxy[s][0].plan, {25, 25, 25, 25}, {0, 1, 2, 3, 4}, 0);
+  for (int s : {0, 990}) expectPlan(Galaxy[s][0].plan, {25, 25, 25, 25}, {0, 1, 2, 3, 4}, 0);
   for (int s : {550, 560, 444})
     EXPECT_EQ(std::memcmp(&Galaxy[s][0].plan, &untouched, sizeof untouched), 0) << s;
   // Leaving Default for Global stored the unchanged default plan again.
