@@ -10,6 +10,7 @@
 
 #include "shell/preferences.h"
 #include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -18,19 +19,6 @@ using Bytes = std::vector<uint8_t>;
 
 class PreferencesTest : public GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    char pattern[] = "/tmp/vq_prefs_XXXXXX";
-    folder = mkdtemp(pattern);
-    old = fs::current_path();
-    fs::current_path(folder);
-  }
-  void TearDown() override {
-    fs::current_path(old);
-    fs::permissions(folder, fs::perms::owner_all);
-    fs::remove_all(folder);
-    GameTest::TearDown();
-  }
   void writeFile(const Bytes& bytes) {
     std::ofstream out(kPreferencesFile, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -49,7 +37,8 @@ class PreferencesTest : public GameTest {
   }
   static uint8_t optionBits() { return packOptionFlags(); }
 
-  fs::path folder, old;
+  TempWorkingDir dir;
+  const fs::path& folder = dir.path();
 };
 
 void expectDefaultNamesAndTypes() {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "support/sample_dialog.h"
+#include "support/temp_dir.h"
 #include "toolkit/gtk_host.h"
 
 // Xlib's macros (None, Bool) clash with GoogleTest's names: it comes last.
@@ -298,22 +299,11 @@ TEST_F(GtkHostTest, MessageBoxes) {
 
 class FileChooserTest : public GtkHostTest {
  protected:
-  void SetUp() override {
-    GtkHostTest::SetUp();
-    char pattern[] = "/tmp/vq_chooser_XXXXXX";
-    folder = mkdtemp(pattern);
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(folder);
-    GtkHostTest::TearDown();
-  }
   FileChooserRequest saveRequest() {
     return {true, "Save Game", {{"Save Games (*.gam)", "*.gam"}}, "Vexalune.gam", ".gam", true};
   }
-  std::filesystem::path folder, old;
+  TempWorkingDir dir;
+  const std::filesystem::path& folder = dir.path();
 };
 
 // Types `name` into the chooser and presses Save. The chooser reads its folder and completes

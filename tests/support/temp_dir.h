@@ -1,0 +1,17 @@
+// A fresh temporary folder that is the working directory while the object lives; removed
+// with everything in it afterwards.
+#pragma once
+
+#include <filesystem>
+
+class TempWorkingDir {
+ public:
+  TempWorkingDir();
+  ~TempWorkingDir();
+  TempWorkingDir(const TempWorkingDir&) = delete;
+  TempWorkingDir& operator=(const TempWorkingDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_, previous_;
+};
