@@ -1,2 +1,113 @@
-// Placeholder until the start-up code exists.
-int main() { return 0; }
+// Start-up: the game state, the preferences, GTK, the one GLUT window and the mode loop.
+#include <GL/freeglut.h>
+
+#include <cstdlib>
+
+#include "dialogs/send_fleet_dialog.h"
+#include "render/gl_setup.h"
+#include "rules/event_queue.h"
+#include "shell/game_window.h"
+#include "shell/map_screen_placeholder.h"
+#include "shell/mode_loop.h"
+#include "shell/preferences.h"
+#include "state/game_rand.h"
+#include "state/game_state.h"
+#include "toolkit/gtk_host.h"
+
+static_assert(kLeftButton == GLUT_LEFT_BUTTON && kButtonDown == GLUT_DOWN &&
+              kButtonUp == GLUT_UP);
+
+namespace {
+
+constexpr int kWindowWidth = 639;
+constexpr int kWindowHeight = 479;
+constexpr const char* kWindowTitle = "Vorquendalithsar";
+
+GtkHost gtkHost;
+ModeLoop modeLoop;
+
+void onDisplay() { recordDisplay(); }
+
+void onReshape(int w, int h) {
+  h = recordReshape(w, h);
+  ReshapeProjection(w, h);
+}
+
+void onMotion(int x, int y) { recordMotion(x, y); }
+void onMouse(int button, int state, int x, int y) { recordMouse(button, state, x, y); }
+void onKeyboard(unsigned char key, int, int) { recordKey(key); }
+
+void onTimer(int) { modeLoop.tick(); }
+
+void runSendFleetMode() {
+  runSendFleetDialog();
+  EnableDepthTest();
+}
+
+// The state at program start, in the order the game relies on.
+void initialiseState() {
+  resetEventDisplay();
+  resetSendFleetRequest();
+  initGameSession();
+  seedGameRand();  // the only seeding of the program
+  loadPreferences();
+}
+
+void setUpModeLoop() {
+  modeLoop.showEvents = showEvents;
+  modeLoop.mapScreen = placeholderMapScreenFrame;
+  modeLoop.sendFleet = runSendFleetMode;
+  modeLoop.now = [] { return static_cast<int32_t>(glutGet(GLUT_ELAPSED_TIME)); };
+  modeLoop.rearm = [] { glutTimerFunc(kTickMilliseconds, onTimer, 0); };
+  modeLoop.exitProgram = [](int code) { std::exit(code); };
+}
+
+}  // namespace
+
+// The game takes no arguments: GTK and GLUT get a fixed program name only.
+int main() {
+  initialiseState();
+
+  // GTK first: it must pick its X11 backend before GLUT opens the display. Its own name keeps
+  // its hidden windows from carrying the game's title.
+  char dialogsName[] = "vorquendalithsar-dialogs";
+  char* dialogArgs[] = {dialogsName, nullptr};
+  int argc = 1;
+  char** argv = dialogArgs;
+  initGtkHost(&argc, &argv);
+
+  currentPlayer = 0;
+  char programName[] = "vorquendalithsar";
+  char* glutArgs[] = {programName, nullptr};
+  argc = 1;
+  glutInit(&argc, glutArgs);
+  GameMode = kModeMap;
+  returnMode = kModeMap;
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitWindowSize(kWindowWidth, kWindowHeight);
+  glutInitWindowPosition(0, 0);
+  gameWindowHandle = glutCreateWindow(kWindowTitle);
+
+  setUpModeLoop();
+  glutDisplayFunc(onDisplay);
+  glutIdleFunc(nullptr);
+  glutReshapeFunc(onReshape);
+  glutTimerFunc(kFirstTickMilliseconds, onTimer, 0);
+  glutMouseFunc(onMouse);
+  glutPassiveMotionFunc(onMotion);
+  glutKeyboardFunc(onKeyboard);
+
+  windowWidth = kWindowWidth;
+  windowHeight = kWindowHeight;
+  InitOpenGl(kWindowWidth, kWindowHeight);
+  softwareRenderer = isSoftwareRenderer(RendererName()) ? 1 : 0;
+
+  void* display = nullptr;
+  unsigned long window = 0;
+  CurrentGlWindow(&display, &window);
+  gtkHost.attachGameWindow(display, window);
+  setHost(&gtkHost);
+
+  glutMainLoop();
+  return 0;
+}

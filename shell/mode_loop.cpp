@@ -1,0 +1,87 @@
+#include "shell/mode_loop.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "state/game_state.h"
+
+int toVirtual(int pos, int size, int virtualSize) {
+  // A window can be 0 pixels wide for a moment; dividing by it would crash.
+  return pos * virtualSize / std::max(size, 1);
+}
+
+void recordDisplay() {
+  Session.fullRedraw = 1;
+  redrawRequested = 1;
+}
+
+int recordReshape(int w, int h) {
+  if (h == 0) h = 1;
+  windowWidth = w;
+  windowHeight = h;
+  redrawRequested = 1;
+  return h;
+}
+
+void recordMotion(int x, int y) {
+  Input.mouseX = toVirtual(x, windowWidth, kVirtualWidth);
+  Input.mouseY = toVirtual(y, windowHeight, kVirtualHeight);
+}
+
+void recordMouse(int button, int state, int x, int y) {
+  if (button == kLeftButton && state == kButtonDown) {
+    Input.leftClicked = 0;
+    Input.leftDown = 1;
+  } else if (button == kLeftButton && state == kButtonUp) {
+    Input.leftClicked = 1;
+    Input.leftDown = 0;
+  }
+  recordMotion(x, y);
+}
+
+void recordKey(unsigned char key) { Input.lastKey = key; }
+
+bool isSoftwareRenderer(const char* renderer) {
+  if (!renderer) return false;
+  std::string name(renderer);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* word : {"gdi", "generic", "software", "llvmpipe", "softpipe", "swrast"})
+    if (name.find(word) != std::string::npos) return true;
+  return false;
+}
+
+void ModeLoop::tick() {
+  // 1. First, so that the period does not include the work of this tick.
+  rearm();
+  // 2.-3.
+  int32_t t = now();
+  frameTime = t - lastTickTime;
+  lastTickTime = t;
+  timeAccumulator += frameTime;
+  frameCounter += 1;
+  if (timeAccumulator >= 1000) {
+    framesPerSecond = frameCounter;
+    frameCounter = 0;
+    timeAccumulator -= 1000;
+  }
+  // 4.
+  switch (GameMode) {
+    case kModeEvents:
+      showEvents();
+      break;
+    case kModeMap:
+      mapScreen();
+      break;
+    case kModeSendFleet:
+      sendFleet();
+      break;
+    default:
+      exitProgram(0);
+      break;
+  }
+  // 5. Each click and key is seen by exactly one handler.
+  Input.leftClicked = 0;
+  Input.lastKey = kNoKey;
+}

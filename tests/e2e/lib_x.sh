@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Shared helpers of the end-to-end tests: a private X server (optionally with openbox), the
+# game started in a fresh working directory with a private home, and its window.
+# Source this file; call x_cleanup (or let the EXIT trap do it) to stop what was started.
+#
+#   x_start [--wm]             starts Xvfb on a free display, sets DISPLAY
+#   game_start BINARY          starts the game in GAME_DIR, sets GAME_PID
+#   game_window [SECONDS]      prints the id of the game window once it is mapped
+#   game_running               true while the game process lives
+#   fail MESSAGE               prints the message and exits 1 (cleaning up)
+
+E2E_TMP=$(mktemp -d)
+X_PID=""
+WM_PID=""
+GAME_PID=""
+GAME_DIR="$E2E_TMP/work"
+GAME_TITLE="Vorquendalithsar"
+
+export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CACHE_HOME="$E2E_TMP/cache" \
+  XDG_DATA_HOME="$E2E_TMP/data" XDG_STATE_HOME="$E2E_TMP/state" XDG_RUNTIME_DIR="$E2E_TMP/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" \
+  "$XDG_RUNTIME_DIR" "$GAME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export GSETTINGS_BACKEND=memory MESA_SHADER_CACHE_DISABLE=true NO_AT_BRIDGE=1
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Ends a process we started and waits for it, at most 5 seconds before it is killed.
+stop_pid() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+x_cleanup() {
+  stop_pid "$GAME_PID"
+  GAME_PID=""
+  stop_pid "$WM_PID"
+  WM_PID=""
+  stop_pid "$X_PID"
+  X_PID=""
+  rm -rf "$E2E_TMP"
+}
+trap x_cleanup EXIT
+
+x_start() {
+  command -v Xvfb >/dev/null || fail "Xvfb is not installed"
+  local numberFile="$E2E_TMP/display"
+  : >"$numberFile"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >"$E2E_TMP/xvfb.log" 2>&1 &
+  X_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$numberFile" ] && break
+    kill -0 "$X_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    sleep 0.1
+  done
+  [ -s "$numberFile" ] || fail "Xvfb gave no display number"
+  export DISPLAY=":$(head -n1 "$numberFile")"
+  if [ "${1:-}" = "--wm" ]; then
+    openbox >"$E2E_TMP/openbox.log" 2>&1 &
+    WM_PID=$!
+    sleep 0.5
+  fi
+}
+
+game_start() {
+  local binary
+  binary=$(readlink -f "$1")
+  [ -x "$binary" ] || fail "no game binary at $binary"
+  (cd "$GAME_DIR" && exec "$binary") >"$E2E_TMP/game.log" 2>&1 &
+  GAME_PID=$!
+}
+
+game_running() {
+  [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null
+}
+
+game_window() {
+  local seconds=${1:-20} id
+  for _ in $(seq $((seconds * 10))); do
+    id=$(xdotool search --onlyvisible --name "^${GAME_TITLE}\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    game_running || fail "the game ended before its window appeared: $(cat "$E2E_TMP/game.log")"
+    sleep 0.1
+  done
+  fail "no window titled $GAME_TITLE after $seconds s"
+}
