@@ -41,14 +41,25 @@ GtkWidget* widget(GtkHost& h, Dialog& d, int id) {
   return static_cast<GtkWidget*>(h.widgetOf(d, id));
 }
 
-// The sample dialog with a user who acts at the first tick of its timer.
+// The sample dialog with a user who acts once, at the first tick of its timer after the
+// dialog's window has the keyboard focus (the window manager's part, or the host's own
+// focus call without one, arrives a little after the window is shown).
 class DrivenSample : public SampleDialog {
  public:
+  explicit DrivenSample(GtkHost& host) : host_(host) {}
   std::function<void(DrivenSample&)> user;
-  void onTimer(int timerId) override {
-    SampleDialog::onTimer(timerId);
-    if (ticks == 1 && user) user(*this);
+  bool acted = false;
+  void onTimer(int) override {
+    GtkWidget* window = static_cast<GtkWidget*>(host_.windowOf(*this));
+    if (acted || !user || !window) return;
+    if (!gtk_window_is_active(GTK_WINDOW(window)) && ++waits_ < 50) return;
+    acted = true;
+    user(*this);
   }
+
+ private:
+  GtkHost& host_;
+  int waits_ = 0;
 };
 
 // Hands a synthesized event to `window` as if it came from the keyboard or the pointer.
@@ -76,7 +87,7 @@ void sendClick(GtkWidget* window, double xRoot, double yRoot) {
 }
 
 TEST_F(GtkHostTest, ValuesFlowBothWaysAndOkCloses) {
-  DrivenSample d;
+  DrivenSample d(host);
   d.user = [this](DrivenSample& s) {
     GtkWidget* count = widget(host, s, kSampleCount);
     GtkWidget* name = widget(host, s, kSampleName);
@@ -133,14 +144,14 @@ TEST_F(GtkHostTest, ValuesFlowBothWaysAndOkCloses) {
     gtk_button_clicked(GTK_BUTTON(widget(host, s, kIdOk)));
   };
   EXPECT_EQ(d.run(), kIdOk);
-  EXPECT_EQ(d.ticks, 1);
+  EXPECT_TRUE(d.acted);
   EXPECT_EQ(host.widgetOf(d, kSampleName), nullptr);
   EXPECT_EQ(d.hostData, nullptr);
 }
 
 TEST_F(GtkHostTest, EscapeAndCloseBoxCancel) {
   for (bool escape : {true, false}) {
-    DrivenSample d;
+    DrivenSample d(host);
     d.user = [&](DrivenSample& s) {
       GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(s));
       if (escape)
@@ -183,11 +194,16 @@ class PopupDialog : public Dialog {
     add(ControlKind::PushButton, 5, "Item", {5, 5, 50, 14});
   }
   void onInit() override { setTimer(1, 30); }
-  // Runs once, at the first tick after the window is on screen.
+  // Runs once, at the first tick after the window is on screen and holds the grab.
   std::function<void(GtkWidget* window)> user;
   void onTimer(int) override {
     GtkWidget* window = static_cast<GtkWidget*>(host_.windowOf(*this));
-    if (user && window && gtk_widget_get_mapped(window)) {
+    if (!user || !window) return;
+    // The grab is taken when the window is on screen; give that a moment under load.
+    GdkDisplay* display = gtk_widget_get_display(window);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    if (!gdk_display_device_is_grabbed(display, pointer) && ++waits_ < 50) return;
+    {
       auto act = std::move(user);
       user = nullptr;
       act(window);
@@ -196,6 +212,7 @@ class PopupDialog : public Dialog {
 
  private:
   GtkHost& host_;
+  int waits_ = 0;
 };
 
 TEST_F(GtkHostTest, PopupGrabsAndClosesOnAClickOutside) {
@@ -430,7 +447,7 @@ TEST_F(GameWindowTest, DialogIsCentredFocusedAndLeavesNoInputBehind) {
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   XSync(display, False);
   EXPECT_TRUE(host.gameWindowActive());
-  DrivenSample d;
+  DrivenSample d(host);
   int x = -1, y = -1, w = 0, h = 0;
   bool activeWhileOpen = true;
   d.user = [&](DrivenSample& s) {
