@@ -7,7 +7,7 @@ int decodePickDigit(float component, int fallback) {
   // The levels are accumulated in single precision: the eleventh value is 1.0000001, above
   // 1.0, so the loop sees 0.0 to 0.9 and white matches nothing.
   for (float v = 0.0f; v <= 1.0f; v += 0.1f) {
-    if (v - 0.04 <= component && component <= v + 0.04) digit = static_cast<int>(v * 10);
+    if (v - 0.04 <= component && component <= v + 0.04) digit = truncToInt(v * 10);
   }
   return digit;
 }
