@@ -1,0 +1,293 @@
+#include "shell/map_screen.h"
+
+#include "ai/computer_turn.h"
+#include "dialogs/highscores.h"
+#include "dialogs/send_fleet_dialog.h"
+#include "render/frame.h"
+#include "render/pick_read.h"
+#include "render/picking.h"
+#include "rules/end_turn.h"
+#include "rules/fleets.h"
+#include "shell/command_menu.h"
+#include "shell/panel_controls.h"
+#include "state/game_state.h"
+
+namespace {
+
+MapScreenOps ops;
+
+void fullRedraw() {
+  ops.drawFrame();
+}
+
+int humanSlots() {
+  int h = 0;
+  for (int p = 0; p < kPlayerSlots; ++p) h += PlayerType[p] == kHumanPlayer;
+  return h;
+}
+
+// Starts the message display of a new turn; the next ticks run GameMode 4.
+void enterMessageMode() {
+  Session.fullRedraw = 1;
+  returnMode = GameMode;
+  GameMode = kModeEvents;
+  Session.turnStarted = 0;
+}
+
+bool anyButtonPressed() {
+  return Session.commandsPressed || Session.autoMovePressed || Session.endTurnPressed;
+}
+
+void releaseButtons() {
+  Session.commandsPressed = 0;
+  Session.autoMovePressed = 0;
+  Session.endTurnPressed = 0;
+  fullRedraw();
+  Session.pickDirty = 1;
+}
+
+// A computer's whole turn in one tick; the command menu stays usable for slot 0 meanwhile.
+void computerSlotFrame(int humans) {
+  computerTurn();
+  if (humans == 0 && Session.gameRunning) {
+    // Without humans every computer turn is shown, not only the first of a round.
+    Session.drawnOnce = 0;
+    fullRedraw();
+  }
+  if (Session.gameRunning) endTurn();
+
+  const int8_t saved = currentPlayer;
+  currentPlayer = 0;
+  if (Input.leftDown && mouseIn(kCommandsBox) && !Session.commandsPressed) {
+    Session.commandsPressed = 1;
+    fullRedraw();
+  }
+  if (!Input.leftDown && anyButtonPressed()) releaseButtons();
+  bool turnReplaced = false;
+  if (Input.leftClicked) turnReplaced = sidePanelClick();
+  // A new game, a load or an ended turn chosen from the menu decides the slot itself.
+  if (!turnReplaced) currentPlayer = saved;
+}
+
+// The send-fleet screen has returned: launch what the player chose.
+void launchPendingFleet() {
+  if (!SendFleet.pending) return;
+  GameSession& s = Session;
+  if (SendFleet.fightersToSend > 0 || SendFleet.destroyersToSend > 0)
+    launchFleet(s.sourceX, s.sourceY, s.sourceZ, s.targetX, s.targetY, s.targetZ,
+                SendFleet.fightersToSend, SendFleet.destroyersToSend);
+  SendFleet.fightersToSend = 0;
+  SendFleet.destroyersToSend = 0;
+  SendFleet.pending = 0;
+  s.sourceX = -1;
+  s.cursorX = s.cursorY = s.cursorZ = 0;
+}
+
+// A running quarter turn: true when this frame only animated the map.
+bool animateSpin() {
+  const float* spin = Session.spin;
+  if (spin[0] + spin[1] + spin[2] == 0.0f) return false;
+  Session.pickDirty = 1;
+  return ops.stepSpin();
+}
+
+void buttonHighlights(bool running) {
+  GameSession& s = Session;
+  if (Input.leftDown) {
+    if (running && mouseIn(kDoItBox) && !s.autoMovePressed) {
+      s.autoMovePressed = 1;
+      s.pickDirty = 1;
+      fullRedraw();
+    }
+    if (mouseIn(kCommandsHumanBox) && !s.commandsPressed) {
+      s.commandsPressed = 1;
+      fullRedraw();
+    }
+    if (running && mouseIn(kEndTurnBox) && !s.endTurnPressed) {
+      s.endTurnPressed = 1;
+      fullRedraw();
+    }
+  } else if (anyButtonPressed()) {
+    releaseButtons();
+  }
+}
+
+// Clicks on the panel. Returns true when the frame ends here.
+bool panelClicks(bool running) {
+  GameSession& s = Session;
+  if (!Input.leftClicked) return false;
+  if (running) {
+    for (int k = 0; k < 5; ++k) {
+      if (mouseIn(kTextFieldBoxes[k])) {
+        s.focusField = k;
+        fullRedraw();
+        s.pickDirty = 1;
+        return false;
+      }
+    }
+    if (mouseIn(kDoItBox)) {
+      AutoMove();
+      s.autoMovePressed = 0;
+      s.mapVisited = 1;
+      return false;
+    }
+    const int p = sessionSlot();
+    if (mouseIn(kDisplayFleetsBox) || mouseIn(kDisplayPlanetsBox)) {
+      uint8_t& flag = mouseIn(kDisplayFleetsBox) ? s.showFleets[p] : s.showPlanets[p];
+      flag = !flag;
+      fullRedraw();
+      s.pickDirty = 1;
+      return false;
+    }
+    if (mouseIn(kEndTurnBox)) {
+      s.endTurnPressed = 0;
+      s.fullRedraw = 1;
+      s.pickDirty = 1;
+      if (s.mapVisited) endTurn();
+      return true;
+    }
+  }
+  sidePanelClick();
+  return false;
+}
+
+void pickUnderMouse() {
+  GameSession& s = Session;
+  if (!mouseIn(kMapArea)) return;
+  if (s.pickDirty) {
+    ops.drawPickingScene();
+    s.pickDirty = 0;
+  }
+  s.mapVisited = 1;
+  float rgb[3] = {1.0f, 1.0f, 1.0f};
+  ops.readPickPixel(windowWidth * Input.mouseX / 640, windowHeight * (480 - Input.mouseY) / 480,
+                    rgb);
+  const PickedDigits picked = decodePick(rgb[0], rgb[1], rgb[2], s.cursorX, s.cursorY, s.cursorZ);
+  const int x = picked.x, y = picked.y, z = picked.z;
+
+  if (Input.leftClicked) {
+    if (s.sourceX == -1) {
+      s.sourceX = x;
+      s.sourceY = y;
+      s.sourceZ = z;
+      fullRedraw();
+      s.pickDirty = 1;
+    } else if (x == s.sourceX && y == s.sourceY && z == s.sourceZ) {
+      s.sourceX = -1;
+      fullRedraw();
+    } else {
+      openSendFleet(x, y, z);
+    }
+  }
+  if (x != s.cursorX || y != s.cursorY || z != s.cursorZ) {
+    s.cursorX = x;
+    s.cursorY = y;
+    s.cursorZ = z;
+    s.pickDirty = 1;
+    fullRedraw();
+  }
+}
+
+}  // namespace
+
+MapScreenOps& mapScreenOps() {
+  if (!ops.drawFrame) resetMapScreenOps();
+  return ops;
+}
+
+void resetMapScreenOps() {
+  ops.setUpRenderResources = SetUpRenderResources;
+  ops.drawFrame = DrawFrame;
+  ops.drawPickingScene = DrawPickingScene;
+  ops.readPickPixel = ReadPickPixel;
+  ops.stepSpin = StepSpin;
+  ops.applyRotateCommand = ApplyRotateCommand;
+  ops.startSpin = StartSpin;
+}
+
+bool mouseIn(const ScreenBox& box) {
+  return box.contains(Input.mouseX, Input.mouseY);
+}
+
+void openSendFleet(int tx, int ty, int tz) {
+  GameSession& s = Session;
+  s.targetX = tx;
+  s.targetY = ty;
+  s.targetZ = tz;
+  returnMode = GameMode;
+  GameMode = kModeSendFleet;
+  s.fullRedraw = 1;
+  s.pickDirty = 1;
+  const int p = isPlayerSlot(currentPlayer) ? currentPlayer : 0;
+  const int from = sectorNumber(s.sourceX, s.sourceY, s.sourceZ);
+  const int to = sectorNumber(tx, ty, tz);
+  copyText(SendFleet.fromName, Intel[from][p].name);
+  copyText(SendFleet.toName, Intel[to][p].name);
+  SendFleet.fightersToSend = 0;
+  SendFleet.destroyersToSend = 0;
+  SendFleet.pending = 0;
+  const Fleet& own = Galaxy[from][0].fleets[p + 1];
+  SendFleet.fightersAvailable = own.fighters;
+  SendFleet.destroyersAvailable = own.destroyers;
+  fullRedraw();
+}
+
+void mapScreenFrame() {
+  mapScreenOps();
+  GameSession& s = Session;
+  const bool running = s.gameRunning != 0;
+  const int type =
+      isPlayerSlot(currentPlayer) ? PlayerType[currentPlayer] : static_cast<int>(kNoPlayer);
+
+  if (!running || type == kHumanPlayer) s.drawnOnce = 0;
+  if (!s.resourcesReady) {
+    ops.setUpRenderResources();
+    s.resourcesReady = 1;
+    fullRedraw();
+  }
+  if (redrawRequested) {
+    fullRedraw();
+    s.fullRedraw = 1;
+    redrawRequested = 0;
+  }
+  EditPanelField();
+  const int humans = humanSlots();
+  if (!running && !softwareRenderer) fullRedraw();
+
+  if (s.turnStarted &&
+      (type == kHumanPlayer || (!Options.unknownTeritory && currentPlayer == 0 && humans > 0))) {
+    fullRedraw();
+    enterMessageMode();
+    return;
+  }
+  showHighscoresAfterGame();
+
+  // Without a game only the command menu and the camera arrows answer the mouse.
+  if (running) {
+    if (type > kHumanPlayer) {
+      computerSlotFrame(humans);
+      return;
+    }
+    if (type == kNoPlayer) {
+      s.fullRedraw = 1;
+      endTurn();
+      return;
+    }
+  }
+
+  if (s.fullRedraw) {
+    fullRedraw();
+    s.fullRedraw = 0;
+  }
+  if (s.turnStarted) {
+    enterMessageMode();
+    return;
+  }
+  launchPendingFleet();
+  if (animateSpin()) return;
+  if (s.rotateCommand >= 1 && s.rotateCommand <= 4) ops.applyRotateCommand();
+  buttonHighlights(running);
+  if (panelClicks(running)) return;
+  if (s.rotateCommand >= 1 && s.rotateCommand <= 4) ops.startSpin();
+  if (running) pickUnderMouse();
+}

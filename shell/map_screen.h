@@ -1,0 +1,50 @@
+// The map screen: the frame handler of GameMode 5. It decides whose turn it is and what this
+// tick does: a computer's whole turn, an empty slot skipped, the messages at the start of a
+// turn, the highscores after a game, or a human's input turned into actions.
+#pragma once
+
+// The drawing the map screen asks for. The defaults call the renderer; tests replace them to
+// run frames without a window.
+struct MapScreenOps {
+  void (*setUpRenderResources)();
+  void (*drawFrame)();  // a "full redraw": DrawFrame decides what it draws
+  void (*drawPickingScene)();
+  void (*readPickPixel)(int column, int row, float rgb[3]);
+  // The running quarter turn moves on by the frame time; true while it still runs (the map
+  // was drawn), false once it has ended (the angles are back at 0).
+  bool (*stepSpin)();
+  // rotateCommand becomes the new camera: redraw, command cleared, roll within [0, 360).
+  void (*applyRotateCommand)();
+  void (*startSpin)();  // a quarter turn starts for rotateCommand
+};
+MapScreenOps& mapScreenOps();
+// Restores the renderer's operations.
+void resetMapScreenOps();
+
+// One tick of GameMode 5.
+void mapScreenFrame();
+
+// Map screen regions (virtual 640 x 480 units, bounds inclusive).
+struct ScreenBox {
+  int x0, x1, y0, y1;
+  bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+constexpr ScreenBox kMapArea{20, 420, 20, 420};
+constexpr ScreenBox kCommandsHumanBox{448, 498, 280, 292};
+constexpr ScreenBox kCommandsBox{448, 508, 280, 292};
+constexpr ScreenBox kEndTurnBox{548, 598, 280, 292};
+constexpr ScreenBox kDoItBox{560, 610, 440, 450};
+constexpr ScreenBox kTextFieldBoxes[5] = {{430, 450, 430, 440},
+                                          {430, 450, 450, 460},
+                                          {570, 600, 410, 420},
+                                          {490, 510, 310, 320},
+                                          {490, 510, 330, 340}};
+constexpr ScreenBox kDisplayFleetsBox{480, 490, 350, 360};
+constexpr ScreenBox kDisplayPlanetsBox{480, 490, 370, 380};
+
+// True when the mouse is inside `box`.
+bool mouseIn(const ScreenBox& box);
+
+// Opens the send-fleet screen for a fleet from the selected source to (tx, ty, tz): the next
+// tick runs GameMode 7 with the request filled from the current player's view.
+void openSendFleet(int tx, int ty, int tz);

@@ -1,0 +1,154 @@
+#include "shell/panel_controls.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ai/computer_turn.h"
+#include "rules/fleets.h"
+#include "shell/map_screen.h"
+#include "state/game_state.h"
+
+namespace {
+
+constexpr uint8_t kKeyEnter = 13;
+constexpr uint8_t kKeyTab = 9;
+constexpr uint8_t kKeyBackspace = 8;
+
+// Lets the computer play slot p's moves without ending its turn; p keeps its base sector.
+void playMovesForHuman(int p) {
+  const int32_t hx = homeX[p], hy = homeY[p], hz = homeZ[p];
+  azraelTurn();
+  homeX[p] = hx;
+  homeY[p] = hy;
+  homeZ[p] = hz;
+}
+
+// Enter leaving the "Send to" field opens the send-fleet screen when the order is complete.
+void sendFromKeyboard(int p) {
+  GameSession& s = Session;
+  int tx, ty, tz;
+  if (!sectorTextDigits(s.sendToLabel[p], tx, ty, tz) || s.sourceX == -1) return;
+  if (Galaxy[sectorNumber(s.sourceX, s.sourceY, s.sourceZ)][0].owner != p) return;
+  openSendFleet(tx, ty, tz);
+  Input.lastKey = kNoKey;
+}
+
+}  // namespace
+
+bool sectorTextDigits(const char* text, int& x, int& y, int& z) {
+  for (int i = 0; i < 3; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  if (text[3] != '\0') return false;
+  x = text[0] - '0';
+  y = text[1] - '0';
+  z = text[2] - '0';
+  return true;
+}
+
+void EditPanelField() {
+  GameSession& s = Session;
+  // The panel fields exist for slots 0..3; the aliens and robots never type.
+  if (currentPlayer < 0 || currentPlayer >= kConfigurableSlots) return;
+  const int p = currentPlayer;
+  if (s.sourceX != -1) {
+    s.sendFromLabel[p][0] = static_cast<char>('0' + s.sourceX);
+    s.sendFromLabel[p][1] = static_cast<char>('0' + s.sourceY);
+    s.sendFromLabel[p][2] = static_cast<char>('0' + s.sourceZ);
+    s.sendFromLabel[p][3] = '\0';
+  }
+  const int key = static_cast<int8_t>(Input.lastKey);
+  if (key <= 0) return;
+
+  char thresholds[2][16];
+  std::snprintf(thresholds[0], sizeof thresholds[0], "%d", s.autoMoveFighters[p]);
+  std::snprintf(thresholds[1], sizeof thresholds[1], "%d", s.autoMoveDestroyers[p]);
+  char* fields[5] = {thresholds[0], thresholds[1], s.autoMoveTarget[p], s.sendFromLabel[p],
+                     s.sendToLabel[p]};
+  const int limits[5] = {4, 4, 3, 3, 3};
+  if (s.focusField < 0 || s.focusField > 4) s.focusField = 0;
+
+  if (key == kKeyEnter || key == kKeyTab) {
+    s.focusField += 1;
+    if (s.focusField == 5) {
+      s.focusField = 0;
+      if (key == kKeyEnter) {
+        sendFromKeyboard(p);
+        return;
+      }
+    }
+  } else if (key == kKeyBackspace) {
+    char* text = fields[s.focusField];
+    const size_t n = std::strlen(text);
+    if (n > 0) text[n - 1] = '\0';
+    if (s.focusField == 3) s.sourceX = -1;
+  } else {
+    if (key >= '0' && key <= '9') {
+      char* text = fields[s.focusField];
+      const size_t n = std::strlen(text);
+      if (static_cast<int>(n) < limits[s.focusField]) {
+        text[n] = static_cast<char>(key);
+        text[n + 1] = '\0';
+      }
+    }
+    if (key == 'a') {
+      playMovesForHuman(p);
+    } else if (key == '+') {
+      if (s.mapSize < 400) {
+        s.mapSize += 10;
+        redrawRequested = 1;
+      }
+    } else if (key == '-') {
+      if (s.mapSize > 200) {
+        s.mapSize -= 10;
+        redrawRequested = 1;
+      }
+    }
+  }
+
+  s.autoMoveFighters[p] = std::atoi(thresholds[0]);
+  s.autoMoveDestroyers[p] = std::atoi(thresholds[1]);
+  int x, y, z;
+  if (sectorTextDigits(s.sendFromLabel[p], x, y, z)) {
+    s.sourceX = x;
+    s.sourceY = y;
+    s.sourceZ = z;
+    if (Galaxy[sectorNumber(x, y, z)][0].owner != p) s.sourceX = -1;
+  }
+  mapScreenOps().drawFrame();
+  Input.lastKey = kNoKey;
+}
+
+void AutoMove() {
+  GameSession& s = Session;
+  if (currentPlayer < 0 || currentPlayer >= kConfigurableSlots) return;
+  const int p = currentPlayer;
+  int tx, ty, tz;
+  if (!sectorTextDigits(s.autoMoveTarget[p], tx, ty, tz)) return;
+  const int partner = Alliance[p].partner;
+  for (int x = 0; x <= maxX; ++x)
+    for (int y = 0; y <= maxY; ++y)
+      for (int z = 0; z <= maxZ; ++z) {
+        const int sector = sectorNumber(x, y, z);
+        bool foreign = false;
+        for (int k = 0; k < kFleetSides && !foreign; ++k) {
+          if (k == p + 1 || k == partner) continue;
+          const Fleet& f = Intel[sector][p].fleets[k];
+          foreign = f.fighters > 0 || f.destroyers > 0;
+        }
+        if (foreign) continue;
+        const Fleet& own = Galaxy[sector][0].fleets[p + 1];
+        const int F = own.fighters, D = own.destroyers;
+        if ((F > s.autoMoveFighters[p] || D > s.autoMoveDestroyers[p]) &&
+            !(x == tx && y == ty && z == tz)) {
+          int f = F - s.autoMoveFighters[p];
+          int d = D - s.autoMoveDestroyers[p];
+          if (f < 0 || f > F) f = 0;
+          if (d < 0 || d > D) d = 0;
+          launchFleet(x, y, z, tx, ty, tz, f, d);
+        }
+      }
+  s.drawnOnce = 0;
+  mapScreenOps().drawFrame();
+  s.pickDirty = 1;
+}
