@@ -7,7 +7,7 @@
 #include "render/gl_setup.h"
 #include "rules/event_queue.h"
 #include "shell/game_window.h"
-#include "shell/map_screen_placeholder.h"
+#include "shell/map_screen.h"
 #include "shell/mode_loop.h"
 #include "shell/preferences.h"
 #include "state/game_rand.h"
@@ -55,7 +55,7 @@ void initialiseState() {
 
 void setUpModeLoop() {
   modeLoop.showEvents = showEvents;
-  modeLoop.mapScreen = placeholderMapScreenFrame;
+  modeLoop.mapScreen = mapScreenFrame;
   modeLoop.sendFleet = runSendFleetMode;
   modeLoop.now = [] { return static_cast<int32_t>(glutGet(GLUT_ELAPSED_TIME)); };
   modeLoop.rearm = [] { glutTimerFunc(kTickMilliseconds, onTimer, 0); };

@@ -332,10 +332,11 @@ void saveGameCommand() {
   if (!writeSavedGame(*path)) messageBox("The game could not be saved to " + *path + ".", kCaption);
 }
 
-void loadGameCommand() {
+bool loadGameCommand() {
   std::optional<std::string> path = chooseFile(savedGameChooser(false));
-  if (!path) return;
+  if (!path) return false;
   LoadResult result = loadSavedGame(*path);
-  if (result.outcome != LoadOutcome::kLoaded)
-    messageBox(loadFailureMessage(result, *path), kCaption);
+  if (result.outcome == LoadOutcome::kLoaded) return true;
+  messageBox(loadFailureMessage(result, *path), kCaption);
+  return false;
 }

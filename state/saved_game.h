@@ -70,4 +70,5 @@ std::string loadFailureMessage(const LoadResult& result, const std::string& path
 // The "Save" command: asks for a file ("Vexalune.gam" proposed) and writes the game there.
 void saveGameCommand();
 // The "Load" command: asks for a file and replaces the running game with it, or shows why not.
-void loadGameCommand();
+// True when a game was loaded.
+bool loadGameCommand();

@@ -1,0 +1,181 @@
+#include "shell/command_menu.h"
+
+#include "dialogs/highscores.h"
+#include "dialogs/planet_list_dialog.h"
+#include "render/frame.h"
+#include "rules/alliance_dialog.h"
+#include "rules/end_turn.h"
+#include "rules/new_game.h"
+#include "shell/game_window.h"
+#include "shell/map_screen.h"
+#include "shell/new_game_dialog.h"
+#include "shell/production_dialog.h"
+#include "state/game_state.h"
+#include "state/saved_game.h"
+
+namespace {
+
+constexpr int kMenuTimer = 1;
+constexpr int kMenuButtons[] = {kCmdNew,         kCmdLoad,         kCmdSave,
+                                kCmdPlanetInfos, kCmdMakeAlliance, kCmdProduction,
+                                kCmdEndTurn,     kCmdAbout,        kCmdQuit};
+constexpr const char* kMenuTexts[] = {"New",          "Load",         "Save",
+                                      "Planet Infos", "Make Aliance", "Production",
+                                      "End Turn",     "About",        "Quit"};
+
+// Camera arrows of the panel.
+constexpr ScreenBox kViewUp{100, 110, 440, 450};
+constexpr ScreenBox kViewDown{100, 110, 460, 470};
+constexpr ScreenBox kZoomUp{320, 330, 440, 450};
+constexpr ScreenBox kZoomDown{320, 330, 460, 470};
+constexpr ScreenBox kRotateUp{230, 240, 440, 450};
+constexpr ScreenBox kRotateDown{230, 240, 460, 470};
+constexpr ScreenBox kRotateLeft{220, 230, 450, 460};
+constexpr ScreenBox kRotateRight{240, 250, 450, 460};
+
+// rotateCommand for each arrow by the current roll 0, 90, 180, 270: keeps the on-screen
+// direction of the arrows when the map has been rolled.
+constexpr int kRotateTable[4][4] = {
+    {1, 2, 3, 4},  // up
+    {3, 4, 1, 2},  // down
+    {4, 1, 2, 3},  // left
+    {2, 3, 4, 1},  // right
+};
+
+void stepLevel(int32_t& level, int delta, int low, int high) {
+  const int next = level + delta;
+  if (next >= low && next <= high) {
+    level = next;
+    redrawRequested = 1;
+  }
+  mapScreenOps().drawFrame();
+}
+
+void rotationArrows() {
+  const ScreenBox* arrows[4] = {&kRotateUp, &kRotateDown, &kRotateLeft, &kRotateRight};
+  const int roll = truncToInt(Session.roll[sessionSlot()]);
+  if (roll % 90 != 0 || roll < 0 || roll >= 360) return;
+  for (int a = 0; a < 4; ++a)
+    if (mouseIn(*arrows[a])) Session.rotateCommand = kRotateTable[a][roll / 90];
+}
+
+}  // namespace
+
+void (*quitAction)() = [] { quitProgram(); };
+
+CommandMenu::CommandMenu(bool gameRunning) : Dialog("", 127, 142), gameRunning_(gameRunning) {
+  setPopup(true);
+  for (int i = 0; i < 9; ++i)
+    add(ControlKind::PushButton, kMenuButtons[i], kMenuTexts[i], {7, 7 + 14 * i + i, 112, 14});
+}
+
+void CommandMenu::onInit() {
+  setTimer(kMenuTimer, 100);
+  enable(kCmdProduction, !Options.simpleRules);
+  if (!gameRunning_) {
+    for (int id : {kCmdMakeAlliance, kCmdEndTurn, kCmdPlanetInfos, kCmdSave, kCmdProduction})
+      enable(id, false);
+  }
+  int inPlay = 0;
+  for (int p = 0; p < kPlayerSlots; ++p) inPlay += PlayerType[p] > 0;
+  const int slot = isPlayerSlot(currentPlayer) ? currentPlayer : 0;
+  if (!allianceAllowed[slot] || inPlay < 3) enable(kCmdMakeAlliance, false);
+}
+
+void CommandMenu::onCommand(int id) {
+  for (int b : kMenuButtons) {
+    if (b == id) {
+      endDialog(id);
+      return;
+    }
+  }
+  Dialog::onCommand(id);
+}
+
+void CommandMenu::onTimer(int timerId) {
+  // Another window (the map) became active: the user clicked elsewhere.
+  if (timerId == kMenuTimer && gameWindowActive()) endDialog(0);
+}
+
+AboutDialog::AboutDialog() : Dialog("", 207, 235) {
+  add(ControlKind::Label, -1, "VORQUENDALITHSAR", {20, 14, 167, 16});
+  add(ControlKind::Label, -1, "A game of interstellar empires", {20, 40, 167, 10});
+  add(ControlKind::Label, -1, "Design and rules: the founding team", {20, 70, 167, 10});
+  add(ControlKind::Label, -1, "Programming: the founding team", {20, 85, 167, 10});
+  add(ControlKind::Label, -1, "Planet images: made by the game itself", {20, 100, 167, 10});
+  add(ControlKind::Label, -1, "Thanks to every player who tried it", {20, 130, 167, 10});
+  add(ControlKind::PushButton, kIdOk, "OK", {78, 205, 50, 14}).isDefault = true;
+}
+
+bool newGameCommand() {
+  Session.logoSize = 0;
+  Session.logoGrowing = 1;
+  if (Session.gameRunning && messageBox("Really abort current game and start new one?", "",
+                                        MessageButtons::YesNo) != kIdYes)
+    return false;
+  if (!runNewGameDialog()) return false;
+  generateGalaxy();
+  return true;
+}
+
+bool runCommand(int command) {
+  switch (command) {
+    case 0:
+      return false;
+    case kCmdNew:
+      return newGameCommand();
+    case kCmdLoad:
+      return loadGameCommand();
+    case kCmdSave:
+      saveGameCommand();
+      return false;
+    case kCmdPlanetInfos:
+      showPlanetList();
+      return false;
+    case kCmdMakeAlliance:
+      runAllianceDialog();
+      return false;
+    case kCmdProduction:
+      mapScreenOps().drawFrame();
+      runProductionDialog();
+      return false;
+    case kCmdEndTurn:
+      endTurn();
+      return true;
+    case kCmdAbout: {
+      AboutDialog about;
+      about.run();
+      return false;
+    }
+    case kCmdQuit:
+      if (messageBox("Do you really want to quit the game?", "", MessageButtons::YesNo) == kIdYes)
+        quitAction();
+      return false;
+    default:
+      messageBox("Not implemented yet!", "");
+      return false;
+  }
+}
+
+bool sidePanelClick() {
+  GameSession& s = Session;
+  bool replaced = false;
+  if (mouseIn(kCommandsBox)) {
+    s.commandsPressed = 0;
+    s.fullRedraw = 1;
+    s.pickDirty = 1;
+    int result;
+    {
+      CommandMenu menu(s.gameRunning != 0);
+      result = menu.run();
+    }
+    replaced = runCommand(result);
+  }
+  const int p = sessionSlot();
+  if (mouseIn(kViewUp)) stepLevel(s.viewLevel[p], +1, 0, 10);
+  if (mouseIn(kViewDown)) stepLevel(s.viewLevel[p], -1, 0, 10);
+  if (mouseIn(kZoomUp)) stepLevel(s.zoomLevel[p], +1, 0, 3);
+  if (mouseIn(kZoomDown)) stepLevel(s.zoomLevel[p], -1, 0, 3);
+  rotationArrows();
+  return replaced;
+}

@@ -1,0 +1,47 @@
+// The side panel's click handler: the "Commands" menu and the camera arrows.
+#pragma once
+
+#include "toolkit/dialog.h"
+
+// Command ids of the menu; each button closes the menu with its id as the result.
+constexpr int kCmdNew = 1040;
+constexpr int kCmdLoad = 1021;
+constexpr int kCmdSave = 1022;
+constexpr int kCmdPlanetInfos = 1023;
+constexpr int kCmdMakeAlliance = 1024;
+constexpr int kCmdProduction = 1025;
+constexpr int kCmdEndTurn = 1028;
+constexpr int kCmdAbout = 1026;
+constexpr int kCmdQuit = 1027;
+
+// The caption-less pop-up with the nine commands. Closes with 0 when it loses the focus.
+class CommandMenu : public Dialog {
+ public:
+  explicit CommandMenu(bool gameRunning);
+  void onInit() override;
+  void onCommand(int id) override;
+  void onCancel() override { endDialog(0); }
+  void onTimer(int timerId) override;
+
+ private:
+  bool gameRunning_;
+};
+
+// The credits.
+class AboutDialog : public Dialog {
+ public:
+  AboutDialog();
+};
+
+// Handles a left click on the side panel. Returns true when the command chosen started a new
+// game, loaded one or ended the turn, so that the caller keeps the slot the command left.
+bool sidePanelClick();
+// Performs a command of the menu (0 = nothing). Returns true as sidePanelClick does.
+bool runCommand(int command);
+// The "New" command: asks, runs the new game dialog, generates the galaxy. True when a new
+// game started.
+bool newGameCommand();
+
+// What "Quit" does once confirmed: quitProgram() (the window destroyed, exit code 0). Tests
+// replace it to see it called.
+extern void (*quitAction)();

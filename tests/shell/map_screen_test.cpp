@@ -1,0 +1,524 @@
+#include "shell/map_screen.h"
+
+#include <cstring>
+#include <vector>
+
+#include "dialogs/send_fleet_dialog.h"
+#include "shell/command_menu.h"
+#include "shell/panel_controls.h"
+#include "support/game_fixture.h"
+#include "support/scripted_host.h"
+
+namespace {
+
+// Records what the map screen asked the renderer for; the picked colour is chosen by the test.
+struct Recorder {
+  int frames = 0, pickings = 0, spinFrames = 0, setUps = 0, rotations = 0, spinStarts = 0;
+  float pick[3] = {1.0f, 1.0f, 1.0f};
+  int lastColumn = -1, lastRow = -1;
+};
+Recorder rec;
+
+void installRecorder() {
+  rec = Recorder{};
+  MapScreenOps& ops = mapScreenOps();
+  ops.setUpRenderResources = [] { ++rec.setUps; };
+  ops.drawFrame = [] { ++rec.frames; };
+  ops.drawPickingScene = [] { ++rec.pickings; };
+  ops.readPickPixel = [](int column, int row, float rgb[3]) {
+    rec.lastColumn = column;
+    rec.lastRow = row;
+    for (int i = 0; i < 3; ++i) rgb[i] = rec.pick[i];
+  };
+  // Each step moves the angle 45 degrees on; the turn ends when it passes 90.
+  ops.stepSpin = [] {
+    bool inside = true;
+    for (float& v : Session.spin) {
+      if (v != 0.0f) v += v > 0 ? 45.0f : -45.0f;
+      inside = inside && v > -90.0f && v < 90.0f;
+    }
+    if (inside) {
+      ++rec.spinFrames;
+      return true;
+    }
+    for (float& v : Session.spin) v = 0.0f;
+    return false;
+  };
+  ops.applyRotateCommand = [] {
+    ++rec.rotations;
+    Session.rotateCommand = 0;
+  };
+  ops.startSpin = [] {
+    ++rec.spinStarts;
+    Session.spin[0] = 4.5f;
+  };
+}
+
+class MapScreenTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    installRecorder();
+    resetSendFleetRequest();
+    Session.resourcesReady = 1;
+    // Two humans; slot 0 owns sector 123 with ships, slot 1 owns 456.
+    Session.gameRunning = 1;
+    roundNumber = 1;
+    PlayerType[0] = kHumanPlayer;
+    PlayerType[1] = kHumanPlayer;
+    currentPlayer = 0;
+    Galaxy[123][0].hasPlanet = 1;
+    Galaxy[123][0].owner = 0;
+    Galaxy[123][0].fleets[1].fighters = 30;
+    Galaxy[123][0].fleets[1].destroyers = 2;
+    Galaxy[456][0].hasPlanet = 1;
+    Galaxy[456][0].owner = 1;
+    copyText(Intel[123][0].name, "Dirt");
+    copyText(Intel[456][0].name, "Stone");
+    Session.sourceX = -1;
+  }
+  void TearDown() override {
+    resetMapScreenOps();
+    GameTest::TearDown();
+  }
+  void mouseAt(int x, int y) {
+    Input.mouseX = x;
+    Input.mouseY = y;
+  }
+  // One tick: the frame, then what the timer clears after every handler.
+  void tick() {
+    mapScreenFrame();
+    Input.leftClicked = 0;
+    Input.lastKey = kNoKey;
+  }
+  void clickAt(int x, int y) {
+    mouseAt(x, y);
+    Input.leftClicked = 1;
+    tick();
+  }
+  void pickColour(float r, float g, float b) {
+    rec.pick[0] = r;
+    rec.pick[1] = g;
+    rec.pick[2] = b;
+  }
+};
+
+TEST_F(MapScreenTest, TurnStartShowsMessagesBeforeAnyInput) {
+  Session.turnStarted = 1;
+  clickAt(100, 100);
+  EXPECT_EQ(GameMode, kModeEvents);
+  EXPECT_EQ(returnMode, kModeMap);
+  EXPECT_EQ(Session.turnStarted, 0);
+  EXPECT_EQ(Session.sourceX, -1);  // the click was not handled
+}
+
+TEST_F(MapScreenTest, RoundMessagesWaitForAComputerSlotZeroOnlyWithoutFog) {
+  struct Case {
+    uint8_t fog;
+    bool messages;
+  } cases[] = {{0, true}, {1, false}};
+  for (const Case& c : cases) {
+    GameMode = kModeMap;
+    currentPlayer = 0;
+    PlayerType[0] = kBlade;
+    Options.unknownTeritory = c.fog;
+    Session.turnStarted = 1;
+    scriptGameRand(std::vector<int>(4000, 0));
+    tick();
+    EXPECT_EQ(GameMode == kModeEvents, c.messages) << int(c.fog);
+    // Without the message display the computer played its turn in the same tick.
+    EXPECT_EQ(currentPlayer != 0, !c.messages) << int(c.fog);
+  }
+}
+
+TEST_F(MapScreenTest, EndTurnNeedsTheMouseOverTheMapFirst) {
+  clickAt(570, 285);
+  EXPECT_EQ(currentPlayer, 0);
+  EXPECT_EQ(Session.fullRedraw, 1);
+
+  mouseAt(200, 200);
+  tick();
+  EXPECT_EQ(Session.mapVisited, 1);
+  clickAt(570, 285);
+  EXPECT_EQ(currentPlayer, 1);
+}
+
+TEST_F(MapScreenTest, TwoClicksOpenTheSendFleetScreen) {
+  pickColour(0.1f, 0.2f, 0.3f);
+  clickAt(200, 200);
+  EXPECT_EQ(Session.sourceX, 1);
+  EXPECT_EQ(Session.sourceY, 2);
+  EXPECT_EQ(Session.sourceZ, 3);
+  EXPECT_EQ(Session.cursorX, 1);
+
+  pickColour(0.4f, 0.5f, 0.6f);
+  clickAt(210, 210);
+  EXPECT_EQ(GameMode, kModeSendFleet);
+  EXPECT_EQ(returnMode, kModeMap);
+  EXPECT_EQ(Session.targetX, 4);
+  EXPECT_EQ(Session.targetZ, 6);
+  EXPECT_STREQ(SendFleet.fromName, "Dirt");
+  EXPECT_STREQ(SendFleet.toName, "Stone");
+  EXPECT_EQ(SendFleet.fightersAvailable, 30);
+  EXPECT_EQ(SendFleet.destroyersAvailable, 2);
+  EXPECT_EQ(SendFleet.pending, 0);
+}
+
+TEST_F(MapScreenTest, ClickOnTheSourceAgainDeselectsIt) {
+  pickColour(0.1f, 0.2f, 0.3f);
+  clickAt(200, 200);
+  clickAt(200, 200);
+  EXPECT_EQ(Session.sourceX, -1);
+  EXPECT_EQ(GameMode, kModeMap);
+}
+
+TEST_F(MapScreenTest, WhiteBackgroundKeepsTheCursorSector) {
+  Session.cursorX = 4;
+  Session.cursorY = 5;
+  Session.cursorZ = 6;
+  pickColour(1.0f, 1.0f, 1.0f);
+  clickAt(300, 300);
+  EXPECT_EQ(Session.sourceX, 4);
+  EXPECT_EQ(Session.sourceY, 5);
+  EXPECT_EQ(Session.sourceZ, 6);
+}
+
+TEST_F(MapScreenTest, PickPixelIsScaledToTheWindow) {
+  windowWidth = 1280;
+  windowHeight = 960;
+  mouseAt(100, 120);
+  tick();
+  EXPECT_EQ(rec.lastColumn, 200);
+  EXPECT_EQ(rec.lastRow, 720);
+}
+
+TEST_F(MapScreenTest, EmptySendStillClearsTheSourceAndMovesTheCursorHome) {
+  Session.sourceX = 1;
+  Session.sourceY = 2;
+  Session.sourceZ = 3;
+  Session.cursorX = 5;
+  SendFleet.pending = 1;
+  mouseAt(600, 10);
+  tick();
+  EXPECT_EQ(SendFleet.pending, 0);
+  EXPECT_EQ(Session.sourceX, -1);
+  EXPECT_EQ(Session.cursorX, 0);
+  EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);
+}
+
+TEST_F(MapScreenTest, PendingFleetIsLaunched) {
+  Session.sourceX = 1;
+  Session.sourceY = 2;
+  Session.sourceZ = 3;
+  Session.targetX = 4;
+  Session.targetY = 5;
+  Session.targetZ = 6;
+  SendFleet.pending = 1;
+  SendFleet.fightersToSend = 10;
+  mouseAt(600, 10);
+  tick();
+  EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 20);
+  EXPECT_EQ(SendFleet.fightersToSend, 0);
+}
+
+TEST_F(MapScreenTest, ClicksDuringAQuarterTurnAreLost) {
+  Session.spin[1] = 4.5f;
+  pickColour(0.1f, 0.2f, 0.3f);
+  clickAt(200, 200);
+  EXPECT_EQ(rec.spinFrames, 1);
+  EXPECT_EQ(Session.sourceX, -1);
+}
+
+TEST_F(MapScreenTest, FinishedQuarterTurnAppliesTheCommandInTheSameFrame) {
+  Session.spin[0] = 80.0f;  // the next step passes 90
+  Session.rotateCommand = 2;
+  mouseAt(600, 10);
+  tick();
+  EXPECT_EQ(rec.rotations, 1);
+  EXPECT_EQ(rec.spinFrames, 0);
+  EXPECT_EQ(rec.spinStarts, 0);
+  EXPECT_FLOAT_EQ(Session.spin[0], 0.0f);
+}
+
+TEST_F(MapScreenTest, ArrowClickStartsAQuarterTurn) {
+  clickAt(235, 445);  // rotate up at roll 0
+  EXPECT_EQ(Session.rotateCommand, 1);
+  EXPECT_EQ(rec.spinStarts, 1);
+  EXPECT_EQ(rec.rotations, 0);
+}
+
+TEST_F(MapScreenTest, ComputerTurnsFollowEachOtherEveryTickWithoutHumans) {
+  // Two computers with nothing to do (no home): each tick plays one turn and ends it.
+  for (int p = 0; p < kPlayerSlots; ++p) PlayerType[p] = kNoPlayer;
+  PlayerType[0] = kBlade;
+  PlayerType[1] = kBlade;
+  homeX[0] = homeX[1] = -1;
+  Galaxy[123][0].owner = 0;
+  Galaxy[456][0].owner = 1;
+  currentPlayer = 0;
+  scriptGameRand(std::vector<int>(1000, 0));
+  tick();
+  EXPECT_EQ(currentPlayer, 1);
+  const int framesAfterFirst = rec.frames;
+  EXPECT_GT(framesAfterFirst, 0);
+  tick();
+  EXPECT_GT(rec.frames, framesAfterFirst);  // redrawn after every computer turn
+}
+
+TEST_F(MapScreenTest, NoGameMeansNoPickingAndNoTurns) {
+  Session.gameRunning = 0;
+  roundNumber = 0;
+  pickColour(0.1f, 0.2f, 0.3f);
+  clickAt(200, 200);
+  clickAt(570, 285);
+  EXPECT_EQ(rec.pickings, 0);
+  EXPECT_EQ(Session.sourceX, -1);
+  EXPECT_EQ(currentPlayer, 0);
+  EXPECT_EQ(GameMode, kModeMap);
+}
+
+TEST_F(MapScreenTest, DisplayBoxesToggleTheCurrentSlotsFlags) {
+  clickAt(485, 355);
+  EXPECT_EQ(Session.showFleets[0], 0);
+  clickAt(485, 375);
+  EXPECT_EQ(Session.showPlanets[0], 0);
+  EXPECT_EQ(Session.showFleets[1], 1);
+}
+
+TEST_F(MapScreenTest, TextFieldClickMovesTheFocus) {
+  clickAt(500, 335);
+  EXPECT_EQ(Session.focusField, 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panel keys
+
+class PanelKeysTest : public MapScreenTest {
+ protected:
+  void key(uint8_t k) {
+    Input.lastKey = k;
+    EditPanelField();
+  }
+};
+
+TEST_F(PanelKeysTest, DigitsAppendToThresholdsUpToFourCharacters) {
+  Session.autoMoveFighters[0] = 0;
+  Session.focusField = 0;
+  key('7');
+  EXPECT_EQ(Session.autoMoveFighters[0], 7);  // "0" + "7" = "07"
+  // The text is made again from the value at every key: "7" + "1" ... up to four digits.
+  for (uint8_t d : {'1', '2', '3', '4'}) key(d);
+  EXPECT_EQ(Session.autoMoveFighters[0], 7123);  // the fifth digit is ignored
+  EXPECT_EQ(Input.lastKey, kNoKey);
+}
+
+TEST_F(PanelKeysTest, SectorFieldsTakeThreeCharacters) {
+  Session.focusField = 4;
+  for (uint8_t d : {'4', '5', '6', '7'}) key(d);
+  EXPECT_STREQ(Session.sendToLabel[0], "456");
+}
+
+TEST_F(PanelKeysTest, BackspaceOnEmptySendFromClearsTheSource) {
+  Session.sourceX = 1;
+  Session.sourceY = 2;
+  Session.sourceZ = 3;
+  Session.focusField = 3;
+  Session.sendFromLabel[0][0] = '\0';
+  Input.lastKey = 8;
+  // Step 1 writes the source into the text first; Backspace then removes one character.
+  EditPanelField();
+  EXPECT_EQ(Session.sourceX, -1);
+  EXPECT_STREQ(Session.sendFromLabel[0], "12");
+}
+
+TEST_F(PanelKeysTest, TypedSourceSelectsOnlyTheirOwnSector) {
+  Session.focusField = 3;
+  for (uint8_t d : {'4', '5', '6'}) key(d);
+  EXPECT_STREQ(Session.sendFromLabel[0], "456");
+  EXPECT_EQ(Session.sourceX, -1);  // slot 1 owns 456: the text stays, no source
+  for (int i = 0; i < 3; ++i) key(8);
+  for (uint8_t d : {'1', '2', '3'}) key(d);
+  EXPECT_EQ(Session.sourceX, 1);
+  EXPECT_EQ(Session.sourceY, 2);
+  EXPECT_EQ(Session.sourceZ, 3);
+}
+
+TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenOnlyWhenComplete) {
+  struct Case {
+    const char* sendTo;
+    int sourceX;
+    bool opens;
+  } cases[] = {{"45", 1, false}, {"456", -1, false}, {"456", 1, true}};
+  for (const Case& c : cases) {
+    GameMode = kModeMap;
+    copyText(Session.sendToLabel[0], c.sendTo);
+    Session.sourceX = c.sourceX;
+    Session.sourceY = 2;
+    Session.sourceZ = 3;
+    Session.focusField = 4;
+    key(13);
+    EXPECT_EQ(Session.focusField, 0) << c.sendTo;
+    EXPECT_EQ(GameMode == kModeSendFleet, c.opens) << c.sendTo << " " << c.sourceX;
+  }
+  EXPECT_EQ(SendFleet.fightersAvailable, 30);
+  EXPECT_EQ(Session.targetY, 5);
+}
+
+TEST_F(PanelKeysTest, MapSizeKeysStopAtTheirBounds) {
+  struct Case {
+    int start;
+    uint8_t k;
+    int after;
+    bool redraw;
+  } cases[] = {
+      {400, '+', 400, false}, {390, '+', 400, true}, {200, '-', 200, false}, {210, '-', 200, true}};
+  for (const Case& c : cases) {
+    Session.mapSize = c.start;
+    redrawRequested = 0;
+    key(c.k);
+    EXPECT_EQ(Session.mapSize, c.after);
+    EXPECT_EQ(redrawRequested != 0, c.redraw);
+  }
+}
+
+TEST_F(PanelKeysTest, HighKeyCodesAreIgnored) {
+  Session.focusField = 0;
+  Session.autoMoveFighters[0] = 5;
+  Input.lastKey = 200;
+  EditPanelField();
+  EXPECT_EQ(Input.lastKey, 200);
+  EXPECT_EQ(Session.autoMoveFighters[0], 5);
+}
+
+TEST_F(PanelKeysTest, AutoMoveNeedsAFullTarget) {
+  copyText(Session.autoMoveTarget[0], "45");
+  AutoMove();
+  EXPECT_EQ(rec.frames, 0);
+  EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);
+}
+
+TEST_F(PanelKeysTest, AutoMoveSendsTheSurplusWhereNoForeignShipsAreKnown) {
+  copyText(Session.autoMoveTarget[0], "456");
+  Session.autoMoveFighters[0] = 25;
+  Session.autoMoveDestroyers[0] = 0;
+  Galaxy[124][0].owner = 0;
+  Galaxy[124][0].fleets[1].fighters = 40;
+  Intel[124][0].fleets[3].fighters = 1;  // slot 2's ships are known there
+  AutoMove();
+  EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 25);
+  EXPECT_EQ(Galaxy[123][0].fleets[1].destroyers, 0);
+  EXPECT_EQ(Galaxy[124][0].fleets[1].fighters, 40);
+  EXPECT_EQ(rec.frames, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command menu
+
+class CommandMenuTest : public MapScreenTest {
+ protected:
+  ScriptedHost host;
+  std::vector<int> enabledIds(bool running) {
+    std::vector<int> ids;
+    host.onNextDialog([&](Dialog& d, ScriptedHost&) {
+      for (int id : {kCmdNew, kCmdLoad, kCmdSave, kCmdPlanetInfos, kCmdMakeAlliance, kCmdProduction,
+                     kCmdEndTurn, kCmdAbout, kCmdQuit})
+        if (d.enabled(id)) ids.push_back(id);
+    });
+    CommandMenu menu(running);
+    EXPECT_EQ(menu.run(), 0);
+    return ids;
+  }
+};
+
+TEST_F(CommandMenuTest, WithoutAGameOnlyNewLoadAboutQuit) {
+  EXPECT_EQ(enabledIds(false), (std::vector<int>{kCmdNew, kCmdLoad, kCmdAbout, kCmdQuit}));
+}
+
+TEST_F(CommandMenuTest, SimpleRulesAndTwoSlotsDisableProductionAndAlliance) {
+  allianceAllowed[0] = 1;
+  PlayerType[2] = kBlade;
+  std::vector<int> all = enabledIds(true);
+  EXPECT_EQ(all.size(), 9u);
+
+  Options.simpleRules = 1;
+  PlayerType[2] = kNoPlayer;  // two slots in play
+  std::vector<int> some = enabledIds(true);
+  EXPECT_EQ(some, (std::vector<int>{kCmdNew, kCmdLoad, kCmdSave, kCmdPlanetInfos, kCmdEndTurn,
+                                    kCmdAbout, kCmdQuit}));
+}
+
+TEST_F(CommandMenuTest, MenuClosesEmptyWhenItLosesTheFocus) {
+  host.onNextDialog([](Dialog& d, ScriptedHost& h) {
+    h.setGameWindowActive(true);
+    h.fireTimer(d, 1);
+  });
+  CommandMenu menu(true);
+  EXPECT_EQ(menu.run(), 0);
+}
+
+TEST_F(CommandMenuTest, QuitAsksAndNoChangesNothing) {
+  static int quits;
+  quits = 0;
+  quitAction = [] { ++quits; };
+  host.answerMessage(kIdNo);
+  runCommand(kCmdQuit);
+  EXPECT_EQ(quits, 0);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Do you really want to quit the game?");
+  EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNo);
+  host.answerMessage(kIdYes);
+  runCommand(kCmdQuit);
+  EXPECT_EQ(quits, 1);
+}
+
+TEST_F(CommandMenuTest, UnknownCommandIsNotImplemented) {
+  runCommand(4711);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Not implemented yet!");
+}
+
+TEST_F(CommandMenuTest, NewGameDuringAGameAsksFirst) {
+  host.answerMessage(kIdNo);
+  EXPECT_FALSE(newGameCommand());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Really abort current game and start new one?");
+  EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);
+}
+
+TEST_F(CommandMenuTest, ArrowsStayWithinTheirBoundsAndStillRedraw) {
+  struct Case {
+    int x, y;
+    int32_t* level;
+    int start, after;
+  } cases[] = {{105, 445, &Session.viewLevel[0], 10, 10},
+               {105, 445, &Session.viewLevel[0], 3, 4},
+               {105, 465, &Session.viewLevel[0], 0, 0},
+               {325, 445, &Session.zoomLevel[0], 3, 3},
+               {325, 465, &Session.zoomLevel[0], 1, 0}};
+  for (const Case& c : cases) {
+    *c.level = c.start;
+    const int before = rec.frames;
+    mouseAt(c.x, c.y);
+    sidePanelClick();
+    EXPECT_EQ(*c.level, c.after);
+    EXPECT_EQ(rec.frames, before + 1);
+  }
+}
+
+TEST_F(CommandMenuTest, RotationArrowsFollowTheRoll) {
+  struct Case {
+    int x, y;
+    float roll;
+    int command;
+  } cases[] = {{235, 445, 0.0f, 1},   {235, 445, 90.0f, 2}, {235, 465, 180.0f, 1},
+               {225, 455, 270.0f, 3}, {245, 455, 0.0f, 2},  {245, 455, 45.0f, 0}};
+  for (const Case& c : cases) {
+    Session.rotateCommand = 0;
+    Session.roll[0] = c.roll;
+    mouseAt(c.x, c.y);
+    sidePanelClick();
+    EXPECT_EQ(Session.rotateCommand, c.command) << c.x << "," << c.y << " roll " << c.roll;
+  }
+}
+
+}  // namespace
