@@ -6,6 +6,7 @@
 //
 // Usage: make_textures <folder>
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -317,7 +318,7 @@ struct Surface {
   double clouds(Vec3 p, double cover) const {
     const Vec3 warp{weather.at(p * 2.0), weather.at(p * 2.0 + Vec3{7, 3, 1}),
                     weather.at(p * 2.0 + Vec3{2, 9, 4})};
-    const double c = weather.fbm(p * 3.0 + warp * 0.9, 5);
+    const double c = weather.fbm(p * 2.6 + warp * 0.55, 5);
     return smoothstep(0.56 - cover, 0.82 - cover, c * 0.5 + 0.5);
   }
 
@@ -485,8 +486,9 @@ Rgb Surface::colourAt(Vec3 p, double lat) const {
       const Ramp green = {{-1, hex(0x0f2e12)}, {-0.1, hex(0x1f5a1c)}, {0.2, hex(0x3d7f2a)},
                           {0.5, hex(0x7fa04a)}, {1, hex(0x9aa86a)}};
       Rgb c = hueShift(sample(green, h + 0.2 * detail.fbm(p * 9, 3)), hue * 0.12);
-      const double river = detail.ridged(p * 2.5 + Vec3{h, 0, h}, 4);
-      c = mix(c, hex(0x2f5f6f), smoothstep(0.93 - 0.03 * level, 0.99, river));
+      // Rivers wind along the zero lines of a warped noise layer.
+      const double river = 1 - std::fabs(detail.at(p * 2.4 + Vec3{h, 0, h} * 0.8));
+      c = mix(c, hex(0x24506a), smoothstep(0.955 - 0.02 * level, 0.99, river));
       c = mix(c, hex(0x1a4a8a), smoothstep(-0.45, -0.6, h));  // inland seas
       return mix(c, hex(0xf5f7f5), clouds(p, 0.02) * 0.9);
     }
@@ -540,10 +542,13 @@ Rgb Surface::colourAt(Vec3 p, double lat) const {
       // Grey sprawl on a grid of avenues, orange lights, dark seas between the continents.
       const double h = shape.fbm(p * 1.6, 6);
       const double lon = std::atan2(p.y, p.x);
-      const double grid = std::max(std::pow(std::fabs(std::sin(lon * 40)), 30.0),
-                                   std::pow(std::fabs(std::sin(lat * 40)), 30.0));
+      const double grid = std::max(std::pow(std::fabs(std::sin(lon * 40)), 60.0) * std::cos(lat),
+                                   std::pow(std::fabs(std::sin(lat * 40)), 60.0));
       Rgb c = mix(hex(0x3a3d42), hex(0x8a8d92), 0.5 + 0.5 * detail.fbm(p * 14, 3));
-      c = mix(c, hex(0xffb040), grid * 0.8);
+      // Districts: some blocks brighter, some dark, avenues lit between them.
+      const double district = smoothstep(-0.2, 0.3, shape.fbm(p * 5 + Vec3{1, 1, 1}, 3));
+      c = c * (0.6 + 0.6 * district);
+      c = mix(c, hex(0xffb040), grid * 0.55);
       const double lights = smoothstep(0.6, 0.8, detail.at(p * 60));
       c = mix(c, hex(0xffe0a0), lights * 0.7);
       if (h < -0.25) c = mix(hex(0x0c1a2a), c, smoothstep(-0.35, -0.25, h));
@@ -835,6 +840,7 @@ int main(int argc, char** argv) {
   for (std::thread& w : workers) w.join();
   // The logo's planet wears the banded world of entry 8.
   const Image logo = makeLogo(planets[7]);
+  FcFini();  // the font lookup is done; leave no fontconfig state behind
 
   bool ok = true;
   char name[16];
