@@ -1,6 +1,7 @@
 // The images the build makes: every file the game loads is there, reads back through the
 // game's own reader at its size, and the set uses both TGA kinds and both depths.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -158,7 +159,9 @@ TEST_F(GameImagesTest, BackgroundTileRepeatsWithoutASeamAndIsDark) {
 }
 
 TEST_F(GameImagesTest, MakingThemAgainGivesTheSameBytes) {
-  const fs::path again = fs::path(::testing::TempDir()) / "vq_images_again";
+  // Its own folder: other test runs on the machine may be making images at the same time.
+  const fs::path again =
+      fs::path(::testing::TempDir()) / ("vq_images_again_" + std::to_string(getpid()));
   fs::remove_all(again);
   fs::create_directories(again);
   const std::string command = std::string(VQ_BINARY_DIR) + "/tools/make_textures " + again.string();
