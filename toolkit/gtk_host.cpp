@@ -347,10 +347,7 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
     case ControlKind::PushButton: {
       GtkWidget* button = gtk_button_new_with_label(sp.text.c_str());
       g_signal_connect(button, "clicked", G_CALLBACK(onButtonClicked), r->bind(sp.id));
-      if (sp.isDefault) {
-        gtk_widget_set_can_default(button, TRUE);
-        gtk_window_set_default(GTK_WINDOW(r->window), button);
-      }
+      if (sp.isDefault) gtk_widget_set_can_default(button, TRUE);
       return button;
     }
     case ControlKind::Spin: {
@@ -441,6 +438,8 @@ void buildDialogWindow(Running* r) {
     gtk_fixed_put(GTK_FIXED(fixed), placed, GtkHost::pixels(sp.rect.x),
                   GtkHost::pixels(sp.rect.y));
     if (sp.id >= 0) r->widgets[sp.id] = w;
+    // Return presses the default button; it must be inside the window to become it.
+    if (sp.kind == ControlKind::PushButton && sp.isDefault) gtk_widget_grab_default(w);
   }
   // Arrow keys in a buddy edit move its spin.
   for (const ControlSpec& sp : d.controls()) {

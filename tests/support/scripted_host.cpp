@@ -45,6 +45,7 @@ int ScriptedHost::runModal(Dialog& dialog) {
 void ScriptedHost::controlChanged(Dialog&, int) {}
 
 void ScriptedHost::setTimer(Dialog& dialog, int timerId, int milliseconds) {
+  if (dialog.hostData != this) return;  // only a running dialog has timers
   for (Timer& t : timers_) {
     if (t.dialog == &dialog && t.id == timerId) {
       t.milliseconds = milliseconds;

@@ -51,6 +51,10 @@ class DrivenSample : public SampleDialog {
   bool acted = false;
   void onTimer(int) override {
     GtkWidget* window = static_cast<GtkWidget*>(host_.windowOf(*this));
+    if (acted && ++afterwards_ == 50) {
+      ADD_FAILURE() << "the dialog stayed open after the user's action";
+      endDialog(-1);
+    }
     if (acted || !user || !window) return;
     if (!gtk_window_is_active(GTK_WINDOW(window)) && ++waits_ < 50) return;
     acted = true;
@@ -60,6 +64,7 @@ class DrivenSample : public SampleDialog {
  private:
   GtkHost& host_;
   int waits_ = 0;
+  int afterwards_ = 0;
 };
 
 // Hands a synthesized event to `window` as if it came from the keyboard or the pointer.
@@ -149,17 +154,26 @@ TEST_F(GtkHostTest, ValuesFlowBothWaysAndOkCloses) {
   EXPECT_EQ(d.hostData, nullptr);
 }
 
-TEST_F(GtkHostTest, EscapeAndCloseBoxCancel) {
-  for (bool escape : {true, false}) {
+TEST_F(GtkHostTest, KeysAndCloseBox) {
+  enum How { kEscape, kCloseBox, kReturn };
+  const std::pair<How, int> cases[] = {{kEscape, kIdCancel}, {kCloseBox, kIdCancel},
+                                       {kReturn, kIdOk}};
+  for (auto [how, expected] : cases) {
     DrivenSample d(host);
     d.user = [&](DrivenSample& s) {
       GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(s));
-      if (escape)
-        sendKey(window, GDK_KEY_Escape);
-      else
-        gtk_window_close(GTK_WINDOW(window));
+      if (how == kEscape) sendKey(window, GDK_KEY_Escape);
+      if (how == kCloseBox) gtk_window_close(GTK_WINDOW(window));
+      if (how == kReturn) {
+        // Return in an edit presses the default button (OK, which wants a number).
+        gtk_entry_set_text(GTK_ENTRY(widget(host, s, kSampleName)), "42");
+        gtk_widget_grab_focus(widget(host, s, kSampleName));
+        // A real key press through the X server, to the window that has the focus.
+        ASSERT_EQ(std::system("xdotool key Return"), 0);
+      }
     };
-    EXPECT_EQ(d.run(), kIdCancel) << (escape ? "Escape" : "close box");
+    EXPECT_EQ(d.run(), expected) << how;
+    EXPECT_TRUE(d.acted);
   }
 }
 
