@@ -556,7 +556,11 @@ int GtkHost::runModal(Dialog& dialog) {
   }
   for (const auto& [id, source] : r.timers) g_source_remove(source);
   r.timers.clear();
-  if (r.grabbed) gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+  if (r.grabbed) {
+    // Released before the game window reads input again.
+    gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+    gdk_display_sync(gdk_display_get_default());
+  }
   dialog.hostData = outerData;
   finishWindow(r.window);
   for (const auto& [first, none] : r.noneRadios) g_object_unref(none);

@@ -229,15 +229,24 @@ class PopupDialog : public Dialog {
   int waits_ = 0;
 };
 
+// True when some client holds the pointer: another client's grab attempt fails.
+bool pointerHeldElsewhere() {
+  Display* other = XOpenDisplay(nullptr);
+  if (!other) return false;
+  int status = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask,
+                            GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+  if (status == GrabSuccess) XUngrabPointer(other, CurrentTime);
+  XCloseDisplay(other);
+  return status == AlreadyGrabbed;
+}
+
 TEST_F(GtkHostTest, PopupGrabsAndClosesOnAClickOutside) {
   PopupDialog d(host);
-  GdkDisplay* display = gdk_display_get_default();
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
   bool acted = false;
   d.user = [&](GtkWidget* window) {
     acted = true;
     EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(window)));
-    EXPECT_TRUE(gdk_display_device_is_grabbed(display, pointer));
+    EXPECT_TRUE(pointerHeldElsewhere());
     int x = 0, y = 0;
     gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
     sendClick(window, x + 5, y + 5);  // inside: stays open
@@ -247,7 +256,7 @@ TEST_F(GtkHostTest, PopupGrabsAndClosesOnAClickOutside) {
   };
   EXPECT_EQ(d.run(), kIdCancel);
   EXPECT_TRUE(acted);
-  EXPECT_FALSE(gdk_display_device_is_grabbed(display, pointer));
+  EXPECT_FALSE(pointerHeldElsewhere());
 }
 
 // A user that acts on the toplevel windows GTK shows (message boxes, file choosers): every
