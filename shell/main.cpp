@@ -9,8 +9,7 @@
 #include "shell/game_window.h"
 #include "shell/map_screen.h"
 #include "shell/mode_loop.h"
-#include "shell/preferences.h"
-#include "state/game_rand.h"
+#include "shell/startup.h"
 #include "state/game_state.h"
 #include "toolkit/gtk_host.h"
 
@@ -44,15 +43,6 @@ void runSendFleetMode() {
   EnableDepthTest();
 }
 
-// The state at program start, in the order the game relies on.
-void initialiseState() {
-  resetEventDisplay();
-  resetSendFleetRequest();
-  initGameSession();
-  seedGameRand();  // the only seeding of the program
-  loadPreferences();
-}
-
 void setUpModeLoop() {
   modeLoop.showEvents = showEvents;
   modeLoop.mapScreen = mapScreenFrame;
@@ -66,7 +56,7 @@ void setUpModeLoop() {
 
 // The game takes no arguments: GTK and GLUT get a fixed program name only.
 int main() {
-  initialiseState();
+  initialiseProgramState();
 
   // GTK first: it must pick its X11 backend before GLUT opens the display. Its own name keeps
   // its hidden windows from carrying the game's title.

@@ -1,0 +1,15 @@
+#include "shell/startup.h"
+
+#include "dialogs/send_fleet_dialog.h"
+#include "rules/event_queue.h"
+#include "shell/preferences.h"
+#include "state/game_rand.h"
+#include "state/game_state.h"
+
+void initialiseProgramState() {
+  resetEventDisplay();
+  resetSendFleetRequest();
+  initGameSession();
+  seedGameRand();
+  loadPreferences();
+}

@@ -1,0 +1,7 @@
+// The game state at program start, before any window exists.
+#pragma once
+
+// In order: the event walk of GameMode 4 cleared, the send-fleet request at its defaults, the
+// session's start-up values, the random generator seeded (the only seeding of the program),
+// then the preferences file read over the names, types and options.
+void initialiseProgramState();
