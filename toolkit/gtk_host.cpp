@@ -20,6 +20,17 @@ const char kDialogCss[] =
     ".vq-dialog .vq-spin button { padding: 0; font-size: 6pt; }\n"
     ".vq-notice { border: 1px solid black; padding: 12px 24px; }\n";
 
+// Texts of the game are bytes (names from files may be in the old 8-bit code page); GTK takes
+// UTF-8 only. Text that is not valid UTF-8 is shown as Latin-1.
+std::string utf8(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+  gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
+                               "ISO-8859-1", nullptr, nullptr, nullptr);
+  std::string result = converted ? converted : "";
+  g_free(converted);
+  return result;
+}
+
 void installCss() {
   static bool installed = false;
   if (installed) return;
@@ -99,7 +110,7 @@ void syncList(Running* r, int id) {
     GtkTreeIter it;
     gtk_list_store_append(store, &it);
     for (int c = 0; c < columns && c < static_cast<int>(row.size()); ++c)
-      gtk_list_store_set(store, &it, c, row[c].c_str(), -1);
+      gtk_list_store_set(store, &it, c, utf8(row[c]).c_str(), -1);
   }
 }
 
@@ -112,14 +123,14 @@ void syncControl(Running* r, int id) {
   ++r->syncing;
   switch (sp->kind) {
     case ControlKind::Label:
-      gtk_label_set_text(GTK_LABEL(w), s->text.c_str());
+      gtk_label_set_text(GTK_LABEL(w), utf8(s->text).c_str());
       break;
     case ControlKind::GroupBox:
-      gtk_frame_set_label(GTK_FRAME(w), s->text.c_str());
+      gtk_frame_set_label(GTK_FRAME(w), utf8(s->text).c_str());
       break;
     case ControlKind::Edit:
-      if (s->text != gtk_entry_get_text(GTK_ENTRY(w)))
-        gtk_entry_set_text(GTK_ENTRY(w), s->text.c_str());
+      if (utf8(s->text) != gtk_entry_get_text(GTK_ENTRY(w)))
+        gtk_entry_set_text(GTK_ENTRY(w), utf8(s->text).c_str());
       break;
     case ControlKind::CheckBox:
       gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), s->checked);
@@ -131,7 +142,7 @@ void syncControl(Running* r, int id) {
       gtk_combo_box_set_active(GTK_COMBO_BOX(w), s->selection);
       break;
     case ControlKind::PushButton:
-      gtk_button_set_label(GTK_BUTTON(w), s->text.c_str());
+      gtk_button_set_label(GTK_BUTTON(w), utf8(s->text).c_str());
       break;
     case ControlKind::Spin:
       break;
@@ -139,7 +150,8 @@ void syncControl(Running* r, int id) {
       syncList(r, id);
       break;
     case ControlKind::RichText:
-      gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(w)), s->text.c_str(), -1);
+      gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(w)), utf8(s->text).c_str(),
+                               -1);
       break;
   }
   gtk_widget_set_sensitive(w, s->enabled);
@@ -304,14 +316,14 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
   Dialog& d = *r->dialog;
   switch (sp.kind) {
     case ControlKind::Label: {
-      GtkWidget* label = gtk_label_new(sp.text.c_str());
+      GtkWidget* label = gtk_label_new(utf8(sp.text).c_str());
       gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
       gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
       gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
       return label;
     }
     case ControlKind::GroupBox:
-      return gtk_frame_new(sp.text.c_str());
+      return gtk_frame_new(utf8(sp.text).c_str());
     case ControlKind::Edit: {
       GtkWidget* entry = gtk_entry_new();
       gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
@@ -324,7 +336,7 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       return entry;
     }
     case ControlKind::CheckBox: {
-      GtkWidget* check = gtk_check_button_new_with_label(sp.text.c_str());
+      GtkWidget* check = gtk_check_button_new_with_label(utf8(sp.text).c_str());
       g_signal_connect(check, "clicked", G_CALLBACK(onButtonClicked), r->bind(sp.id));
       return check;
     }
@@ -333,19 +345,20 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       GtkWidget*& none = r->noneRadios[group.front()];
       if (!none) none = GTK_WIDGET(g_object_ref_sink(gtk_radio_button_new(nullptr)));
       GtkWidget* radio =
-          gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(none), sp.text.c_str());
+          gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(none),
+                                                      utf8(sp.text).c_str());
       g_signal_connect(radio, "clicked", G_CALLBACK(onButtonClicked), r->bind(sp.id));
       return radio;
     }
     case ControlKind::DropDown: {
       GtkWidget* combo = gtk_combo_box_text_new();
       for (const std::string& item : sp.items)
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), item.c_str());
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), utf8(item).c_str());
       g_signal_connect(combo, "changed", G_CALLBACK(onComboChanged), r->bind(sp.id));
       return combo;
     }
     case ControlKind::PushButton: {
-      GtkWidget* button = gtk_button_new_with_label(sp.text.c_str());
+      GtkWidget* button = gtk_button_new_with_label(utf8(sp.text).c_str());
       g_signal_connect(button, "clicked", G_CALLBACK(onButtonClicked), r->bind(sp.id));
       if (sp.isDefault) gtk_widget_set_can_default(button, TRUE);
       return button;
@@ -374,7 +387,7 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       Binding* b = r->bind(sp.id);
       for (int c = 0; c < static_cast<int>(sp.columns.size()); ++c) {
         GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes(
-            sp.columns[c].title.c_str(), gtk_cell_renderer_text_new(), "text", c, nullptr);
+            utf8(sp.columns[c].title).c_str(), gtk_cell_renderer_text_new(), "text", c, nullptr);
         gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
         gtk_tree_view_column_set_fixed_width(column, GtkHost::pixels(sp.columns[c].width));
         gtk_tree_view_column_set_resizable(column, TRUE);
@@ -406,7 +419,7 @@ void buildDialogWindow(Running* r) {
   installCss();
   r->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(r->window);
-  gtk_window_set_title(window, d.caption().c_str());
+  gtk_window_set_title(window, utf8(d.caption()).c_str());
   gtk_window_set_modal(window, TRUE);
   gtk_window_set_resizable(window, FALSE);
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
@@ -474,8 +487,14 @@ bool fileExists(const std::string& path) {
 }  // namespace
 
 bool initGtkHost(int* argc, char*** argv) {
+  static bool tried = false, ready = false;
+  if (tried) return ready;
+  tried = true;
+  // The game formats and reads numbers in the C locale whatever the user's language.
+  gtk_disable_setlocale();
   gdk_set_allowed_backends("x11");
-  return gtk_init_check(argc, argv);
+  ready = gtk_init_check(argc, argv);
+  return ready;
 }
 
 GtkHost::GtkHost() = default;
@@ -595,8 +614,8 @@ int GtkHost::messageBox(const std::string& text, const std::string& caption,
   GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL,
                                           yesNo ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
                                           yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
-                                          text.c_str());
-  gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
+                                          utf8(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(box), utf8(caption).c_str());
   if (yesNo && defaultYes) gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
   placeWindow(box);
   int response = gtk_dialog_run(GTK_DIALOG(box));
@@ -609,7 +628,7 @@ std::optional<std::string> GtkHost::chooseFile(const FileChooserRequest& request
   std::string proposed = request.defaultName;
   for (;;) {
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
-        request.title.c_str(), nullptr,
+        utf8(request.title).c_str(), nullptr,
         request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
         GTK_RESPONSE_CANCEL, request.save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
@@ -619,7 +638,7 @@ std::optional<std::string> GtkHost::chooseFile(const FileChooserRequest& request
     gtk_file_chooser_set_do_overwrite_confirmation(fc, FALSE);
     for (size_t i = 0; i < request.filters.size(); ++i) {
       GtkFileFilter* filter = gtk_file_filter_new();
-      gtk_file_filter_set_name(filter, request.filters[i].name.c_str());
+      gtk_file_filter_set_name(filter, utf8(request.filters[i].name).c_str());
       gtk_file_filter_add_pattern(filter, request.filters[i].pattern.c_str());
       gtk_file_chooser_add_filter(fc, filter);
       if (i == 0) gtk_file_chooser_set_filter(fc, filter);
@@ -681,7 +700,7 @@ void GtkHost::showNotice(const std::vector<std::string>& lines) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
   gtk_style_context_add_class(gtk_widget_get_style_context(box), "vq-notice");
-  for (const std::string& line : lines) gtk_box_pack_start(GTK_BOX(box), gtk_label_new(line.c_str()), FALSE, FALSE, 0);
+  for (const std::string& line : lines) gtk_box_pack_start(GTK_BOX(box), gtk_label_new(utf8(line).c_str()), FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
   placeWindow(window);
   gtk_widget_show_all(window);

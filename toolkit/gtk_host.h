@@ -15,7 +15,8 @@
 
 #include "toolkit/dialog.h"
 
-// Selects GTK's X11 backend and initialises GTK. False when no display can be opened.
+// Selects GTK's X11 backend and initialises GTK (once; later calls give the first result),
+// keeping the C locale. False when no display can be opened.
 bool initGtkHost(int* argc, char*** argv);
 
 class GtkHost : public InteractionHost {

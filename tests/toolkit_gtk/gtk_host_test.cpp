@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -21,7 +23,11 @@ namespace {
 
 class GtkHostTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gtkReady = initGtkHost(nullptr, nullptr); }
+  static void SetUpTestSuite() {
+    // A user's locale that GTK would otherwise switch the whole program to.
+    setenv("LC_ALL", "C.UTF-8", 1);
+    gtkReady = initGtkHost(nullptr, nullptr);
+  }
   void SetUp() override {
     if (!gtkReady) GTEST_SKIP() << "no X display";
     setHost(&host);
@@ -493,6 +499,25 @@ TEST_F(GameWindowTest, DialogIsCentredFocusedAndLeavesNoInputBehind) {
   EXPECT_FALSE(XCheckTypedWindowEvent(display, window, ButtonPress, &ev));
   EXPECT_FALSE(XCheckTypedWindowEvent(display, window, KeyPress, &ev));
   EXPECT_TRUE(XCheckTypedWindowEvent(display, window, ClientMessage, &ev));  // not input: kept
+}
+
+TEST_F(GtkHostTest, NumbersStayInTheCLocale) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", 1.5);
+  EXPECT_STREQ(text, "1.5");
+  EXPECT_STREQ(setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+TEST_F(GtkHostTest, EightBitNamesAreShownAsLatin1) {
+  DrivenSample d(host);
+  d.user = [&](DrivenSample& s) {
+    s.setText(kSampleCount, "D\xE9j\xE0");  // bytes of an old name file
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget(host, s, kSampleCount))), "D\u00e9j\u00e0");
+    s.setText(kSampleCount, "\u00c5se");  // UTF-8 as it is
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget(host, s, kSampleCount))), "\u00c5se");
+    s.endDialog(kIdOk);
+  };
+  EXPECT_EQ(d.run(), kIdOk);
 }
 
 TEST_F(GtkHostTest, WithoutAGameWindowItCountsAsActive) { EXPECT_TRUE(host.gameWindowActive()); }
