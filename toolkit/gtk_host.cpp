@@ -20,12 +20,20 @@ const char kDialogCss[] =
     ".vq-dialog .vq-spin button { padding: 0; font-size: 6pt; }\n"
     ".vq-notice { border: 1px solid black; padding: 12px 24px; }\n";
 
-// Texts of the game are bytes (names from files may be in the old 8-bit code page); GTK takes
-// UTF-8 only. Text that is not valid UTF-8 is shown as Latin-1.
+// The game's texts are 8-bit Latin-1 (its outline font has the glyphs 128..254 of that code
+// page); GTK works in UTF-8. These convert between the two.
 std::string utf8(const std::string& text) {
-  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
   gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
                                "ISO-8859-1", nullptr, nullptr, nullptr);
+  std::string result = converted ? converted : "";
+  g_free(converted);
+  return result;
+}
+
+// Characters beyond Latin-1 become '?'.
+std::string latin1(const char* text) {
+  gchar* converted = g_convert_with_fallback(text, -1, "ISO-8859-1", "UTF-8", "?", nullptr,
+                                             nullptr, nullptr);
   std::string result = converted ? converted : "";
   g_free(converted);
   return result;
@@ -199,7 +207,7 @@ void onEntryChanged(GtkEditable* editable, gpointer data) {
   Running* r = b->run;
   if (r->syncing || r->dialog->ended()) return;
   ControlState* s = r->dialog->state(b->id);
-  std::string now = gtk_entry_get_text(GTK_ENTRY(editable));
+  std::string now = latin1(gtk_entry_get_text(GTK_ENTRY(editable)));
   if (now == s->text) return;
   s->text = now;
   r->dialog->onEditChanged(b->id);

@@ -508,13 +508,14 @@ TEST_F(GtkHostTest, NumbersStayInTheCLocale) {
   EXPECT_STREQ(setlocale(LC_NUMERIC, nullptr), "C");
 }
 
-TEST_F(GtkHostTest, EightBitNamesAreShownAsLatin1) {
+TEST_F(GtkHostTest, TextsAreLatin1BytesInTheGame) {
   DrivenSample d(host);
   d.user = [&](DrivenSample& s) {
-    s.setText(kSampleCount, "D\xE9j\xE0");  // bytes of an old name file
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget(host, s, kSampleCount))), "D\u00e9j\u00e0");
-    s.setText(kSampleCount, "\u00c5se");  // UTF-8 as it is
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget(host, s, kSampleCount))), "\u00c5se");
+    GtkWidget* count = widget(host, s, kSampleCount);
+    s.setText(kSampleCount, "D\xE9j\xE0");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(count)), "D\u00e9j\u00e0");
+    gtk_entry_set_text(GTK_ENTRY(count), "\u00c5se \u20ac");  // the euro sign has no byte
+    EXPECT_EQ(s.text(kSampleCount), "\xC5se ?");
     s.endDialog(kIdOk);
   };
   EXPECT_EQ(d.run(), kIdOk);
