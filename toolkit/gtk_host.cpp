@@ -487,6 +487,13 @@ Bool isInputEvent(Display*, XEvent* event, XPointer) {
   }
 }
 
+// Counts a modal window of ours for as long as it is open.
+struct ModalScope {
+  explicit ModalScope(int& depth) : depth_(depth) { ++depth_; }
+  ~ModalScope() { --depth_; }
+  int& depth_;
+};
+
 bool fileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -566,6 +573,7 @@ void GtkHost::discardGameInput() {
 }
 
 int GtkHost::runModal(Dialog& dialog) {
+  ModalScope modal(modalDepth_);
   Running r;
   r.host = this;
   r.dialog = &dialog;
@@ -618,6 +626,7 @@ void GtkHost::killTimer(Dialog& dialog, int timerId) {
 
 int GtkHost::messageBox(const std::string& text, const std::string& caption,
                         MessageButtons buttons, bool defaultYes) {
+  ModalScope modal(modalDepth_);
   bool yesNo = buttons == MessageButtons::YesNo;
   GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL,
                                           yesNo ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
@@ -633,6 +642,7 @@ int GtkHost::messageBox(const std::string& text, const std::string& caption,
 }
 
 std::optional<std::string> GtkHost::chooseFile(const FileChooserRequest& request) {
+  ModalScope modal(modalDepth_);
   std::string proposed = request.defaultName;
   for (;;) {
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
@@ -688,18 +698,21 @@ bool GtkHost::gameWindowActive() {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
-  // Without a window manager the focus may follow the pointer: nothing else holds it.
-  if (focus == PointerRoot || focus == None) return true;
-  for (Window w = focus; w;) {
+  for (Window w = focus; w != None && w != PointerRoot;) {
     if (w == gameWindow_) return true;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, w, &root, &parent, &children, &count)) break;
     if (children) XFree(children);
-    if (parent == root) break;
+    if (w == root || parent == root) break;
     w = parent;
   }
-  return false;
+  // A window of ours that is open is the active one, also in the moment before it has
+  // received the focus.
+  if (modalDepth_ > 0) return false;
+  // Without a window manager nobody may hold the focus: keys go to the window under the
+  // pointer, and nothing else is active.
+  return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
 }
 
 void GtkHost::showNotice(const std::vector<std::string>& lines) {

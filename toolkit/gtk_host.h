@@ -46,6 +46,8 @@ class GtkHost : public InteractionHost {
   int messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
                  bool defaultYes) override;
   std::optional<std::string> chooseFile(const FileChooserRequest& request) override;
+  // True when the game window holds the focus or, without a window manager, nobody does;
+  // false while a dialog, message box or file chooser of ours is open and the game does not.
   bool gameWindowActive() override;
   void showNotice(const std::vector<std::string>& lines) override;
   void hideNotice() override;
@@ -63,4 +65,5 @@ class GtkHost : public InteractionHost {
   void* gameDisplay_ = nullptr;
   unsigned long gameWindow_ = 0;
   void* notice_ = nullptr;
+  int modalDepth_ = 0;  // dialogs, message boxes and file choosers open
 };

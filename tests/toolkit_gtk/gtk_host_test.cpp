@@ -521,6 +521,20 @@ TEST_F(GtkHostTest, TextsAreLatin1BytesInTheGame) {
   EXPECT_EQ(d.run(), kIdOk);
 }
 
+TEST_F(GameWindowTest, ActiveWhenItOrNobodyHasTheFocus) {
+  Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 700, 0, 50, 50, 0, 0, 0);
+  XMapWindow(display, other);
+  XSync(display, False);
+  const std::pair<Window, bool> cases[] = {
+      {window, true}, {DefaultRootWindow(display), true}, {PointerRoot, true}, {other, false}};
+  for (auto [focus, active] : cases) {
+    XSetInputFocus(display, focus, RevertToParent, CurrentTime);
+    XSync(display, False);
+    EXPECT_EQ(host.gameWindowActive(), active) << focus;
+  }
+  XDestroyWindow(display, other);
+}
+
 TEST_F(GtkHostTest, WithoutAGameWindowItCountsAsActive) { EXPECT_TRUE(host.gameWindowActive()); }
 
 }  // namespace
