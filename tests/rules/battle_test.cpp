@@ -423,6 +423,38 @@ TEST_F(BattleTest, AlliesAtANeutralPlanetFightOnlyTheNeutrals) {
   EXPECT_EQ(Intel[kSector][2].fleets[0].fighters, 0);
 }
 
+// Without an ally of the owner, the neutral entry is on the defending side: neutral ships at a
+// player's planet are no enemies of it.
+TEST_F(BattleTest, NeutralShipsAtAPlanetWhoseOwnerHasNoAllyCauseNoBattle) {
+  planet(1, 1.0);
+  side(0, 10, 0, 1.0, 10);
+  side(2, 5, 0, 1.0, 10);
+  settle();
+  EXPECT_EQ(fight(Draws{}), 0);
+  EXPECT_EQ(sector().fleets[0].fighters, 10);
+  EXPECT_EQ(sector().owner, 1);
+}
+
+// An attacker that has no ally skips no side but its own, so it can beat a neutral garrison.
+TEST_F(BattleTest, AnAttackerWithoutAnAllyTakesANeutralPlanet) {
+  planet(kOwnerNeutral, 1.0);
+  side(0, 5, 0, 1.0, 10);
+  side(1, 100, 0, 1.0, 75);
+  defaultPlans[0].order[1] = kCatDestroyers;
+  settle();
+  Draws d;
+  d.add(0).add(9);  // slot 0 first
+  d.hits(kHit);     // 101 hits on the neutral garrison, no defenses
+  d.add(5);         // overflow into its destroyers: it has none
+  d.add(4);         // round 2: slot 0 alone finds no target
+  EXPECT_EQ(fight(d), 2);
+  EXPECT_EQ(sector().owner, 0);
+  EXPECT_EQ(sector().plan.order[1], kCatDestroyers);
+  EXPECT_EQ(sector().fleets[0].fighters, 0);
+  EXPECT_STREQ(EventQueue[1].text,
+               "Player1 conquests Vulcan\nFollowing Fleets remain:\nPlayer1  100 (0)  TL: 1.00\n");
+}
+
 // One enemy: two attacks a round, taken by the garrison and the owner's ally; the enemy, third
 // in the order, never strikes.
 TEST_F(BattleTest, WithOneEnemyOnlyTheTwoFastestSidesAttack) {
