@@ -95,3 +95,26 @@ game_window() {
   done
   fail "no window titled $GAME_TITLE after $seconds s"
 }
+
+# Prints "x y width height" of a window (absolute position).
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# Prints the id of a visible window of the game other than its main window (a dialog, a
+# message box, the command menu), waiting up to SECONDS; nothing when none appears.
+dialog_window() {
+  local seconds=${1:-10} main id
+  main=$(game_window 1) || return 1
+  for _ in $(seq $((seconds * 10))); do
+    # The game's GTK windows carry the class of its dialog layer.
+    for id in $(xdotool search --onlyvisible --class "^vorquendalithsar-dialogs\$" 2>/dev/null); do
+      [ "$id" = "$main" ] && continue
+      read -r _ _ w h <<<"$(window_geometry "$id")"
+      [ "${w:-0}" -gt 10 ] && [ "${h:-0}" -gt 10 ] && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
