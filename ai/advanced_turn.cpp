@@ -8,7 +8,6 @@
 #include "ai/alliance_policy.h"
 #include "ai/computer_turn.h"
 #include "rules/battle.h"
-#include "rules/fleets.h"
 #include "state/game_rand.h"
 #include "state/game_state.h"
 
@@ -91,7 +90,7 @@ void advancedAttacks(int me, const Home& home, const TargetList& targets, int32_
     return true;
   };
   auto launchAt = [&](const TargetList::Record& t, int32_t fighters, int32_t destroyers) {
-    launchFleet(home.x, home.y, home.z, t.x, t.y, t.z, fighters, destroyers);
+    sendShips(home.x, home.y, home.z, t.x, t.y, t.z, fighters, destroyers);
   };
 
   const TargetList::Record& first = targets.rec[0];
@@ -149,7 +148,7 @@ void azraelAdvancedTurn(int me, int32_t R) {
         const int32_t F = garrisonOf(known).fighters;
         const int32_t amount = gatheringAmount(F, R, real);
         if (amount > 0 && amount <= F)
-          launchFleet(x, y, z, home.x, home.y, home.z, amount, garrisonOf(known).destroyers);
+          sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOf(known).destroyers);
       }
 
   TargetList targets;
@@ -176,7 +175,8 @@ void azraelAdvancedTurn(int me, int32_t R) {
   if (n < 0) n = 0;
   if (Options.unknownTeritory) {
     const bool hit = oneInTen();
-    if (hit && hostileFighters(homeView, me) == 0) n = own - 4 * R / 2;
+    // Half the reserve, and not raised to 0.
+    if (hit && hostileFighters(homeView, me) == 0) n = own - 2 * R;
   }
   advancedAttacks(me, home, targets, n, kAzraelStyle);
   evacuate();
@@ -206,7 +206,7 @@ void roderickAdvancedTurn(int me, int32_t R) {
         const int32_t F = garrisonOf(known).fighters;
         const int32_t amount = gatheringAmount(F, R, real);
         if (amount > 0 && amount <= F && hostileFighters(known, me) == 0)
-          launchFleet(x, y, z, home.x, home.y, home.z, amount, garrisonOf(known).destroyers);
+          sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOf(known).destroyers);
       }
 
   const int rival = strongestRival();
@@ -293,7 +293,7 @@ void evacuate() {
             break;
           }
         if (!underway)
-          launchFleet(x, y, z, home.x, home.y, home.z, shipsOf(v, me).fighters,
+          sendShips(x, y, z, home.x, home.y, home.z, shipsOf(v, me).fighters,
                       shipsOf(v, me).destroyers);
       }
 }

@@ -1,5 +1,7 @@
 #include "ai/ai_support.h"
 
+#include "rules/fleets.h"
+
 namespace ai {
 
 const Fleet& garrisonOf(const SectorView& v) {
@@ -26,6 +28,11 @@ void setPlan(ProductionPlan& plan, const uint8_t (&order)[5], int32_t s0, int32_
   plan.shares[2] = static_cast<uint8_t>(s2);
   plan.shares[3] = static_cast<uint8_t>(s3);
   plan.absolute = absolute;
+}
+
+void sendShips(int sx, int sy, int sz, int dx, int dy, int dz, int32_t fighters,
+               int32_t destroyers) {
+  launchFleet(sx, sy, sz, dx, dy, dz, fighters < 0 ? 0 : fighters, destroyers < 0 ? 0 : destroyers);
 }
 
 bool homeOf(int slot, Home& home) {

@@ -47,6 +47,12 @@ constexpr uint8_t kColonyOrder[5] = {kCatProduction, kCatTechLevel, kCatShips, k
 void setPlan(ProductionPlan& plan, const uint8_t (&order)[5], int32_t s0, int32_t s1, int32_t s2,
              int32_t s3, uint8_t absolute);
 
+// launchFleet for the current slot. A count read from a stale copy can be negative (the copy
+// is charged with what really left); such a count asks for no ships instead of adding ships
+// to the source.
+void sendShips(int sx, int sy, int sz, int dx, int dy, int dz, int32_t fighters,
+               int32_t destroyers);
+
 // The slot's home sector, when its digits lie within the extents.
 struct Home {
   int x, y, z;

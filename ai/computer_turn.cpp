@@ -3,7 +3,6 @@
 #include "ai/computer_turn.h"
 
 #include "ai/ai_support.h"
-#include "rules/fleets.h"
 #include "state/game_rand.h"
 #include "state/game_state.h"
 
@@ -51,7 +50,7 @@ void gatherAtHome(int me, const Home& home, int32_t R) {
           if (real.hasPlanet == 0) amount = F;
         }
         if (amount > 0 && amount <= F)
-          launchFleet(x, y, z, home.x, home.y, home.z, amount, garrisonOf(known).destroyers);
+          sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOf(known).destroyers);
       }
 }
 
@@ -107,7 +106,7 @@ void basicAttacks(int me, const Home& home, const TargetList& targets, int32_t R
       leftover = n - sent;
     }
     if (sent <= G())
-      launchFleet(home.x, home.y, home.z, first.x, first.y, first.z, sent,
+      sendShips(home.x, home.y, home.z, first.x, first.y, first.z, sent,
                   garrisonOf(homeView).destroyers);
   }
 
@@ -128,7 +127,7 @@ void basicAttacks(int me, const Home& home, const TargetList& targets, int32_t R
         sent = k < n ? k : n;
         leftover2 = n - sent;
       }
-      launchFleet(home.x, home.y, home.z, second.x, second.y, second.z, sent, 0);
+      sendShips(home.x, home.y, home.z, second.x, second.y, second.z, sent, 0);
     }
   }
 
@@ -144,7 +143,7 @@ void basicAttacks(int me, const Home& home, const TargetList& targets, int32_t R
   const SectorView& v = knowledge(me, third.x, third.y, third.z);
   const double fT = v.ownerFleetCopy.fighters, dT = v.defenses, TLT = v.techLevel;
   if (n <= G() && n * TLh >= (fT + dT) * TLT * 1.5 + dT)
-    launchFleet(home.x, home.y, home.z, third.x, third.y, third.z, n, 0);
+    sendShips(home.x, home.y, home.z, third.x, third.y, third.z, n, 0);
 }
 
 // After the basic turn of "Doraperem": every planet the slot believes its own builds
