@@ -1,0 +1,187 @@
+#include "ai/headless_game.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ai/computer_turn.h"
+#include "rules/end_turn.h"
+#include "rules/new_game.h"
+
+namespace {
+
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= b[i];
+      h *= 1099511628211ull;
+    }
+  }
+  template <typename T>
+  void add(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void fleet(const Fleet& f) {
+    add(f.fighters);
+    add(f.destroyers);
+    add(f.combatRate);
+    add(f.techLevel);
+    add(f.turnsLeft);
+    add(f.owner);
+  }
+  void view(const SectorView& v) {
+    add(v.hasPlanet);
+    bytes(v.name, sizeof v.name);
+    add(v.techLevel);
+    add(v.production);
+    add(v.defenses);
+    add(v.combatRate);
+    add(v.destroyerProgress);
+    add(v.morale);
+    add(v.textureId);
+    add(v.owner);
+    fleet(v.ownerFleetCopy);
+    fleet(v.allyFleetCopy);
+    for (const Fleet& f : v.fleets) fleet(f);
+    add(v.infoAge);
+    bytes(&v.plan, sizeof v.plan);
+  }
+};
+
+}  // namespace
+
+const char* personalityName(uint8_t type) {
+  switch (type) {
+    case kNoPlayer: return "No Player";
+    case kHumanPlayer: return "Human Player";
+    case kBlade: return "Blade";
+    case kDoraperem: return "Doraperem";
+    case kBinaryPlayer: return "1010011010";
+    case kAzrael: return "Azrael";
+    case kRoderick: return "Roderick";
+    default: return "Blade";  // any other computer value plays as "Blade"
+  }
+}
+
+void setUpHeadlessGame(const HeadlessSettings& settings) {
+  resetGameState();
+  for (int i = 0; i < 2 * kPlayerSlots; ++i) copyText(PlayerNames[i], kDefaultPlayerNames[i]);
+  for (int p = 0; p < kConfigurableSlots; ++p) {
+    PlayerType[p] = settings.personalities[p];
+    char name[kNameSize];
+    std::snprintf(name, sizeof name, "%s-%d", personalityName(PlayerType[p]), p);
+    copyText(PlayerNames[2 * p], name);
+  }
+  PlayerType[kAlienSlot] = kNoPlayer;
+  PlayerType[kRobotSlot] = kNoPlayer;
+  Options = settings.options;
+  maxX = maxY = kGridSide - 1;
+  maxZ = Options.plain2DMap ? 0 : kGridSide - 1;
+  roundNumber = 0;
+  Session.gameRunning = 1;
+  generateGalaxy();
+}
+
+InvariantViolation playHeadlessTurn() {
+  const int c = currentPlayer;
+  if (isPlayerSlot(c) && PlayerType[c] >= kBlade) computerTurn();
+  if (!Session.gameRunning) return {};
+  const int next = (isPlayerSlot(c) && c < kPlayerSlots - 1) ? c + 1 : 0;
+  const bool inPlay = slotStillInPlay(next);
+  endTurn();
+  return checkElimination(next, inPlay);
+}
+
+InvariantViolation playHeadlessRound() {
+  const int32_t round = roundNumber;
+  while (Session.gameRunning && roundNumber == round) {
+    InvariantViolation v = playHeadlessTurn();
+    if (v.found) return v;
+  }
+  return checkInvariants();
+}
+
+int victoryWinners(int (&winners)[2]) {
+  winners[0] = winners[1] = -1;
+  const char* text = EventQueue[0].text;
+  char expected[2 * sizeof PlayerNames + 64];  // never cut: a cut text would match wrongly
+  for (int w = 0; w < kPlayerSlots; ++w) {
+    std::snprintf(expected, sizeof expected, "The Game was won by:\n %s", PlayerNames[2 * w]);
+    if (std::strcmp(text, expected) == 0) {
+      winners[0] = w;
+      return 1;
+    }
+  }
+  for (int a = 0; a < kPlayerSlots; ++a)
+    for (int b = 0; b < kPlayerSlots; ++b) {
+      std::snprintf(expected, sizeof expected, "The Game was won by:\n The alliance of %s and %s",
+                    PlayerNames[2 * a], PlayerNames[2 * b]);
+      if (std::strcmp(text, expected) == 0) {
+        winners[0] = a;
+        winners[1] = b;
+        return 2;
+      }
+    }
+  return 0;
+}
+
+HeadlessResult playHeadlessGame(const HeadlessSettings& settings,
+                                const std::function<void()>& afterRound) {
+  HeadlessResult result;
+  setUpHeadlessGame(settings);
+  result.violation = checkInvariants();
+  while (!result.violation.found && Session.gameRunning && roundNumber < settings.roundLimit) {
+    result.violation = playHeadlessRound();
+    if (afterRound) afterRound();
+  }
+  result.rounds = roundNumber;
+  if (!result.violation.found && !Session.gameRunning) {
+    result.won = victoryWinners(result.winners) > 0;
+  }
+  result.hash = hashGameState();
+  return result;
+}
+
+Standing standingOf(int slot) {
+  Standing s;
+  if (!isPlayerSlot(slot)) return s;
+  for (int x = 0; x <= maxX; ++x)
+    for (int y = 0; y <= maxY; ++y)
+      for (int z = 0; z <= maxZ; ++z) {
+        const int sector = sectorNumber(x, y, z);
+        const SectorView& v = Galaxy[sector][0];
+        if (v.hasPlanet && v.owner == slot) {
+          ++s.planets;
+          s.production += truncToInt(v.production);
+        }
+        s.fighters += v.fleets[slot + 1].fighters;
+        s.destroyers += v.fleets[slot + 1].destroyers;
+        for (const FleetSlot& f : TransitTable[sector])
+          if (f.owner == slot) {
+            s.fighters += f.fighters;
+            s.destroyers += f.destroyers;
+          }
+      }
+  return s;
+}
+
+uint64_t hashGameState() {
+  Fnv f;
+  for (int s = 0; s < kSectorCount; ++s)
+    for (int v = 0; v < kViewsPerSector; ++v) f.view(Galaxy[s][v]);
+  for (int s = 0; s < kSectorCount; ++s)
+    for (int v = 0; v < kViewsPerSector; ++v) f.view(Intel[s][v]);
+  for (int s = 0; s < kSectorCount; ++s)
+    for (const FleetSlot& slot : TransitTable[s]) f.fleet(slot);
+  for (const AllianceRecord& a : Alliance) f.add(a);
+  f.add(allianceAllowed);
+  f.add(PlayerType);
+  f.add(homeX);
+  f.add(homeY);
+  f.add(homeZ);
+  f.add(roundNumber);
+  f.add(currentPlayer);
+  f.add(Session.gameRunning);
+  return f.h;
+}

@@ -1,0 +1,33 @@
+// Checks of what must hold in the tables at every round step, whatever the players did: used
+// by the headless game runner and the soak tests. Reads only; never changes a table.
+#pragma once
+
+#include <cstdint>
+
+struct InvariantViolation {
+  bool found = false;
+  int32_t round = 0;
+  int32_t sector = -1;  // -1 when the rule is not about one sector
+  char rule[160] = {};
+};
+
+// Returns the first broken rule in a fixed order: owner bytes, partners, ship counts, combat
+// rates, texts, flat-map extents.
+//   - every owner byte (sector views of Galaxy and Intel, fleets of Galaxy view 0, transit
+//     slots) lies within -2..5;
+//   - every Alliance partner lies within 0..6;
+//   - no negative fighter or destroyer count in Galaxy view 0 or the TransitTable (the Intel
+//     copies may go negative: a launch charges the stale copy with what really left);
+//   - every planet of Galaxy view 0 has a combat rate within 1..75;
+//   - every sector name, player name and message text ends inside its array;
+//   - with "Plain 2D Map", no planet and no ship, present or in flight, outside z = 0.
+InvariantViolation checkInvariants();
+
+// True when the slot owns a planet, has ships in a sector or ships in flight, within the
+// extents: the test the turn hand-over uses to remove a slot.
+bool slotStillInPlay(int slot);
+
+// The elimination rule, checked around one endTurn call: `slot` is the slot that call makes
+// current and `inPlayBefore` what slotStillInPlay(slot) said just before the call. A slot that
+// owned nothing must have left the game (unless a victory just handed slot 0 to a human).
+InvariantViolation checkElimination(int slot, bool inPlayBefore);
