@@ -221,11 +221,9 @@ void roderickAdvancedTurn(int me, int32_t R) {
         const double t = v.techLevel > 0.0 ? v.techLevel : 1.0;
         const int64_t raw = 100LL * d + static_cast<int64_t>(v.combatRate) * truncToInt(t) *
                                             hostileFighters(v, me) / 100;
-        int32_t score =
+        const int32_t score =
             truncToInt(static_cast<double>(raw) / defenseFactor(x, y, z, homeFactorTL));
-        if (v.owner == rival) score /= 10;
-        score -= truncToInt(v.production * v.techLevel);
-        targets.offer(score, x, y, z);
+        targets.offer(rivalAndProductionTerms(score, v, rival), x, y, z);
       }
 
   if (realHome.owner != me) return;

@@ -2,6 +2,7 @@
 // knowledge, garrisons, hostile fighters, distances, plans and the three target records.
 #pragma once
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -64,14 +65,14 @@ void setHome(int slot, int x, int y, int z);
 // trunc(techLevel) x combatRate above 0 in the true state. Returns false when none qualifies.
 template <typename Eligible>
 bool bestHome(Eligible eligible, Home& home) {
-  int32_t best = 0;
+  int64_t best = 0;
   bool found = false;
   for (int x = 0; x <= maxX; ++x)
     for (int y = 0; y <= maxY; ++y)
       for (int z = 0; z <= maxZ; ++z) {
         const SectorView& v = truth(x, y, z);
         if (v.hasPlanet != 1 || !eligible(v.owner)) continue;
-        const int32_t value = truncToInt(v.techLevel) * v.combatRate;
+        const int64_t value = static_cast<int64_t>(truncToInt(v.techLevel)) * v.combatRate;
         if (value > best) {
           best = value;
           home = Home{x, y, z};
@@ -79,6 +80,19 @@ bool bestHome(Eligible eligible, Home& home) {
         }
       }
   return found;
+}
+
+// A score held in an int32: values beyond its range saturate.
+inline int32_t scoreOf(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
+// The last two terms of the basic and "Roderick" target scores: the rival's planets count ten
+// times less, and the known production x tech level is taken off.
+inline int32_t rivalAndProductionTerms(int32_t score, const SectorView& v, int rival) {
+  int64_t s = score;
+  if (v.owner == rival) s /= 10;
+  return scoreOf(s - truncToInt(v.production * v.techLevel));
 }
 
 // The three lowest scores of a turn, first = lowest. Equal scores never displace.

@@ -89,9 +89,9 @@ void reviewAlliance() {
       const SectorView& v = Intel[s][me];
       if (v.hasPlanet == 0) continue;
       if (v.owner == me)
-        A += productionPoints(v) * offered / 100;
+        A += static_cast<int64_t>(productionPoints(v)) * offered / 100;
       else if (v.owner == partner - 1)
-        B -= productionPoints(v) * wanted / 100;
+        B -= static_cast<int64_t>(productionPoints(v)) * wanted / 100;
     }
     bool changed = false;
     if (A > B + 10) {

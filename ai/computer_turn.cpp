@@ -66,10 +66,8 @@ TargetList basicTargets(int me, const Home& home, int rival) {
         const double t = v.techLevel > 0.0 ? v.techLevel : 1.0;
         const int64_t guard =
             static_cast<int64_t>(v.combatRate) * v.ownerFleetCopy.fighters * truncToInt(t);
-        int32_t score = truncToInt(100.0 * d + static_cast<double>(guard / 100));
-        if (v.owner == rival) score /= 10;
-        score -= truncToInt(v.production * v.techLevel);
-        targets.offer(score, x, y, z);
+        const int32_t score = scoreOf(100LL * d + guard / 100);
+        targets.offer(rivalAndProductionTerms(score, v, rival), x, y, z);
       }
   return targets;
 }
