@@ -61,7 +61,9 @@ TEST_F(AdvancedTurnTest, AzraelChoosesItsHomeAmongItsOwnAndItsAllysPlanets) {
   Alliance[0] = {2, 5, 5};
   Alliance[1] = {1, 5, 5};
   planet(5, 0, 1.0, 40);
-  ships(5, 1, 30);
+  ships(5, 1, 30, 2);
+  planet(6, 0, 1.0, 40);
+  ships(6, 1, 100, 1);
   planet(7, 1, 3.0, 50);  // the ally's: 150
   ships(7, 1, 0);
   planet(8, 2, 9.0, 75);  // an enemy's
@@ -70,10 +72,15 @@ TEST_F(AdvancedTurnTest, AzraelChoosesItsHomeAmongItsOwnAndItsAllysPlanets) {
   azraelTurn();
   EXPECT_EQ(sectorNumber(homeX[0], homeY[0], homeZ[0]), 7);
   EXPECT_EQ(real(7).plan.order[0], 0) << "the ally's planet keeps its plan";
-  // 005 gets its colony plan and sends 30 - 40 < 0: nothing.
+  // 005 and 006 get their colony plans; 005 sends 30 - 40 < 0: nothing; 006 sends 60 and its
+  // destroyer to the ally's planet.
   expectPlan(real(5).plan, {kProduction, kTL, kShips, kDefenses, kDestroyers}, {4, 2, 20, 5},
              1);
-  EXPECT_EQ(fleetsInFlight(), 0);
+  expectPlan(real(6).plan, {kProduction, kTL, kShips, kDefenses, kDestroyers}, {4, 2, 20, 5},
+             1);
+  EXPECT_EQ(inFlight(7, 0).fighters, 60);
+  EXPECT_EQ(inFlight(7, 0).destroyers, 1);
+  EXPECT_EQ(fleetsInFlight(), 1);
 }
 
 TEST_F(AdvancedTurnTest, AzraelWithoutAnyHomeEndsAfterTheReview) {

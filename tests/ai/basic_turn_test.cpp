@@ -139,6 +139,24 @@ TEST_F(BasicTurnTest, RoundTenRepeatsTheForceOnTheSecondTargetRoundElevenSkipsIt
   }
 }
 
+TEST_F(BasicTurnTest, LaterTargetsCountTheirDefensesAlsoAmongTheShips) {
+  // 20 fighters (round 3) take 001; 002 has 10 defenses and no ships: the first target's test
+  // would need 0 x 1.5 + 10 = 10, the second's needs (0 + 10) x 1.5 + 10 = 25 > 20, so the
+  // turn ends there and 003 is not attacked either.
+  playAs(0, kBlade, 3);
+  ownHome(60);
+  planet(1, -1, 1.0, 20, 0.0);
+  planet(2, -1, 1.0, 20, 0.0, 10);
+  planet(3, -1, 1.0, 20, 0.0);
+  reveal(0);
+  scriptGameRand({});
+  basicTurn();
+  EXPECT_EQ(inFlight(1, 0).fighters, 20);
+  EXPECT_EQ(inFlight(2, 0).fighters, 0);
+  EXPECT_EQ(inFlight(3, 0).fighters, 0);
+  expectAllDrawsUsed();
+}
+
 TEST_F(BasicTurnTest, EqualTargetScoresKeepTheEarlierSectorInScanOrder) {
   playAs(0, kBlade, 3);
   ownHome(60, 4);
@@ -156,9 +174,11 @@ TEST_F(BasicTurnTest, EqualTargetScoresKeepTheEarlierSectorInScanOrder) {
 }
 
 TEST_F(BasicTurnTest, TargetScoreWeighsDistanceGuardsAndProduction) {
+  // Slot 1 is the rival (its 500 at 999, no target), so neutral planets get no bonus.
   // 001: 100 + 40 x 50 x 1 / 100 = 120; minus trunc(2 x 1) = 118.
   // 009: 900 - trunc(40 x 20) = 100, better despite the distance.
-  // 002 with unknown tech level 0: 200 + 40 x 10 x 1 / 100 - trunc(30 x 0) = 204.
+  // 002 with unknown tech level 0: 200 + 40 x 10 x 1 / 100 - trunc(30 x 0) = 204 (200 if the
+  // level 0 were not read as 1.0), behind 020: 200 + 40 x 5 x 1 / 100 = 202.
   playAs(0, kBlade, 3);
   ownHome(300);
   planet(1, -1, 1.0, 40, 2.0);
@@ -166,16 +186,20 @@ TEST_F(BasicTurnTest, TargetScoreWeighsDistanceGuardsAndProduction) {
   planet(9, -1, 20.0, 40, 40.0);
   planet(2, -1, 1.0, 40, 30.0);
   ships(2, 0, 10);
+  planet(20, -1, 1.0, 40, 0.0);
+  ships(20, 0, 5);
+  planet(999, 1, 1.0, 40, 500.0);
   reveal(0);
+  known(0, 999).hasPlanet = 0;
   known(0, 9).ownerFleetCopy.fighters = 0;
   known(0, 2).techLevel = 0.0;
   scriptGameRand({});
   basicTurn();
-  // Round 3: 100 to 009 (needs 0), the same 100 to 001 (needs 75), and to 002 (needs
-  // (10 + 0) x 0 x 1.5 + 0 = 0).
+  // Round 3: 100 to 009 (needs 0), the same 100 to 001 (needs 75), and to 020.
   EXPECT_EQ(inFlight(9, 0).fighters, 100);
   EXPECT_EQ(inFlight(1, 0).fighters, 100);
-  EXPECT_EQ(inFlight(2, 0).fighters, 100);
+  EXPECT_EQ(inFlight(20, 0).fighters, 100);
+  EXPECT_EQ(inFlight(2, 0).fighters, 0);
   expectAllDrawsUsed();
 }
 
