@@ -88,9 +88,11 @@ InvariantViolation playHeadlessTurn() {
   if (isPlayerSlot(c) && PlayerType[c] >= kBlade) computerTurn();
   if (!Session.gameRunning) return {};
   const int next = (isPlayerSlot(c) && c < kPlayerSlots - 1) ? c + 1 : 0;
-  const bool inPlay = slotStillInPlay(next);
+  // Only a slot in the game can be removed by the hand-over.
+  const bool watched = PlayerType[next] != kNoPlayer;
+  const bool inPlay = watched && slotStillInPlay(next);
   endTurn();
-  return checkElimination(next, inPlay);
+  return watched ? checkElimination(next, inPlay) : InvariantViolation{};
 }
 
 InvariantViolation playHeadlessRound() {

@@ -45,10 +45,6 @@ InvariantViolation checkOwners() {
       if (!ownerInRange(Galaxy[s][0].fleets[k].owner))
         return violation(s, "fleets entry %d owner %d outside -2..5", k,
                          Galaxy[s][0].fleets[k].owner);
-    for (int i = 0; i < kSlotsPerSector; ++i)
-      if (!ownerInRange(TransitTable[s][i].owner))
-        return violation(s, "transit slot %d owner %d outside -2..5", i,
-                         TransitTable[s][i].owner);
   }
   return {};
 }
@@ -61,18 +57,29 @@ InvariantViolation checkPartners() {
 }
 
 InvariantViolation checkShipCounts() {
-  for (int s = 0; s < kSectorCount; ++s) {
+  for (int s = 0; s < kSectorCount; ++s)
     for (int k = 0; k < kFleetSides; ++k) {
       const Fleet& f = Galaxy[s][0].fleets[k];
       if (f.fighters < 0 || f.destroyers < 0)
         return violation(s, "fleets entry %d holds %d fighters, %d destroyers", k, f.fighters,
                          f.destroyers);
     }
+  return {};
+}
+
+// Fleets in flight: owner byte, counts, and with the flat map the layer they fly to.
+InvariantViolation checkTransit() {
+  for (int s = 0; s < kSectorCount; ++s) {
+    const bool offMap = maxZ == 0 && sectorZ(s) != 0;
     for (int i = 0; i < kSlotsPerSector; ++i) {
       const FleetSlot& f = TransitTable[s][i];
+      if (!ownerInRange(f.owner))
+        return violation(s, "transit slot %d owner %d outside -2..5", i, f.owner);
       if (f.fighters < 0 || f.destroyers < 0)
         return violation(s, "transit slot %d holds %d fighters, %d destroyers", i, f.fighters,
                          f.destroyers);
+      if (offMap && holdsShips(f))
+        return violation(s, "fleet in flight outside the flat map (slot %d)", i);
     }
   }
   return {};
@@ -112,9 +119,6 @@ InvariantViolation checkFlatMap() {
     for (int k = 0; k < kFleetSides; ++k)
       if (holdsShips(v.fleets[k]))
         return violation(s, "ships of entry %d outside the flat map", k);
-    for (int i = 0; i < kSlotsPerSector; ++i)
-      if (holdsShips(TransitTable[s][i]))
-        return violation(s, "fleet in flight outside the flat map (slot %d)", i);
   }
   return {};
 }
@@ -122,8 +126,8 @@ InvariantViolation checkFlatMap() {
 }  // namespace
 
 InvariantViolation checkInvariants() {
-  for (auto check : {checkOwners, checkPartners, checkShipCounts, checkCombatRates, checkTexts,
-                     checkFlatMap}) {
+  for (auto check : {checkOwners, checkPartners, checkShipCounts, checkTransit, checkCombatRates,
+                     checkTexts, checkFlatMap}) {
     InvariantViolation v = check();
     if (v.found) return v;
   }

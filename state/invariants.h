@@ -11,8 +11,8 @@ struct InvariantViolation {
   char rule[160] = {};
 };
 
-// Returns the first broken rule in a fixed order: owner bytes, partners, ship counts, combat
-// rates, texts, flat-map extents.
+// Returns the first broken rule in a fixed order: owner bytes, partners, ship counts, fleets in
+// flight, combat rates, texts, flat-map extents.
 //   - every owner byte (sector views of Galaxy and Intel, fleets of Galaxy view 0, transit
 //     slots) lies within -2..5;
 //   - every Alliance partner lies within 0..6;
