@@ -18,7 +18,8 @@ void printHelp() {
       "Plays games between computer players and checks the game state after every round.\n"
       "\n"
       "  --players A,B,C,D  personalities of slots 0 to 3: Blade, Doraperem, 1010011010,\n"
-      "                     Azrael, Roderick, none (or 0..6); default Blade,Doraperem,Azrael,Roderick\n"
+      "                     Azrael, Roderick, none (or the types 0, 2..6);\n"
+      "                     default Blade,Doraperem,Azrael,Roderick\n"
       "  --seed N           random seed of the first game (default 1)\n"
       "  --games N          games to play, with seeds N, N+1, ... (default 1)\n"
       "  --rounds N         round limit of each game (default 300)\n"
@@ -149,10 +150,10 @@ int main(int argc, char** argv) {
                                                               : std::function<void()>(printStanding));
     totalRounds += r.rounds;
     if (r.violation.found) {
-      std::printf("game %ld (seed %u): VIOLATION in round %d, sector %03d: %s\n", g + 1,
-                  gameSeed, r.violation.round, r.violation.sector < 0 ? 0 : r.violation.sector,
-                  r.violation.rule);
-      if (r.violation.sector < 0) std::printf("  (the rule concerns no single sector)\n");
+      char where[24] = "no sector";
+      if (r.violation.sector >= 0) std::snprintf(where, sizeof where, "sector %03d", r.violation.sector);
+      std::printf("game %ld (seed %u): VIOLATION in round %d, %s: %s\n", g + 1, gameSeed,
+                  r.violation.round, where, r.violation.rule);
       return 1;
     }
     std::printf("game %ld (seed %u): ", g + 1, gameSeed);
