@@ -18,8 +18,8 @@ namespace {
 constexpr int32_t kAzraelRound = 20;
 constexpr int32_t kRoderickRound = 50;
 
-constexpr uint8_t kRichColonyPlan[5] = {kCatProduction, kCatTechLevel, kCatDestroyers,
-                                        kCatDefenses, kCatShips};
+constexpr uint8_t kRichColonyPlan[5] = {kCatProduction, kCatTechLevel, kCatDestroyers, kCatDefenses,
+                                        kCatShips};
 constexpr uint8_t kAzraelHomeLow[5] = {kCatProduction, kCatShips, kCatTechLevel, kCatDefenses,
                                        kCatDefenses};
 constexpr uint8_t kAzraelHomeHigh[5] = {kCatProduction, kCatShips, kCatTechLevel, kCatDefenses,
@@ -31,10 +31,10 @@ constexpr uint8_t kRoderickColony[5] = {kCatDestroyers, kCatTechLevel, kCatShips
 
 // How the two personalities differ in their attacks.
 struct AttackStyle {
-  int32_t fortifiedAbove;    // defenses above which destroyers at home are required
-  int32_t destroyersPer;     // one destroyer at home required per this many defense points
-  int32_t defensePerSent;    // one destroyer sent per this many defense points
-  bool withdraws;            // a failed test runs the withdrawal
+  int32_t fortifiedAbove;  // defenses above which destroyers at home are required
+  int32_t destroyersPer;   // one destroyer at home required per this many defense points
+  int32_t defensePerSent;  // one destroyer sent per this many defense points
+  bool withdraws;          // a failed test runs the withdrawal
 };
 constexpr AttackStyle kAzraelStyle{350, 100, 25, true};
 constexpr AttackStyle kRoderickStyle{70, 20, 5, false};
@@ -162,8 +162,7 @@ void azraelAdvancedTurn(int me, int32_t R) {
         const int32_t d = sectorDistance(x, y, z, home.x, home.y, home.z);
         const int64_t base = (v.owner == me ? 10000LL : 100LL) * d;
         const double t = v.techLevel > 0.0 ? v.techLevel : 1.0;
-        const int64_t raw =
-            base + static_cast<int64_t>(v.combatRate) * truncToInt(t) * E / 100;
+        const int64_t raw = base + static_cast<int64_t>(v.combatRate) * truncToInt(t) * E / 100;
         const float f = defenseFactor(x, y, z, static_cast<float>(truth(x, y, z).techLevel));
         targets.offer(truncToInt(static_cast<double>(raw) / f), x, y, z);
       }
@@ -292,7 +291,7 @@ void evacuate() {
           }
         if (!underway)
           sendShips(x, y, z, home.x, home.y, home.z, shipsOf(v, me).fighters,
-                      shipsOf(v, me).destroyers);
+                    shipsOf(v, me).destroyers);
       }
 }
 

@@ -12,7 +12,9 @@
 namespace ai {
 
 // The true state of a sector.
-inline SectorView& truth(int x, int y, int z) { return Galaxy[sectorNumber(x, y, z)][0]; }
+inline SectorView& truth(int x, int y, int z) {
+  return Galaxy[sectorNumber(x, y, z)][0];
+}
 // What `slot` knows of a sector.
 inline SectorView& knowledge(int slot, int x, int y, int z) {
   return Intel[sectorNumber(x, y, z)][slot];
@@ -22,7 +24,9 @@ inline SectorView& knowledge(int slot, int x, int y, int z) {
 // owner with an entry (no planet there, or a garbage byte).
 const Fleet& garrisonOf(const SectorView& v);
 // The ships of `slot` in a view.
-inline const Fleet& shipsOf(const SectorView& v, int slot) { return v.fleets[slot + 1]; }
+inline const Fleet& shipsOf(const SectorView& v, int slot) {
+  return v.fleets[slot + 1];
+}
 
 // Fighters of every side of the view except the slot's own entry and the entry whose index
 // equals the slot's partner byte (so the neutral entry when the slot has no ally).
@@ -35,10 +39,14 @@ inline int32_t sectorDistance(int x, int y, int z, int hx, int hy, int hz) {
 }
 
 // trunc(production) of a view.
-inline int32_t productionPoints(const SectorView& v) { return truncToInt(v.production); }
+inline int32_t productionPoints(const SectorView& v) {
+  return truncToInt(v.production);
+}
 
 // The 1-in-10 chance the computer players draw.
-inline bool oneInTen() { return gameRand() % 10 == 0; }
+inline bool oneInTen() {
+  return gameRand() % 10 == 0;
+}
 
 // Plan of an ordinary colony: Production, TL, Ships, Defenses, the rest into Destroyers.
 constexpr uint8_t kColonyOrder[5] = {kCatProduction, kCatTechLevel, kCatShips, kCatDefenses,

@@ -105,7 +105,7 @@ void basicAttacks(int me, const Home& home, const TargetList& targets, int32_t R
     }
     if (sent <= G())
       sendShips(home.x, home.y, home.z, first.x, first.y, first.z, sent,
-                  garrisonOf(homeView).destroyers);
+                garrisonOf(homeView).destroyers);
   }
 
   // Second target: the defenses also count among the ships.

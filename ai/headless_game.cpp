@@ -53,14 +53,22 @@ struct Fnv {
 
 const char* personalityName(uint8_t type) {
   switch (type) {
-    case kNoPlayer: return "No Player";
-    case kHumanPlayer: return "Human Player";
-    case kBlade: return "Blade";
-    case kDoraperem: return "Doraperem";
-    case kBinaryPlayer: return "1010011010";
-    case kAzrael: return "Azrael";
-    case kRoderick: return "Roderick";
-    default: return "Blade";  // any other computer value plays as "Blade"
+    case kNoPlayer:
+      return "No Player";
+    case kHumanPlayer:
+      return "Human Player";
+    case kBlade:
+      return "Blade";
+    case kDoraperem:
+      return "Doraperem";
+    case kBinaryPlayer:
+      return "1010011010";
+    case kAzrael:
+      return "Azrael";
+    case kRoderick:
+      return "Roderick";
+    default:
+      return "Blade";  // any other computer value plays as "Blade"
   }
 }
 

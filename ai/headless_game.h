@@ -17,10 +17,10 @@ struct HeadlessSettings {
 };
 
 struct HeadlessResult {
-  bool won = false;       // the game ended with a victory
+  bool won = false;           // the game ended with a victory
   int winners[2] = {-1, -1};  // slot of the winner, and of its ally for an alliance's victory
-  int32_t rounds = 0;     // roundNumber when the game stopped
-  uint64_t hash = 0;      // hashGameState() at the end
+  int32_t rounds = 0;         // roundNumber when the game stopped
+  uint64_t hash = 0;          // hashGameState() at the end
   InvariantViolation violation;
 };
 

@@ -125,9 +125,7 @@ void BM_ComputerTurn(benchmark::State& state) {
   }
   state.SetLabel(personalityName(type));
 }
-BENCHMARK(BM_ComputerTurn)
-    ->DenseRange(kBlade, kRoderick)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputerTurn)->DenseRange(kBlade, kRoderick)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeGame(benchmark::State& state) {
   int64_t rounds = 0;

@@ -24,14 +24,18 @@ InvariantViolation violation(int sector, const char* format, ...) {
   return v;
 }
 
-bool ownerInRange(int owner) { return owner >= kOwnerNone && owner < kPlayerSlots; }
+bool ownerInRange(int owner) {
+  return owner >= kOwnerNone && owner < kPlayerSlots;
+}
 
 template <size_t N>
 bool terminated(const char (&text)[N]) {
   return std::memchr(text, '\0', N) != nullptr;
 }
 
-bool holdsShips(const Fleet& f) { return f.fighters != 0 || f.destroyers != 0; }
+bool holdsShips(const Fleet& f) {
+  return f.fighters != 0 || f.destroyers != 0;
+}
 
 InvariantViolation checkOwners() {
   for (int s = 0; s < kSectorCount; ++s) {
@@ -105,8 +109,7 @@ InvariantViolation checkTexts() {
   for (int i = 0; i < 2 * kPlayerSlots; ++i)
     if (!terminated(PlayerNames[i])) return violation(-1, "player name %d not terminated", i);
   for (int i = 0; i < kEventEntries; ++i)
-    if (!terminated(EventQueue[i].text))
-      return violation(-1, "message %d not terminated", i);
+    if (!terminated(EventQueue[i].text)) return violation(-1, "message %d not terminated", i);
   return {};
 }
 
@@ -117,8 +120,7 @@ InvariantViolation checkFlatMap() {
     const SectorView& v = Galaxy[s][0];
     if (v.hasPlanet) return violation(s, "planet outside the flat map");
     for (int k = 0; k < kFleetSides; ++k)
-      if (holdsShips(v.fleets[k]))
-        return violation(s, "ships of entry %d outside the flat map", k);
+      if (holdsShips(v.fleets[k])) return violation(s, "ships of entry %d outside the flat map", k);
   }
   return {};
 }
@@ -155,6 +157,5 @@ bool slotStillInPlay(int slot) {
 InvariantViolation checkElimination(int slot, bool inPlayBefore) {
   if (!isPlayerSlot(slot) || inPlayBefore || PlayerType[slot] == 0) return {};
   if (slot == 0 && !Session.gameRunning) return {};  // the victory gave slot 0 to a human
-  return violation(-1, "slot %d owns nothing and still plays (type %d)", slot,
-                   PlayerType[slot]);
+  return violation(-1, "slot %d owns nothing and still plays (type %d)", slot, PlayerType[slot]);
 }

@@ -40,7 +40,7 @@ bool parsePersonality(const std::string& word, uint8_t& type) {
   static const struct {
     const char* name;
     uint8_t type;
-  } kNames[] = {{"none", kNoPlayer},   {"Blade", kBlade},   {"Doraperem", kDoraperem},
+  } kNames[] = {{"none", kNoPlayer},           {"Blade", kBlade},   {"Doraperem", kDoraperem},
                 {"1010011010", kBinaryPlayer}, {"Azrael", kAzrael}, {"Roderick", kRoderick}};
   for (const auto& n : kNames)
     if (strcasecmp(word.c_str(), n.name) == 0) {
@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--games") == 0 && hasValue) {
       if (!parseCount(argv[++i], 1, games)) return std::fprintf(stderr, "simulate: bad games\n"), 2;
     } else if (std::strcmp(arg, "--rounds") == 0 && hasValue) {
-      if (!parseCount(argv[++i], 1, rounds)) return std::fprintf(stderr, "simulate: bad rounds\n"), 2;
+      if (!parseCount(argv[++i], 1, rounds))
+        return std::fprintf(stderr, "simulate: bad rounds\n"), 2;
     } else if (std::strcmp(arg, "--fog") == 0) {
       settings.options.unknownTeritory = 1;
     } else if (std::strcmp(arg, "--flat") == 0) {
@@ -146,12 +147,13 @@ int main(int argc, char** argv) {
   for (long g = 0; g < games; ++g) {
     const unsigned gameSeed = static_cast<unsigned>(seed + g);
     std::srand(gameSeed);
-    const HeadlessResult r = playHeadlessGame(settings, quiet ? std::function<void()>{}
-                                                              : std::function<void()>(printStanding));
+    const HeadlessResult r = playHeadlessGame(
+        settings, quiet ? std::function<void()>{} : std::function<void()>(printStanding));
     totalRounds += r.rounds;
     if (r.violation.found) {
       char where[24] = "no sector";
-      if (r.violation.sector >= 0) std::snprintf(where, sizeof where, "sector %03d", r.violation.sector);
+      if (r.violation.sector >= 0)
+        std::snprintf(where, sizeof where, "sector %03d", r.violation.sector);
       std::printf("game %ld (seed %u): VIOLATION in round %d, %s: %s\n", g + 1, gameSeed,
                   r.violation.round, where, r.violation.rule);
       return 1;

@@ -1,5 +1,6 @@
 // The "Azrael" and "Roderick" turns, planByProduction and the withdrawal.
 #include "ai/advanced_turn.h"
+
 #include "ai/computer_turn.h"
 #include "ai_fixture.h"
 
@@ -38,8 +39,8 @@ TEST_F(AdvancedTurnTest, AzraelPlaysTheBasicTurnAtRound19AndItsOwnFromRound20) {
     if (c.round == 19)
       expectPlan(real(kHome).plan, {kProduction, kShips, kTL, kDefenses, kTL}, {5, 5, 5, 5}, 1);
     else
-      expectPlan(real(kHome).plan, {kProduction, kShips, kTL, kDefenses, kDefenses},
-                 {3, 5, 3, 10}, 1);
+      expectPlan(real(kHome).plan, {kProduction, kShips, kTL, kDefenses, kDefenses}, {3, 5, 3, 10},
+                 1);
     expectAllDrawsUsed();
   }
 }
@@ -52,8 +53,8 @@ TEST_F(AdvancedTurnTest, AzraelHomePlanSwitchesToDestroyersFrom500Defenses) {
   scriptGameRand({});
   azraelTurn();
   // trunc(900 / 3) = 300 keeps its low 8 bits.
-  expectPlan(real(kHome).plan, {kProduction, kShips, kTL, kDefenses, kDestroyers},
-             {44, 5, 44, 10}, 1);
+  expectPlan(real(kHome).plan, {kProduction, kShips, kTL, kDefenses, kDestroyers}, {44, 5, 44, 10},
+             1);
 }
 
 TEST_F(AdvancedTurnTest, AzraelChoosesItsHomeAmongItsOwnAndItsAllysPlanets) {
@@ -74,10 +75,8 @@ TEST_F(AdvancedTurnTest, AzraelChoosesItsHomeAmongItsOwnAndItsAllysPlanets) {
   EXPECT_EQ(real(7).plan.order[0], 0) << "the ally's planet keeps its plan";
   // 005 and 006 get their colony plans; 005 sends 30 - 40 < 0: nothing; 006 sends 60 and its
   // destroyer to the ally's planet.
-  expectPlan(real(5).plan, {kProduction, kTL, kShips, kDefenses, kDestroyers}, {4, 2, 20, 5},
-             1);
-  expectPlan(real(6).plan, {kProduction, kTL, kShips, kDefenses, kDestroyers}, {4, 2, 20, 5},
-             1);
+  expectPlan(real(5).plan, {kProduction, kTL, kShips, kDefenses, kDestroyers}, {4, 2, 20, 5}, 1);
+  expectPlan(real(6).plan, {kProduction, kTL, kShips, kDefenses, kDestroyers}, {4, 2, 20, 5}, 1);
   EXPECT_EQ(inFlight(7, 0).fighters, 60);
   EXPECT_EQ(inFlight(7, 0).destroyers, 1);
   EXPECT_EQ(fleetsInFlight(), 1);
@@ -128,8 +127,8 @@ TEST_F(AdvancedTurnTest, AzraelWithdrawsWhenTheFirstTargetIsTooStrong) {
   planet(1, 1, 1.0, 40, 0.0);
   ships(1, 2, 50);  // 50 x 1.5 = 75 > 20
   planet(9, 0, 1.0, 40);
-  ships(9, 1, 10);   // 400 of strength
-  ships(9, 3, 30);   // against 1200: withdrawn
+  ships(9, 1, 10);  // 400 of strength
+  ships(9, 3, 30);  // against 1200: withdrawn
   reveal(0);
   scriptGameRand({});
   azraelTurn();
@@ -252,8 +251,8 @@ TEST_F(AdvancedTurnTest, RoderickNeverGathersFromASectorUnderFire) {
     computerTurn();
     EXPECT_EQ(inFlight(kHome, 0).fighters, hostile ? 0 : 100) << hostile;
     EXPECT_EQ(inFlight(kHome, 0).destroyers, hostile ? 0 : 4) << hostile;
-    expectPlan(real(300).plan, {kDestroyers, kTL, kShips, kDefenses, kProduction},
-               {5, 10, 50, 5}, 0);
+    expectPlan(real(300).plan, {kDestroyers, kTL, kShips, kDefenses, kProduction}, {5, 10, 50, 5},
+               0);
     expectPlan(real(kHome).plan, {kProduction, kShips, kTL, kDestroyers, kDefenses},
                {50, 5, 25, 10}, 0);
     expectAllDrawsUsed();

@@ -20,9 +20,8 @@ class AiTest : public GameTest {
           for (Fleet& f : view->fleets) f.techLevel = 1.0;
         }
       }
-    for (FleetSlot* slot = &TransitTable[0][0]; slot != &TransitTable[0][0] + kSectorCount *
-                                                                           kSlotsPerSector;
-         ++slot)
+    for (FleetSlot* slot = &TransitTable[0][0];
+         slot != &TransitTable[0][0] + kSectorCount * kSlotsPerSector; ++slot)
       slot->owner = -1;
     roundNumber = 1;
   }

@@ -1,6 +1,7 @@
 // The computer players' alliance decisions: keep or dissolve, the need for an ally, the
 // partner, the terms, and the answer to a proposal.
 #include "ai/alliance_policy.h"
+
 #include "ai_fixture.h"
 
 namespace {
@@ -24,10 +25,10 @@ TEST_F(AlliancePolicyTest, ChoosePartnerTakesTheSmallestKnownEmpireAmongSlots0To
   playAs(1, kAzrael, 30);
   knownPlanet(1, 1, 0, 40.0);
   knownPlanet(1, 2, 2, 30.5);
-  knownPlanet(1, 3, 3, 1.0);   // slot 3 is smaller still, but never chosen
+  knownPlanet(1, 3, 3, 1.0);  // slot 3 is smaller still, but never chosen
   knownPlanet(1, 4, 4, 2.0);
   knownPlanet(1, 5, 5, 3.0);
-  knownPlanet(1, 6, 1, 1.0);   // its own
+  knownPlanet(1, 6, 1, 1.0);  // its own
   knownPlanet(1, 7, -1, 100.0);
   EXPECT_EQ(choosePartner(), 3) << "slot 2 (30) beats slot 0 (40)";
   real(2).production = 40.0;
@@ -181,12 +182,11 @@ TEST_F(AlliancePolicyTest, AnswerWithoutAllianceWeighsTheOfferAgainstTheWantedSh
   };
   // Slot 2 knows slot 0's 200 and its own 100: gain = 200 x o / 100 - 100 x w / 100.
   const Case cases[] = {
-      {3, 10, 10, true},   // 20 - 10
-      {3, 5, 10, false},   // 10 - 10 = 0 is not above 0
-      {3, 6, 10, true},    // 12 - 10
-      {0, 50, 0, false},   // no partner
-      {-1, 50, 0, false},
-      {7, 50, 0, false},   // no such slot
+      {3, 10, 10, true},                      // 20 - 10
+      {3, 5, 10, false},                      // 10 - 10 = 0 is not above 0
+      {3, 6, 10, true},                       // 12 - 10
+      {0, 50, 0, false},                      // no partner
+      {-1, 50, 0, false}, {7, 50, 0, false},  // no such slot
   };
   knownPlanet(2, 1, 0, 200.0);
   knownPlanet(2, 2, 2, 100.0);

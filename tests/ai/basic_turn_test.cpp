@@ -53,7 +53,7 @@ TEST_F(BasicTurnTest, TheHomeIsTheFirstOwnPlanetWithTheLargestTechTimesCombatRat
 
 TEST_F(BasicTurnTest, AHomeStaysWhileTheSlotStillBelievesItOwnsIt) {
   playAs(0, kBlade, 3);
-  planet(5, 0, 5.0, 70);  // a better planet
+  planet(5, 0, 5.0, 70);   // a better planet
   planet(77, 1, 1.0, 10);  // really lost to slot 1 ...
   reveal(0);
   known(0, 77).owner = 0;  // ... but the stale copy still shows it as slot 0's
@@ -285,8 +285,8 @@ TEST_F(BasicTurnTest, GatheringAmounts) {
     basicTurn();
     EXPECT_EQ(inFlight(kHome, 0).fighters, c.sent) << c.what;
     EXPECT_EQ(inFlight(kHome, 0).destroyers, c.sent > 0 ? 3 : 0) << c.what;
-    expectPlan(real(colony).plan, {kProduction, kTL, kShips, kDefenses, kDestroyers},
-               {2, 2, 10, 5}, 1);
+    expectPlan(real(colony).plan, {kProduction, kTL, kShips, kDefenses, kDestroyers}, {2, 2, 10, 5},
+               1);
     expectAllDrawsUsed();
   }
 }
@@ -298,7 +298,7 @@ TEST_F(BasicTurnTest, DoraperemPlansEveryPlanetItBelievesItsOwn) {
   planet(301, 1, 1.0, 40, 31.0);
   reveal(0);
   known(0, 301).owner = 0;  // stale copy
-  scriptGameRand({1});     // gathering at 300
+  scriptGameRand({1});      // gathering at 300
   computerTurn();
   // 900 / 3 = 300 keeps its low 8 bits: 44. Entries 3 and 4 keep the basic turn's codes.
   expectPlan(real(300).plan, {kProduction, kTL, kShips, kDefenses, kShips}, {44, 44, 0, 0}, 1);
@@ -313,7 +313,7 @@ TEST_F(BasicTurnTest, BinaryPlanRuleUsesTheTrueOwners) {
   planet(301, 0, 1.0, 40, 17.5);
   reveal(0);
   known(0, 301).owner = 1;  // a stale copy changes nothing here
-  scriptGameRand({1, 1});  // gathering at 300 and 301
+  scriptGameRand({1, 1});   // gathering at 300 and 301
   computerTurn();
   expectPlan(real(300).plan, {kProduction, kDefenses, kTL, kDefenses, kShips}, {5, 0, 0, 0}, 1);
   expectPlan(real(301).plan, {kProduction, kDefenses, kTL, kDefenses, kShips}, {5, 5, 5, 0}, 1);

@@ -114,10 +114,8 @@ TEST_F(HeadlessGameTest, SoakGamesKeepEveryInvariant) {
       {"everything", {1, 1, 1, 1, 1, 1, 1}},
   };
   const uint8_t lineups[][kConfigurableSlots] = {
-      {kBlade, kDoraperem, kAzrael, kRoderick},
-      {kAzrael, kRoderick, kBinaryPlayer, kBlade},
-      {kRoderick, kAzrael, kDoraperem, kNoPlayer},
-      {kBinaryPlayer, kNoPlayer, kRoderick, kAzrael},
+      {kBlade, kDoraperem, kAzrael, kRoderick},    {kAzrael, kRoderick, kBinaryPlayer, kBlade},
+      {kRoderick, kAzrael, kDoraperem, kNoPlayer}, {kBinaryPlayer, kNoPlayer, kRoderick, kAzrael},
       {kAzrael, kAzrael, kRoderick, kRoderick},
   };
   int gamesPerSet = 5;
@@ -127,8 +125,7 @@ TEST_F(HeadlessGameTest, SoakGamesKeepEveryInvariant) {
   for (const OptionSet& set : sets)
     for (int g = 0; g < gamesPerSet; ++g) {
       HeadlessSettings s;
-      for (int p = 0; p < kConfigurableSlots; ++p)
-        s.personalities[p] = lineups[(g + games) % 5][p];
+      for (int p = 0; p < kConfigurableSlots; ++p) s.personalities[p] = lineups[(g + games) % 5][p];
       s.options = set.options;
       s.roundLimit = 250;
       const unsigned seed = 1000u + static_cast<unsigned>(games);

@@ -47,8 +47,7 @@ TEST_F(InvariantsTest, EachBrokenRuleIsReportedWithItsSector) {
       {"combat rate 0", [] { Galaxy[456][0].combatRate = 0; }, 456, "combat rate 0"},
       {"combat rate 76", [] { Galaxy[123][0].combatRate = 76; }, 123, "combat rate 76"},
       {"name", [] { std::memset(Galaxy[77][0].name, 'x', 23); }, 77, "name not terminated"},
-      {"player name", [] { std::memset(PlayerNames[5], 'x', kNameSize); }, -1,
-       "player name 5"},
+      {"player name", [] { std::memset(PlayerNames[5], 'x', kNameSize); }, -1, "player name 5"},
       {"message", [] { std::memset(EventQueue[1001].text, 'x', kEventTextSize); }, -1,
        "message 1001"},
   };
