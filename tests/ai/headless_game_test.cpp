@@ -97,7 +97,21 @@ TEST_F(HeadlessGameTest, TheHashSeesEveryTableItCovers) {
   EXPECT_EQ(hashGameState(), empty);
 }
 
-// Long computer-only games over the option sets; VQ_SOAK_GAMES sets the games per option set.
+// Sanitizer builds run about five times slower: they play fewer and shorter games by default.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSoakGamesPerSet = 3, kSoakRounds = 150;
+#else
+constexpr int kSoakGamesPerSet = 5, kSoakRounds = 250;
+#endif
+
+int fromEnvironment(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  const int value = text ? std::atoi(text) : 0;
+  return value > 0 ? value : fallback;
+}
+
+// Long computer-only games over the option sets. VQ_SOAK_GAMES (games per option set) and
+// VQ_SOAK_ROUNDS (round limit) scale it.
 TEST_F(HeadlessGameTest, SoakGamesKeepEveryInvariant) {
   struct OptionSet {
     const char* name;
@@ -118,8 +132,8 @@ TEST_F(HeadlessGameTest, SoakGamesKeepEveryInvariant) {
       {kRoderick, kAzrael, kDoraperem, kNoPlayer}, {kBinaryPlayer, kNoPlayer, kRoderick, kAzrael},
       {kAzrael, kAzrael, kRoderick, kRoderick},
   };
-  int gamesPerSet = 5;
-  if (const char* env = std::getenv("VQ_SOAK_GAMES")) gamesPerSet = std::atoi(env);
+  const int gamesPerSet = fromEnvironment("VQ_SOAK_GAMES", kSoakGamesPerSet);
+  const int roundLimit = fromEnvironment("VQ_SOAK_ROUNDS", kSoakRounds);
   int games = 0, won = 0;
   long rounds = 0;
   for (const OptionSet& set : sets)
@@ -127,7 +141,7 @@ TEST_F(HeadlessGameTest, SoakGamesKeepEveryInvariant) {
       HeadlessSettings s;
       for (int p = 0; p < kConfigurableSlots; ++p) s.personalities[p] = lineups[(g + games) % 5][p];
       s.options = set.options;
-      s.roundLimit = 250;
+      s.roundLimit = roundLimit;
       const unsigned seed = 1000u + static_cast<unsigned>(games);
       std::srand(seed);
       const HeadlessResult r = playHeadlessGame(s);
