@@ -45,6 +45,20 @@ TEST_F(AdvancedTurnTest, AzraelPlaysTheBasicTurnAtRound19AndItsOwnFromRound20) {
   }
 }
 
+TEST_F(AdvancedTurnTest, TheAzraelTurnPlaysForAnySlotOnRequest) {
+  // The map screen's 'a' key: a human slot at round 20 plays the "Azrael" turn (reserve 80).
+  playAs(0, kHumanPlayer, 20);
+  ownHome(100);
+  planet(1, -1, 1.0, 20, 0.0, 10);
+  reveal(0);
+  scriptGameRand({});
+  azraelTurn();
+  EXPECT_EQ(inFlight(1, 0).fighters, 20);
+  computerTurn();  // its own turn is a human's: nothing more
+  EXPECT_EQ(inFlight(1, 0).fighters, 20);
+  expectAllDrawsUsed();
+}
+
 TEST_F(AdvancedTurnTest, AzraelHomePlanSwitchesToDestroyersFrom500Defenses) {
   playAs(0, kAzrael, 20);
   ownHome(0, 0, 900.0);
