@@ -23,11 +23,7 @@ title=$(xdotool getwindowname "$menu")
 [ -z "$title" ] || fail "the menu has a caption: $title"
 
 xdotool mousemove 1000 800 click 1  # outside the menu and the game
-for _ in $(seq 50); do
-  xwininfo -id "$menu" 2>/dev/null | grep -q "IsViewable" || break
-  sleep 0.1
-done
-xwininfo -id "$menu" 2>/dev/null | grep -q "IsViewable" && fail "the menu stayed open"
+wait_window_closed "$menu"
 sleep 0.5
 game_running || fail "the game ended: $(cat "$E2E_TMP/game.log")"
 echo "menu ${mw}x${mh} centred, closed by a click outside"

@@ -7,6 +7,10 @@
 #   game_start BINARY          starts the game in GAME_DIR, sets GAME_PID
 #   game_window [SECONDS]      prints the id of the game window once it is mapped
 #   game_running               true while the game process lives
+#   dialog_window [SECONDS]    prints the id of a dialog, message box or menu of the game
+#   window_geometry ID         prints "x y width height"
+#   wait_window_closed ID      waits until the window has gone
+#   expect_game_exit_zero [S]  waits for the game to end and checks its exit code is 0
 #   fail MESSAGE               prints the message and exits 1 (cleaning up)
 
 E2E_TMP=$(mktemp -d)
@@ -117,4 +121,27 @@ dialog_window() {
     sleep 0.1
   done
   return 1
+}
+
+# Waits until window ID is no longer on screen; fails after 5 seconds.
+wait_window_closed() {
+  for _ in $(seq 50); do
+    xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable" || return 0
+    sleep 0.1
+  done
+  fail "window $1 stayed open"
+}
+
+# Waits up to SECONDS for the game to end by itself and fails unless its exit code is 0.
+expect_game_exit_zero() {
+  local seconds=${1:-10} code
+  for _ in $(seq $((seconds * 10))); do
+    game_running || break
+    sleep 0.1
+  done
+  game_running && fail "the game still runs"
+  wait "$GAME_PID"
+  code=$?
+  GAME_PID=""
+  [ "$code" = 0 ] || fail "the game ended with exit code $code: $(cat "$E2E_TMP/game.log")"
 }
