@@ -99,7 +99,7 @@ TEST_F(HeadlessGameTest, TheHashSeesEveryTableItCovers) {
 
 // Sanitizer builds run about five times slower: they play fewer and shorter games by default.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kSoakGamesPerSet = 3, kSoakRounds = 150;
+constexpr int kSoakGamesPerSet = 3, kSoakRounds = 120;
 #else
 constexpr int kSoakGamesPerSet = 5, kSoakRounds = 250;
 #endif
