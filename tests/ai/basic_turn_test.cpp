@@ -340,6 +340,30 @@ TEST_F(BasicTurnTest, DispatchPlaysUnknownComputerTypesAsBlade) {
   }
 }
 
+TEST_F(BasicTurnTest, AliensAndRobotsPlayAsDoraperemAnd1010011010) {
+  // The aliens' home is the attacked planet, which is not theirs: with no planet of their own
+  // they get no home and do nothing else.
+  playAs(kAlienSlot, kDoraperem, 30);
+  planet(456, 1, 1.0, 40, 12.0);
+  homeX[kAlienSlot] = 4, homeY[kAlienSlot] = 5, homeZ[kAlienSlot] = 6;
+  reveal(kAlienSlot);
+  scriptGameRand({});
+  computerTurn();
+  EXPECT_EQ(homeX[kAlienSlot], -1);
+  EXPECT_EQ(real(456).plan.order[0], 0);
+  expectAllDrawsUsed();
+
+  // The robots, holding a revolted planet, plan it by the 1010011010 rule.
+  playAs(kRobotSlot, kBinaryPlayer, 30);
+  planet(789, kRobotSlot, 1.0, 40, 12.0);
+  reveal(kRobotSlot);
+  scriptGameRand({1});  // the attack force draw
+  computerTurn();
+  EXPECT_EQ(sectorNumber(homeX[kRobotSlot], homeY[kRobotSlot], homeZ[kRobotSlot]), 789);
+  expectPlan(real(789).plan, {kProduction, kDefenses, kTL, kDefenses, kShips}, {5, 4, 4, 0}, 1);
+  expectAllDrawsUsed();
+}
+
 TEST_F(BasicTurnTest, ACurrentPlayerOutsideTheSlotsDoesNothing) {
   currentPlayer = -1;
   scriptGameRand({});
