@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "render/frame.h"
+#include "render/gl_setup.h"
 #include "state/game_state.h"
 
 namespace {
@@ -50,14 +51,7 @@ void createWindow() {
   frameWindow = glutCreateWindow("test_render frame");
   glutDisplayFunc(display);
   for (int i = 0; i < 5; ++i) glutMainLoopEvent();
-  glClearColor(0, 0, 0, 0);
-  glClearDepth(1.0);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_DEPTH_TEST);
-  glShadeModel(GL_SMOOTH);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_LIGHT0);
-  glDisable(GL_DITHER);
+  InitOpenGl(RenderTest::kWidth, RenderTest::kHeight);  // the game's own start-up settings
   glReadBuffer(GL_BACK);
   resetGameState();
   RenderTest::setUpResources();
@@ -66,7 +60,7 @@ void createWindow() {
 
 void crc32Chunk(FILE* f, const char* type, const uint8_t* data, uint32_t size) {
   uint8_t header[8] = {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8),
-                       uint8_t(size),       uint8_t(type[0]),   uint8_t(type[1]),
+                       uint8_t(size),       uint8_t(type[0]),    uint8_t(type[1]),
                        uint8_t(type[2]),    uint8_t(type[3])};
   fwrite(header, 1, 8, f);
   if (size) fwrite(data, 1, size, f);
@@ -167,9 +161,19 @@ std::string RenderTest::savePng(const RgbImage& image, const std::string& name) 
   const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   fwrite(signature, 1, 8, f);
   uint32_t w = image.width, h = image.height;
-  uint8_t ihdr[13] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
-                      uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h),
-                      8, 2, 0, 0, 0};
+  uint8_t ihdr[13] = {uint8_t(w >> 24),
+                      uint8_t(w >> 16),
+                      uint8_t(w >> 8),
+                      uint8_t(w),
+                      uint8_t(h >> 24),
+                      uint8_t(h >> 16),
+                      uint8_t(h >> 8),
+                      uint8_t(h),
+                      8,
+                      2,
+                      0,
+                      0,
+                      0};
   crc32Chunk(f, "IHDR", ihdr, 13);
   crc32Chunk(f, "IDAT", packed.data(), static_cast<uint32_t>(packedSize));
   crc32Chunk(f, "IEND", nullptr, 0);
@@ -191,7 +195,8 @@ Mat4 RenderTest::sceneModelView() {
     m = m * Mat4::rotation(Session.yaw[slot], 0, 1, 0) *
         Mat4::rotation(Session.pitch[slot], 1, 0, 0);
     int o = Session.orientation[slot];
-    if (o >= 1 && o <= 6) m = m * Mat4::rotation(Session.roll[slot], axes[o][0], axes[o][1], axes[o][2]);
+    if (o >= 1 && o <= 6)
+      m = m * Mat4::rotation(Session.roll[slot], axes[o][0], axes[o][1], axes[o][2]);
     m = m * Mat4::rotation(Session.spin[0], 0, 1, 0) * Mat4::rotation(Session.spin[1], 1, 0, 0) *
         Mat4::rotation(Session.spin[2], 0, 0, 1);
   }
