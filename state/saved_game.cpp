@@ -329,7 +329,8 @@ FileChooserRequest savedGameChooser(bool save) {
 void saveGameCommand() {
   std::optional<std::string> path = chooseFile(savedGameChooser(true));
   if (!path) return;
-  if (!writeSavedGame(*path)) messageBox("The game could not be saved to " + *path + ".", kCaption);
+  // A file that cannot be written is passed over without a word; the old file stays.
+  writeSavedGame(*path);
 }
 
 bool loadGameCommand() {
