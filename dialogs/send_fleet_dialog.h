@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "state/game_state.h"
 #include "toolkit/dialog.h"
 
 // Handed between the map screen (which fills it and launches) and the dialog (which asks).
 struct SendFleetRequest {
   int32_t fightersToSend;
   int32_t destroyersToSend;
-  char fromName[24];
-  char toName[24];
+  char fromName[kNameSize];  // the source as the current player knows it, at most 20 characters
+  char toName[kNameSize];    // the destination, likewise
   int32_t fightersAvailable;
   int32_t destroyersAvailable;
   uint8_t pending;  // the dialog has returned since the last map-screen frame

@@ -164,6 +164,29 @@ TEST_F(MapScreenTest, TwoClicksOpenTheSendFleetScreen) {
   EXPECT_EQ(SendFleet.pending, 0);
 }
 
+TEST_F(MapScreenTest, SendFleetNamesHoldAtMostTwentyCharacters) {
+  // A view's name field has room for 22 characters; the request takes at most 20 of them.
+  const struct {
+    const char* known;
+    const char* shown;
+  } cases[] = {{"Abcdefghijklmnopqrstuv", "Abcdefghijklmnopqrst"},
+               {"Abcdefghijklmnopqrstu", "Abcdefghijklmnopqrst"},
+               {"Abcdefghijklmnopqrst", "Abcdefghijklmnopqrst"}};
+  for (const auto& c : cases) {
+    GameMode = kModeMap;
+    Session.sourceX = -1;
+    copyText(Intel[123][0].name, c.known);
+    copyText(Intel[456][0].name, c.known);
+    pickColour(0.1f, 0.2f, 0.3f);
+    clickAt(200, 200);
+    pickColour(0.4f, 0.5f, 0.6f);
+    clickAt(210, 210);
+    ASSERT_EQ(GameMode, kModeSendFleet);
+    EXPECT_STREQ(SendFleet.fromName, c.shown) << c.known;
+    EXPECT_STREQ(SendFleet.toName, c.shown) << c.known;
+  }
+}
+
 TEST_F(MapScreenTest, ClickOnTheSourceAgainDeselectsIt) {
   pickColour(0.1f, 0.2f, 0.3f);
   clickAt(200, 200);
