@@ -508,6 +508,26 @@ TEST_F(CommandMenuTest, NewGameDuringAGameAsksFirst) {
   EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);
 }
 
+TEST_F(CommandMenuTest, AMenuCommandThatEndsTheTurnDuringAComputerTurnDecidesTheSlot) {
+  // Slot 1 is a computer without a home: its tick plays nothing and hands the turn to slot 2.
+  // The click on "Commands" in that tick acts for slot 0.
+  struct Case {
+    int command;
+    int8_t slotAfter;
+  } cases[] = {{kCmdEndTurn, 1},  // slot 0's turn ended: slot 1 is next, whatever came before
+               {kCmdAbout, 2}};   // nothing changed hands: the computer turn's result stays
+  for (const Case& c : cases) {
+    PlayerType[1] = kBlade;
+    homeX[1] = -1;
+    currentPlayer = 1;
+    allianceAllowed[0] = 1;
+    scriptGameRand(std::vector<int>(1000, 0));
+    host.onNextDialog([&](Dialog& d, ScriptedHost& h) { h.click(d, c.command); });
+    clickAt(450, 285);
+    EXPECT_EQ(currentPlayer, c.slotAfter) << c.command;
+  }
+}
+
 TEST_F(CommandMenuTest, ArrowsStayWithinTheirBoundsAndStillRedraw) {
   struct Case {
     int x, y;
