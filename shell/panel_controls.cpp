@@ -51,6 +51,9 @@ void EditPanelField() {
   // The panel fields exist for slots 0..3; the aliens and robots never type.
   if (currentPlayer < 0 || currentPlayer >= kConfigurableSlots) return;
   const int p = currentPlayer;
+  // Without a game the keys still edit the texts and size the map, but they give no orders:
+  // no source is selected, no fleet is sent and no moves are played on the tables left over.
+  const bool running = s.gameRunning != 0;
   if (s.sourceX != -1) {
     s.sendFromLabel[p][0] = static_cast<char>('0' + s.sourceX);
     s.sendFromLabel[p][1] = static_cast<char>('0' + s.sourceY);
@@ -73,7 +76,7 @@ void EditPanelField() {
     if (s.focusField == 5) {
       s.focusField = 0;
       if (key == kKeyEnter) {
-        sendFromKeyboard(p);
+        if (running) sendFromKeyboard(p);
         return;
       }
     }
@@ -92,7 +95,7 @@ void EditPanelField() {
       }
     }
     if (key == 'a') {
-      playMovesForHuman(p);
+      if (running) playMovesForHuman(p);
     } else if (key == '+') {
       if (s.mapSize < 400) {
         s.mapSize += 10;
@@ -109,7 +112,7 @@ void EditPanelField() {
   s.autoMoveFighters[p] = std::atoi(thresholds[0]);
   s.autoMoveDestroyers[p] = std::atoi(thresholds[1]);
   int x, y, z;
-  if (sectorTextDigits(s.sendFromLabel[p], x, y, z)) {
+  if (running && sectorTextDigits(s.sendFromLabel[p], x, y, z)) {
     s.sourceX = x;
     s.sourceY = y;
     s.sourceZ = z;

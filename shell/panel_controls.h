@@ -4,7 +4,8 @@
 #pragma once
 
 // Applies the key of this tick to the focused field and keeps the source selection and the
-// "Send from" text in step. Consumes the key it handled.
+// "Send from" text in step. Consumes the key it handled. Without a running game it selects no
+// source, opens no send-fleet screen and plays no moves.
 void EditPanelField();
 // Sends the surplus of every sector without known foreign ships to the AUTOMOVE target.
 void AutoMove();

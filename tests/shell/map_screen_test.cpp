@@ -387,6 +387,49 @@ TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenOnlyWhenComplete) {
   EXPECT_EQ(Session.targetY, 5);
 }
 
+TEST_F(PanelKeysTest, WithoutAGameTypedSectorsSelectNoSourceAndSendNoFleet) {
+  // After a game the tables still show slot 0's planets; the title screen takes no order.
+  struct Case {
+    uint8_t running;
+    bool selects;
+  } cases[] = {{1, true}, {0, false}};
+  for (const Case& c : cases) {
+    Session.gameRunning = c.running;
+    GameMode = kModeMap;
+    Session.sourceX = -1;
+    Session.sendFromLabel[0][0] = '\0';
+    Session.sendToLabel[0][0] = '\0';
+    Session.focusField = 3;
+    for (uint8_t k : {'1', '2', '3'}) key(k);
+    EXPECT_EQ(Session.sourceX != -1, c.selects) << int(c.running);
+    Session.sourceX = 1;  // as a selection left over from the game would be
+    Session.sourceY = 2;
+    Session.sourceZ = 3;
+    Session.focusField = 4;
+    for (uint8_t k : {uint8_t{'4'}, uint8_t{'5'}, uint8_t{'6'}, uint8_t{13}}) key(k);
+    EXPECT_EQ(GameMode == kModeSendFleet, c.selects) << int(c.running);
+  }
+}
+
+TEST_F(PanelKeysTest, WithoutAGameTheAKeyPlaysNoMoves) {
+  // Slot 0 has a home with ships: the computer's moves draw numbers and may launch fleets.
+  struct Case {
+    uint8_t running;
+    bool plays;
+  } cases[] = {{1, true}, {0, false}};
+  for (const Case& c : cases) {
+    Session.gameRunning = c.running;
+    homeX[0] = 1;
+    homeY[0] = 2;
+    homeZ[0] = 3;
+    Intel[123][0] = Galaxy[123][0];
+    Intel[456][0] = Galaxy[456][0];
+    scriptGameRand(std::vector<int>(1000, 0));
+    key('a');
+    EXPECT_EQ(gameRandDrawCount() > 0, c.plays) << int(c.running);
+  }
+}
+
 TEST_F(PanelKeysTest, MapSizeKeysStopAtTheirBounds) {
   struct Case {
     int start;
