@@ -329,8 +329,8 @@ FileChooserRequest savedGameChooser(bool save) {
 void saveGameCommand() {
   std::optional<std::string> path = chooseFile(savedGameChooser(true));
   if (!path) return;
-  // A file that cannot be written is passed over without a word; the old file stays.
-  writeSavedGame(*path);
+  // The old file stays whatever happens; the player must know the game was not kept.
+  if (!writeSavedGame(*path)) messageBox("The game could not be saved to " + *path + ".", kCaption);
 }
 
 bool loadGameCommand() {

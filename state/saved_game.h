@@ -68,7 +68,7 @@ LoadResult loadSavedGame(const std::string& path);
 std::string loadFailureMessage(const LoadResult& result, const std::string& path);
 
 // The "Save" command: asks for a file ("Vexalune.gam" proposed) and writes the game there.
-// Shows nothing, also when the file cannot be written.
+// When the file cannot be written, the old one stays and a message says so.
 void saveGameCommand();
 // The "Load" command: asks for a file and replaces the running game with it, or shows why not.
 // True when a game was loaded.

@@ -615,13 +615,14 @@ TEST_F(SavedGameTest, LoadCommandLoadsQuietlyOrSaysWhyNot) {
   EXPECT_EQ(Session.gameRunning, 1);
 }
 
-TEST_F(SavedGameTest, SaveCommandIsSilentWhenTheFileCannotBeWritten) {
+TEST_F(SavedGameTest, SaveCommandSaysSoWhenTheFileCannotBeWritten) {
   fillSampleGame(16);
   const uLong before = gameChecksum();
   ScriptedHost host;
   host.answerFile(path("no such folder/game.gam"));
   saveGameCommand();
-  EXPECT_TRUE(host.messages.empty());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("could not be saved"), std::string::npos);
   EXPECT_FALSE(fs::exists(path("no such folder")));
   EXPECT_EQ(gameChecksum(), before);
 }
