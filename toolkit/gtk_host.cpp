@@ -71,6 +71,7 @@ struct Running {
   std::vector<std::unique_ptr<Binding>> bindings;
   int syncing = 0;  // above 0 while code writes into widgets: their signals are not the user's
   bool grabbed = false;
+  bool pressedOutside = false;  // a pop-up's button went down outside it
 
   Binding* bind(int id) {
     bindings.push_back(std::make_unique<Binding>(Binding{this, id}));
@@ -280,17 +281,28 @@ gboolean onDialogKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   return TRUE;
 }
 
-// Pop-ups: a click outside the window closes them as cancelled.
-gboolean onPopupButton(GtkWidget* window, GdkEventButton* event, gpointer data) {
-  Running* r = static_cast<Running*>(data);
+// Pop-ups: a click outside the window closes them as cancelled. They close on the release,
+// so that the grab takes the whole click and no half of it reaches the window below.
+bool outsidePopup(GtkWidget* window, double xRoot, double yRoot) {
   int x = 0, y = 0;
   gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
   int w = gtk_widget_get_allocated_width(window);
   int h = gtk_widget_get_allocated_height(window);
-  bool inside = event->x_root >= x && event->x_root < x + w && event->y_root >= y &&
-                event->y_root < y + h;
-  if (inside || r->dialog->ended()) return FALSE;
-  r->dialog->onCancel();
+  return xRoot < x || xRoot >= x + w || yRoot < y || yRoot >= y + h;
+}
+
+gboolean onPopupButton(GtkWidget* window, GdkEventButton* event, gpointer data) {
+  Running* r = static_cast<Running*>(data);
+  if (r->dialog->ended() || !outsidePopup(window, event->x_root, event->y_root)) return FALSE;
+  r->pressedOutside = true;
+  return TRUE;
+}
+
+gboolean onPopupRelease(GtkWidget*, GdkEventButton*, gpointer data) {
+  Running* r = static_cast<Running*>(data);
+  if (!r->pressedOutside) return FALSE;
+  r->pressedOutside = false;
+  if (!r->dialog->ended()) r->dialog->onCancel();
   settle(r);
   return TRUE;
 }
@@ -434,9 +446,10 @@ void buildDialogWindow(Running* r) {
   gtk_style_context_add_class(gtk_widget_get_style_context(r->window), "vq-dialog");
   if (d.popup()) {
     gtk_window_set_decorated(window, FALSE);
-    gtk_widget_add_events(r->window, GDK_BUTTON_PRESS_MASK);
+    gtk_widget_add_events(r->window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
     g_signal_connect(r->window, "map-event", G_CALLBACK(onPopupMapped), r);
     g_signal_connect(r->window, "button-press-event", G_CALLBACK(onPopupButton), r);
+    g_signal_connect(r->window, "button-release-event", G_CALLBACK(onPopupRelease), r);
   }
   g_signal_connect(r->window, "delete-event", G_CALLBACK(onDialogDelete), r);
   g_signal_connect(r->window, "key-press-event", G_CALLBACK(onDialogKey), r);

@@ -89,12 +89,17 @@ void sendKey(GtkWidget* window, guint keyval) {
   deliver(window, ev, true);
 }
 
-void sendClick(GtkWidget* window, double xRoot, double yRoot) {
-  GdkEvent* ev = gdk_event_new(GDK_BUTTON_PRESS);
+void sendButton(GtkWidget* window, GdkEventType type, double xRoot, double yRoot) {
+  GdkEvent* ev = gdk_event_new(type);
   ev->button.button = 1;
   ev->button.x_root = xRoot;
   ev->button.y_root = yRoot;
   deliver(window, ev, false);
+}
+
+void sendClick(GtkWidget* window, double xRoot, double yRoot) {
+  sendButton(window, GDK_BUTTON_PRESS, xRoot, yRoot);
+  sendButton(window, GDK_BUTTON_RELEASE, xRoot, yRoot);
 }
 
 TEST_F(GtkHostTest, ValuesFlowBothWaysAndOkCloses) {
@@ -257,7 +262,11 @@ TEST_F(GtkHostTest, PopupGrabsAndClosesOnAClickOutside) {
     gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
     sendClick(window, x + 5, y + 5);  // inside: stays open
     EXPECT_FALSE(d.ended());
-    sendClick(window, x + 600, y + 400);
+    // Outside: the pop-up takes the press and closes on the release, so that neither half
+    // of the click reaches the window below.
+    sendButton(window, GDK_BUTTON_PRESS, x + 600, y + 400);
+    EXPECT_FALSE(d.ended());
+    sendButton(window, GDK_BUTTON_RELEASE, x + 600, y + 400);
     EXPECT_TRUE(d.ended());
   };
   EXPECT_EQ(d.run(), kIdCancel);
