@@ -163,7 +163,13 @@ void syncControl(Running* r, int id) {
                                -1);
       break;
   }
-  gtk_widget_set_sensitive(w, s->enabled);
+  if (sp->kind == ControlKind::RichText) {
+    // A disabled text is there to be read: it only stops taking the focus, its text keeps
+    // its colour instead of being greyed out.
+    gtk_widget_set_can_focus(w, s->enabled);
+  } else {
+    gtk_widget_set_sensitive(w, s->enabled);
+  }
   --r->syncing;
 }
 
@@ -337,7 +343,8 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
   switch (sp.kind) {
     case ControlKind::Label: {
       GtkWidget* label = gtk_label_new(utf8(sp.text).c_str());
-      gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+      gtk_label_set_xalign(GTK_LABEL(label), sp.centered ? 0.5f : 0.0f);
+      if (sp.centered) gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
       gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
       gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
       return label;
@@ -423,6 +430,7 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
       gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(view), FALSE);
       gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD);
+      if (sp.centered) gtk_text_view_set_justification(GTK_TEXT_VIEW(view), GTK_JUSTIFY_CENTER);
       return view;
     }
   }

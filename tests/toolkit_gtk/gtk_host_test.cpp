@@ -165,6 +165,44 @@ TEST_F(GtkHostTest, ValuesFlowBothWaysAndOkCloses) {
   EXPECT_EQ(d.hostData, nullptr);
 }
 
+// A message shown in a disabled, centred text, as the Events dialog shows it; `look` runs
+// once the window is up.
+class MessageDialog : public Dialog {
+ public:
+  static constexpr int kText = 10, kTitle = 11;
+  MessageDialog() : Dialog("Events", 186, 96) {
+    ControlSpec& text = add(ControlKind::RichText, kText, "A battle.\nTwo fleets.", {7, 7, 172, 61});
+    text.readOnly = true;
+    text.centered = true;
+    enable(kText, false);
+    add(ControlKind::Label, kTitle, "Report", {7, 75, 100, 10}).centered = true;
+  }
+  std::function<void()> look;
+  void onInit() override { setTimer(1, 10); }
+  void onTimer(int) override {
+    if (look) look();
+    endDialog(kIdOk);
+  }
+};
+
+TEST_F(GtkHostTest, DisabledTextStaysReadableAndCentredTextIsCentred) {
+  MessageDialog d;
+  bool looked = false;
+  d.look = [&] {
+    looked = true;
+    GtkWidget* text = widget(host, d, MessageDialog::kText);
+    EXPECT_TRUE(gtk_widget_is_sensitive(text));  // not greyed out
+    EXPECT_FALSE(gtk_widget_get_can_focus(text));
+    EXPECT_FALSE(gtk_text_view_get_editable(GTK_TEXT_VIEW(text)));
+    EXPECT_EQ(gtk_text_view_get_justification(GTK_TEXT_VIEW(text)), GTK_JUSTIFY_CENTER);
+    GtkWidget* title = widget(host, d, MessageDialog::kTitle);
+    EXPECT_EQ(gtk_label_get_justify(GTK_LABEL(title)), GTK_JUSTIFY_CENTER);
+    EXPECT_FLOAT_EQ(gtk_label_get_xalign(GTK_LABEL(title)), 0.5f);
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(looked);
+}
+
 TEST_F(GtkHostTest, KeysAndCloseBox) {
   enum How { kEscape, kCloseBox, kReturn };
   const std::pair<How, int> cases[] = {{kEscape, kIdCancel}, {kCloseBox, kIdCancel},
