@@ -96,6 +96,7 @@ int main() {
   unsigned long window = 0;
   CurrentGlWindow(&display, &window);
   gtkHost.attachGameWindow(display, window);
+  gtkHost.onWindowClosed(repaintAfterDialog);
   setHost(&gtkHost);
 
   glutMainLoop();

@@ -232,6 +232,13 @@ void openSendFleet(int tx, int ty, int tz) {
   fullRedraw();
 }
 
+void repaintAfterDialog() {
+  if (!Session.resourcesReady) return;
+  Session.drawnOnce = 0;  // a frame draws once during a computer turn
+  mapScreenOps().drawFrame();
+  Session.pickDirty = 1;
+}
+
 void mapScreenFrame() {
   mapScreenOps();
   GameSession& s = Session;

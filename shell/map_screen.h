@@ -24,6 +24,11 @@ void resetMapScreenOps();
 // One tick of GameMode 5.
 void mapScreenFrame();
 
+// Draws the window again after a dialog has gone, whose picture would otherwise stay in it:
+// also when this tick has drawn already, and only once the render resources exist. The
+// picking image shares the back buffer, so it is drawn anew at the next pick.
+void repaintAfterDialog();
+
 // Map screen regions (virtual 640 x 480 units, bounds inclusive).
 struct ScreenBox {
   int x0, x1, y0, y1;

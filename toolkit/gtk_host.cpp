@@ -582,6 +582,13 @@ void GtkHost::finishWindow(void* gtkWidget) {
   // Without this the dead window stays on screen and swallows clicks.
   while (gtk_events_pending()) gtk_main_iteration();
   discardGameInput();
+  if (repaint_) {
+    // The server has taken the window away before the game draws over its place.
+    gdk_display_sync(gdk_display_get_default());
+    repaint_();
+    // The new picture goes out on the game's own connection before anything else is shown.
+    if (gameDisplay_) XSync(static_cast<Display*>(gameDisplay_), False);
+  }
 }
 
 void GtkHost::discardGameInput() {

@@ -29,6 +29,10 @@ class GtkHost : public InteractionHost {
   // The game window: `xDisplay` is the X connection (a Display*) that reads its events and
   // `xWindow` its window id. Without one, dialogs are centred on the screen.
   void attachGameWindow(void* xDisplay, unsigned long xWindow);
+  // Called after each window of the host has gone (dialogs, message boxes, file choosers, the
+  // notice): the game draws its window again, or the closed window stays in its picture until
+  // the next frame (without a window manager nothing else repaints that area).
+  void onWindowClosed(void (*repaint)()) { repaint_ = repaint; }
 
   // Pixels per dialog unit: a unit is 7/4 pixels.
   static int pixels(int units) { return units * 7 / 4; }
@@ -55,8 +59,8 @@ class GtkHost : public InteractionHost {
   // Centres a new toplevel (a GtkWindow*) over the game window, keeps it above it and gives
   // it the focus when it is mapped.
   void placeWindow(void* gtkWindow);
-  // Destroys a toplevel that has closed, lets GTK finish with it and drops the game window's
-  // input queued meanwhile.
+  // Destroys a toplevel that has closed, lets GTK finish with it, drops the game window's
+  // input queued meanwhile and has the game window drawn again.
   void finishWindow(void* gtkWidget);
 
  private:
@@ -66,4 +70,5 @@ class GtkHost : public InteractionHost {
   unsigned long gameWindow_ = 0;
   void* notice_ = nullptr;
   int modalDepth_ = 0;  // dialogs, message boxes and file choosers open
+  void (*repaint_)() = nullptr;
 };

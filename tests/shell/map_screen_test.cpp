@@ -288,6 +288,25 @@ TEST_F(MapScreenTest, ComputerTurnsFollowEachOtherEveryTickWithoutHumans) {
   EXPECT_GT(rec.frames, framesAfterFirst);  // redrawn after every computer turn
 }
 
+TEST_F(MapScreenTest, RepaintAfterADialogDrawsEvenWhenTheTickHasDrawn) {
+  static int drawnOnceSeen;
+  drawnOnceSeen = -1;
+  mapScreenOps().drawFrame = [] {
+    ++rec.frames;
+    drawnOnceSeen = Session.drawnOnce;
+  };
+  Session.drawnOnce = 1;
+  Session.pickDirty = 0;
+  repaintAfterDialog();
+  EXPECT_EQ(rec.frames, 1);
+  EXPECT_EQ(drawnOnceSeen, 0);
+  EXPECT_EQ(Session.pickDirty, 1);
+
+  Session.resourcesReady = 0;  // a message box while the images load: nothing to draw yet
+  repaintAfterDialog();
+  EXPECT_EQ(rec.frames, 1);
+}
+
 TEST_F(MapScreenTest, NoGameMeansNoPickingAndNoTurns) {
   Session.gameRunning = 0;
   roundNumber = 0;

@@ -390,6 +390,23 @@ TEST_F(GtkHostTest, MessageBoxes) {
   }
 }
 
+int repaints = 0;
+
+TEST_F(GtkHostTest, GameIsAskedToRepaintAfterEachWindowHasGone) {
+  repaints = 0;
+  host.onWindowClosed([] { ++repaints; });
+  MessageDialog d;
+  d.look = [] { EXPECT_EQ(repaints, 0); };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_EQ(repaints, 1);
+  {
+    WindowUser user{respond(GTK_TYPE_MESSAGE_DIALOG, GTK_RESPONSE_OK)};
+    EXPECT_EQ(messageBox("Saved.", "Save"), kIdOk);
+  }
+  EXPECT_EQ(repaints, 2);
+  host.onWindowClosed(nullptr);
+}
+
 class FileChooserTest : public GtkHostTest {
  protected:
   FileChooserRequest saveRequest() {
