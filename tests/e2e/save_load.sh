@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Saving and loading through the command menu and the file choosers: the saved file is the
+# game's gzip stream; after a turn has passed, loading it brings back the round and the map
+# as they were; a file cut in half and a text file are refused with a message and the game
+# goes on as it was. Arguments: the game binary, the build folder.
+set -u
+BINARY=$1
+BUILD_DIR=$2
+TEST_NAME=save_load
+source "$(dirname "$0")/lib_game.sh"
+
+SAVED_SIZE=9524718
+MAGIC="Vorquendalithsar 0.5"
+
+# Takes screenshots until two in a row show the same game picture (the window has been
+# redrawn after the dialogs); SHOT is the last one.
+settled_shot() {
+  local name=$1 previous="" deadline=$((SECONDS + 20))
+  sleep 0.5
+  while [ $SECONDS -lt $deadline ]; do
+    shot "$name"
+    [ -n "$previous" ] && same_game_picture "$previous" "$SHOT" && return 0
+    previous=$SHOT
+    sleep 0.5
+  done
+  fail "the picture did not settle within 20 s"
+}
+
+# "Commands", "Load", the path typed into the chooser's location field.
+load_file() {
+  local path=$1
+  step "load $(basename "$path")"
+  menu_choose $MENU_LOAD
+  local chooser
+  chooser=$(wait_dialog "Open" 20) || fail "the Open file chooser did not show"
+  wait_focus "$chooser"
+  xdotool key ctrl+l
+  sleep 0.3
+  xdotool type --delay 20 "$path"
+  sleep 0.3
+  look open-chooser
+  xdotool key Return
+  wait_gone "$chooser" 10 || fail "the Open file chooser did not close"
+}
+
+# A refused file: a message box shows; OK; the game goes on with the picture it had.
+expect_refusal() {
+  local before=$1 what=$2
+  local box
+  box=$(wait_dialog "Vorquendalithsar" 20) || fail "no message came for $what"
+  look refusal
+  wait_focus "$box"
+  xdotool key Return
+  wait_gone "$box" 10 || fail "the message about $what did not close on Return"
+  wait_no_dialog 5 || fail "a dialog stays open after the message about $what"
+  game_running || fail "the game ended after loading $what"
+  settled_shot "after-$what"
+  same_game_picture "$before" "$SHOT" || fail "the game changed after loading $what"
+}
+
+x_start
+write_preferences
+start_game_window "$BINARY"
+new_game
+
+step "save"
+menu_choose $MENU_SAVE
+chooser=$(wait_dialog "Save As" 20) || fail "the Save As file chooser did not show"
+wait_focus "$chooser"
+xdotool key ctrl+a
+sleep 0.2
+xdotool type --delay 20 "first"
+sleep 0.3
+look save-chooser
+xdotool key Return
+wait_gone "$chooser" 10 || fail "the Save As file chooser did not close"
+saved="$GAME_DIR/first.gam"
+for _ in $(seq 100); do
+  [ -s "$saved" ] && break
+  sleep 0.1
+done
+[ -s "$saved" ] || fail "no file $saved after saving: $(ls -la "$GAME_DIR")"
+wait_no_dialog 5 || fail "a dialog stays open after saving"
+settled_shot saved
+at_save=$SHOT
+
+step "the saved file"
+gzip -t "$saved" 2>/dev/null || fail "$saved is not a whole gzip stream"
+size=$(gzip -dc "$saved" | wc -c)
+[ "$size" = "$SAVED_SIZE" ] || fail "$saved holds $size bytes uncompressed, not $SAVED_SIZE"
+magic=$(gzip -dc "$saved" | head -c ${#MAGIC})
+[ "$magic" = "$MAGIC" ] || fail "$saved starts with '$magic', not '$MAGIC'"
+echo "saved: $(stat -c %s "$saved") bytes, $size uncompressed, starting with '$magic'"
+
+step "a turn passes"
+end_turn
+wait_round_change "$at_save" 120 || fail "the round number did not change after End Turn"
+read_events
+settled_shot next-round
+same_region "$at_save" "$SHOT" "${ROUND_FIELD[@]}" && fail "the round shown did not change"
+
+load_file "$saved"
+read_events
+wait_no_dialog 5 || fail "a dialog stays open after loading"
+settled_shot loaded
+same_game_picture "$at_save" "$SHOT" ||
+  fail "the round, map or panel after loading differ from those at saving"
+loaded=$SHOT
+
+half="$GAME_DIR/half.gam"
+head -c $(($(stat -c %s "$saved") / 2)) "$saved" >"$half"
+load_file "$half"
+expect_refusal "$loaded" "the file cut in half"
+
+text="$GAME_DIR/notes.gam"
+printf 'Fleet orders for the next round:\nsend 20 fighters to Sand\n' >"$text"
+load_file "$text"
+expect_refusal "$loaded" "a text file"
+
+quit_game
+exit 0
