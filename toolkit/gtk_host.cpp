@@ -13,7 +13,7 @@ namespace {
 
 // Compact widgets so that controls fit the rectangles of their declaration.
 const char kDialogCss[] =
-    ".vq-dialog, .vq-dialog * { font-family: Sans; font-size: 9pt; }\n"
+    ".vq-dialog, .vq-dialog * { font-family: \"Liberation Sans\", Arial, Sans; font-size: 8pt; }\n"
     ".vq-dialog button { padding: 1px 4px; min-height: 0; min-width: 0; }\n"
     ".vq-dialog entry { padding: 1px 3px; min-height: 0; }\n"
     ".vq-dialog checkbutton, .vq-dialog radiobutton { padding: 0; min-height: 0; }\n"

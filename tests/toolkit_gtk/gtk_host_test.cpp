@@ -165,23 +165,28 @@ TEST_F(GtkHostTest, ValuesFlowBothWaysAndOkCloses) {
   EXPECT_EQ(d.hostData, nullptr);
 }
 
-// A message shown in a disabled, centred text, as the Events dialog shows it; `look` runs
-// once the window is up.
-class MessageDialog : public Dialog {
+// A dialog that closes itself once its window is up, after `look` has checked the widgets.
+class LookedAtDialog : public Dialog {
  public:
-  static constexpr int kText = 10, kTitle = 11;
-  MessageDialog() : Dialog("Events", 186, 96) {
-    ControlSpec& text = add(ControlKind::RichText, kText, "A battle.\nTwo fleets.", {7, 7, 172, 61});
-    text.readOnly = true;
-    text.centered = true;
-    enable(kText, false);
-    add(ControlKind::Label, kTitle, "Report", {7, 75, 100, 10}).centered = true;
-  }
+  using Dialog::Dialog;
   std::function<void()> look;
   void onInit() override { setTimer(1, 10); }
   void onTimer(int) override {
     if (look) look();
     endDialog(kIdOk);
+  }
+};
+
+// A message shown in a disabled, centred text, as the Events dialog shows it.
+class MessageDialog : public LookedAtDialog {
+ public:
+  static constexpr int kText = 10, kTitle = 11;
+  MessageDialog() : LookedAtDialog("Events", 186, 96) {
+    ControlSpec& text = add(ControlKind::RichText, kText, "A battle.\nTwo fleets.", {7, 7, 172, 61});
+    text.readOnly = true;
+    text.centered = true;
+    enable(kText, false);
+    add(ControlKind::Label, kTitle, "Report", {7, 75, 100, 10}).centered = true;
   }
 };
 
@@ -201,6 +206,33 @@ TEST_F(GtkHostTest, DisabledTextStaysReadableAndCentredTextIsCentred) {
   };
   EXPECT_EQ(d.run(), kIdOk);
   EXPECT_TRUE(looked);
+}
+
+// The longest row labels of the game's dialogs, in the width their layouts give them.
+class LabelsDialog : public LookedAtDialog {
+ public:
+  LabelsDialog() : LookedAtDialog("Labels", 123, 60) {
+    add(ControlKind::Label, 1, "Destroyers available:", {7, 7, 68, 8});
+    add(ControlKind::Label, 2, "Player1 Planet:", {7, 20, 50, 8});
+    add(ControlKind::Label, 3, "Neutral Produce Ships", {7, 33, 87, 10});
+  }
+};
+
+TEST_F(GtkHostTest, RowLabelsFitTheirWidthOnOneLine) {
+  LabelsDialog d;
+  const int widths[] = {68, 50, 87};
+  d.look = [&] {
+    for (int id = 1; id <= 3; ++id) {
+      GtkWidget* label = widget(host, d, id);
+      PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+      int textWidth = 0, textHeight = 0;
+      pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+      EXPECT_EQ(pango_layout_get_line_count(layout), 1) << gtk_label_get_text(GTK_LABEL(label));
+      EXPECT_LE(textWidth, GtkHost::pixels(widths[id - 1]))
+          << gtk_label_get_text(GTK_LABEL(label));
+    }
+  };
+  EXPECT_EQ(d.run(), kIdOk);
 }
 
 TEST_F(GtkHostTest, KeysAndCloseBox) {
