@@ -48,7 +48,7 @@ AllianceDialog::AllianceDialog(int slot) : Dialog("Allianz", 262, 129), slot_(sl
 void AllianceDialog::onInit() {
   const AllianceRecord& own = Alliance[slot_];
   // The current partner is selected; a partner that is no longer listed leaves no selection.
-  const ControlSpec* list = spec(kPartnerId);
+  const ControlSpec* list = declaration(kPartnerId);
   for (size_t i = 0; list && i < list->itemData.size(); ++i)
     if (list->itemData[i] == own.partner) setSelection(kPartnerId, static_cast<int>(i));
   setInt(kOfferedId, clampShare(own.shareGiven));

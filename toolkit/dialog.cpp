@@ -28,19 +28,19 @@ void Dialog::onCommand(int id) {
 }
 
 ControlSpec& Dialog::add(ControlKind kind, int id, const std::string& text, DialogRect rect) {
-  ControlSpec spec;
-  spec.kind = kind;
-  spec.id = id;
-  spec.text = text;
-  spec.rect = rect;
-  specs_.push_back(std::move(spec));
+  ControlSpec declared;
+  declared.kind = kind;
+  declared.id = id;
+  declared.text = text;
+  declared.rect = rect;
+  specs_.push_back(std::move(declared));
   ControlState st;
   st.text = text;
   states_.push_back(std::move(st));
   return specs_.back();
 }
 
-const ControlSpec* Dialog::spec(int id) const {
+const ControlSpec* Dialog::declaration(int id) const {
   if (id < 0) return nullptr;
   for (const ControlSpec& s : specs_)
     if (s.id == id) return &s;
@@ -71,7 +71,7 @@ std::string Dialog::text(int id) const {
 void Dialog::setText(int id, const std::string& text) {
   ControlState* s = state(id);
   if (!s) return;
-  const ControlSpec* sp = spec(id);
+  const ControlSpec* sp = declaration(id);
   s->text = (sp && sp->maxLength > 0 && static_cast<int>(text.size()) > sp->maxLength)
                 ? text.substr(0, sp->maxLength)
                 : text;
@@ -115,14 +115,14 @@ int Dialog::selection(int id) const {
 
 void Dialog::setSelection(int id, int index) {
   ControlState* s = state(id);
-  const ControlSpec* sp = spec(id);
+  const ControlSpec* sp = declaration(id);
   if (!s || !sp) return;
   s->selection = (index >= 0 && index < static_cast<int>(sp->items.size())) ? index : -1;
   changed(id);
 }
 
 int Dialog::selectedData(int id) const {
-  const ControlSpec* sp = spec(id);
+  const ControlSpec* sp = declaration(id);
   int sel = selection(id);
   if (!sp || sel < 0) return -1;
   return sel < static_cast<int>(sp->itemData.size()) ? sp->itemData[sel] : sel;
@@ -188,7 +188,7 @@ void Dialog::selectRadio(int id) {
 }
 
 std::string Dialog::acceptTyped(int editId, const std::string& typed) const {
-  const ControlSpec* sp = spec(editId);
+  const ControlSpec* sp = declaration(editId);
   if (!sp) return {};
   std::string accepted;
   for (char c : typed) {
@@ -200,7 +200,7 @@ std::string Dialog::acceptTyped(int editId, const std::string& typed) const {
 }
 
 bool Dialog::stepSpin(int spinId, int steps) {
-  const ControlSpec* sp = spec(spinId);
+  const ControlSpec* sp = declaration(spinId);
   if (!sp || sp->kind != ControlKind::Spin || !state(sp->buddyId)) return false;
   int low = std::min(sp->minValue, sp->maxValue);
   int high = std::max(sp->minValue, sp->maxValue);

@@ -111,7 +111,7 @@ class Dialog {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<ControlSpec>& controls() const { return specs_; }
-  const ControlSpec* spec(int id) const;
+  const ControlSpec* declaration(int id) const;
   ControlState* state(int id);
   const ControlState* state(int id) const;
 
@@ -175,7 +175,7 @@ class Dialog {
  protected:
   void setPopup(bool popup) { popup_ = popup; }
 
-  // Declares a control; returns its spec for further settings.
+  // Declares a control; returns its declaration for further settings.
   ControlSpec& add(ControlKind kind, int id, const std::string& text, DialogRect rect);
 
  private:

@@ -124,7 +124,7 @@ void syncList(Running* r, int id) {
 }
 
 void syncControl(Running* r, int id) {
-  const ControlSpec* sp = r->dialog->spec(id);
+  const ControlSpec* sp = r->dialog->declaration(id);
   const ControlState* s = r->dialog->state(id);
   auto found = r->widgets.find(id);
   if (!sp || !s || found == r->widgets.end()) return;
@@ -181,7 +181,7 @@ void onButtonClicked(GtkButton* button, gpointer data) {
   Binding* b = static_cast<Binding*>(data);
   Running* r = b->run;
   if (!userMayAct(r, b->id)) return;
-  const ControlSpec* sp = r->dialog->spec(b->id);
+  const ControlSpec* sp = r->dialog->declaration(b->id);
   bool active = GTK_IS_TOGGLE_BUTTON(button) &&
                 gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
   if (sp->kind == ControlKind::CheckBox) r->dialog->state(b->id)->checked = active;
@@ -223,7 +223,7 @@ void onEntryChanged(GtkEditable* editable, gpointer data) {
 
 // One press of a spin arrow (a button or an arrow key in the buddy).
 void userSpin(Running* r, int spinId, int steps) {
-  const ControlSpec* sp = r->dialog->spec(spinId);
+  const ControlSpec* sp = r->dialog->declaration(spinId);
   if (!userMayAct(r, spinId) || !r->dialog->enabled(sp->buddyId)) return;
   if (r->dialog->stepSpin(spinId, steps)) r->dialog->onEditChanged(sp->buddyId);
   settle(r);

@@ -77,7 +77,7 @@ TEST_F(PlanetListTest, RowShowsTheViewInTheColumnsFormats) {
     EXPECT_EQ(d.caption(), "");
     ASSERT_EQ(d.rowCount(D::kListId), 1);
     for (int c = 0; c < D::kColumnCount; ++c) cells.push_back(d.cell(D::kListId, 0, c));
-    for (const ListColumn& col : d.spec(D::kListId)->columns) headings.push_back(col.title);
+    for (const ListColumn& col : d.declaration(D::kListId)->columns) headings.push_back(col.title);
     h.click(d, D::kCloseId);
   });
   showPlanetList();

@@ -131,8 +131,8 @@ TEST_F(SendFleetDialogTest, EscapeKeepsTheLastValueReadNotRefusedText) {
 
 TEST_F(SendFleetDialogTest, SpinRangesRunFromZeroToTheAvailableCounts) {
   run([](Dialog& d, ScriptedHost&) {
-    const ControlSpec* f = d.spec(D::kFightersSpinId);
-    const ControlSpec* s = d.spec(D::kDestroyersSpinId);
+    const ControlSpec* f = d.declaration(D::kFightersSpinId);
+    const ControlSpec* s = d.declaration(D::kDestroyersSpinId);
     ASSERT_NE(f, nullptr);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(f->buddyId, D::kFightersId);
@@ -170,7 +170,7 @@ TEST_F(SendFleetDialogTest, WithoutDestroyersTheSecondSpinCannotLeaveZero) {
 TEST_F(SendFleetDialogTest, NegativeAvailableCountsAllowNothing) {
   SendFleet.fightersAvailable = -4;
   run([](Dialog& d, ScriptedHost& h) {
-    EXPECT_EQ(d.spec(D::kFightersSpinId)->maxValue, 0);
+    EXPECT_EQ(d.declaration(D::kFightersSpinId)->maxValue, 0);
     h.type(d, D::kFightersId, "3");
     h.click(d, kIdOk);
   });

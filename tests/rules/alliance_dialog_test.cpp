@@ -32,7 +32,7 @@ class AllianceDialogTest : public GameTest {
 
   // The index of the list item with value `partner`, -1 when it is not listed.
   static int itemOf(Dialog& d, int partner) {
-    const std::vector<int>& data = d.spec(D::kPartnerId)->itemData;
+    const std::vector<int>& data = d.declaration(D::kPartnerId)->itemData;
     for (size_t i = 0; i < data.size(); ++i)
       if (data[i] == partner) return static_cast<int>(i);
     return -1;
@@ -51,7 +51,7 @@ TEST_F(AllianceDialogTest, ListsNoneAndTheOtherSlotsInPlay) {
   currentPlayer = 2;
   PlayerType[kAlienSlot] = kDoraperem;
   run([](Dialog& d, ScriptedHost&) {
-    const ControlSpec* list = d.spec(D::kPartnerId);
+    const ControlSpec* list = d.declaration(D::kPartnerId);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->items, (std::vector<std::string>{"None", "Player1", "Player2", "Doraperem"}));
     EXPECT_EQ(list->itemData, (std::vector<int>{0, 1, 2, 5}));
@@ -80,8 +80,8 @@ TEST_F(AllianceDialogTest, SlotZeroAlliesWithSlotTwoOnTheAskedTerms) {
 TEST_F(AllianceDialogTest, PercentagesAreKeptWithin0To99) {
   host_.answerMessage(kIdYes);
   run([](Dialog& d, ScriptedHost& h) {
-    const ControlSpec* offeredSpin = d.spec(D::kOfferedSpinId);
-    const ControlSpec* wantedSpin = d.spec(D::kWantedSpinId);
+    const ControlSpec* offeredSpin = d.declaration(D::kOfferedSpinId);
+    const ControlSpec* wantedSpin = d.declaration(D::kWantedSpinId);
     EXPECT_EQ(offeredSpin->buddyId, D::kOfferedId);
     EXPECT_EQ(wantedSpin->buddyId, D::kWantedId);
     EXPECT_EQ(offeredSpin->maxValue, 99);

@@ -134,7 +134,7 @@ TEST_F(EventDisplayTest, TheDialogShowsTheTextReadOnlyWithOk) {
   EXPECT_EQ(dialog.caption(), "Events");
   EXPECT_EQ(dialog.width(), 186);
   EXPECT_EQ(dialog.height(), 96);
-  const ControlSpec* box = dialog.spec(EventsDialog::kTextId);
+  const ControlSpec* box = dialog.declaration(EventsDialog::kTextId);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->kind, ControlKind::RichText);
   EXPECT_EQ(box->rect.x, 7);
@@ -146,7 +146,7 @@ TEST_F(EventDisplayTest, TheDialogShowsTheTextReadOnlyWithOk) {
   EXPECT_FALSE(dialog.enabled(EventsDialog::kTextId));
   EXPECT_EQ(dialog.text(EventsDialog::kTextId),
             "Superb Moral on Hoth!\nCombatrate increases to 40");
-  const ControlSpec* ok = dialog.spec(kIdOk);
+  const ControlSpec* ok = dialog.declaration(kIdOk);
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->kind, ControlKind::PushButton);
   EXPECT_EQ(ok->text, "OK");

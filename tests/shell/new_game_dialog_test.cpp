@@ -82,7 +82,7 @@ TEST_F(NewGameDialogTest, WithoutAFileTheDefaultsAreOffered) {
     EXPECT_EQ(d.selection(D::kTypeIds[0]), kHumanPlayer);
     for (int slot = 1; slot < 4; ++slot) EXPECT_EQ(d.selection(D::kTypeIds[slot]), kBlade);
     for (int id : optionIds()) EXPECT_FALSE(d.checked(id)) << id;
-    EXPECT_EQ(d.spec(D::kTypeIds[0])->items,
+    EXPECT_EQ(d.declaration(D::kTypeIds[0])->items,
               (std::vector<std::string>{"No Player", "Human Player", "Blade", "Doraperem",
                                         "1010011010", "Azrael", "Roderick"}));
   });
@@ -115,7 +115,7 @@ TEST_F(NewGameDialogTest, TheFileIsOfferedOverTheDefaults) {
 TEST_F(NewGameDialogTest, NamesAreLimitedToTwentyCharacters) {
   const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
   run([&](Dialog& d, ScriptedHost& h) {
-    for (int id : D::kNameIds) EXPECT_EQ(d.spec(id)->maxLength, 20) << id;
+    for (int id : D::kNameIds) EXPECT_EQ(d.declaration(id)->maxLength, 20) << id;
     h.type(d, D::kNameIds[0], twenty);
     EXPECT_EQ(d.text(D::kNameIds[0]), twenty);
     h.type(d, D::kNameIds[7], twenty + "UVW");

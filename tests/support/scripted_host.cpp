@@ -116,7 +116,7 @@ const ControlSpec* ScriptedHost::target(Dialog& d, int id,
     ADD_FAILURE() << action << " " << id << ": dialog \"" << d.caption() << "\" is not open";
     return nullptr;
   }
-  const ControlSpec* sp = d.spec(id);
+  const ControlSpec* sp = d.declaration(id);
   if (!sp) {
     ADD_FAILURE() << action << ": dialog \"" << d.caption() << "\" has no control " << id;
     return nullptr;

@@ -86,7 +86,7 @@ class ScriptedHost : public InteractionHost {
   };
   std::vector<Timer> timers_;
   void updateTimersArmed();
-  // The spec of `id` when `d` is open and `id` is a control of one of `kinds`; fails the
+  // The declaration of `id` when `d` is open and `id` is a control of one of `kinds`; fails the
   // test and returns nullptr otherwise.
   const ControlSpec* target(Dialog& d, int id, std::initializer_list<ControlKind> kinds,
                             const char* action);
