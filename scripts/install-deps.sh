@@ -9,7 +9,7 @@ packages=(
   freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
   libgtk-3-dev libfreetype-dev libfontconfig-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth xdotool openbox x11-utils x11-apps
+  xvfb xauth xdotool openbox x11-utils x11-apps python3 gzip
 )
 
 missing=()
