@@ -39,7 +39,10 @@ SendFleetDialog::SendFleetDialog(const std::string& fromName, const std::string&
       destroyersAvailable_(std::max(0, destroyersAvailable)) {
   auto field = [this](const char* label, int labelY, int id, int y, bool readOnly) {
     add(ControlKind::Label, -1, label, {kLabelX, labelY, kLabelW, kLabelH});
-    add(ControlKind::Edit, id, "", {kFieldX, y, kFieldW, kFieldH}).readOnly = readOnly;
+    ControlSpec& edit = add(ControlKind::Edit, id, "", {kFieldX, y, kFieldW, kFieldH});
+    // The names and the available counts are shown, not typed: read-only, without a frame.
+    edit.readOnly = readOnly;
+    edit.borderless = readOnly;
   };
   auto spin = [this](const char* name, int id, int buddy, int y) {
     add(ControlKind::Spin, id, name, {106, y, 10, 14}).buddyId = buddy;

@@ -19,9 +19,9 @@ constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 
 enum class ControlKind {
-  Label,       // static text
-  GroupBox,    // frame with a caption
-  Edit,        // one-line text; maxLength, digitsOnly, readOnly
+  Label,     // static text
+  GroupBox,  // frame with a caption
+  Edit,      // one-line text; maxLength, digitsOnly, readOnly
   CheckBox,
   Radio,       // radio button; firstInGroup starts a new group
   DropDown,    // fixed list of items with item data; selection -1 = none
@@ -50,12 +50,13 @@ struct ControlSpec {
   bool readOnly = false;
   bool alignRight = false;  // edits: text aligned to the right edge
   bool centered = false;    // labels and rich text: every line centred
+  bool borderless = false;  // edits: drawn without a frame (display fields)
   bool isDefault = false;
   bool firstInGroup = false;
   int buddyId = -1;
   int minValue = 0, maxValue = 0;
-  std::vector<std::string> items;  // drop-down items
-  std::vector<int> itemData;       // drop-down item data (defaults to the index)
+  std::vector<std::string> items;   // drop-down items
+  std::vector<int> itemData;        // drop-down item data (defaults to the index)
   std::vector<ListColumn> columns;  // report list
 };
 
@@ -65,7 +66,7 @@ struct ControlState {
   bool checked = false;
   int selection = -1;  // drop-down
   bool enabled = true;
-  int leftMargin = 0;  // edits: extra space in pixels before the text
+  int leftMargin = 0;                          // edits: extra space in pixels before the text
   std::vector<std::vector<std::string>> rows;  // report list cells
   std::vector<intptr_t> rowData;               // report list item data
 };
@@ -98,9 +99,9 @@ class Dialog {
 
   // Handlers. The defaults: button 1 calls onOk, button 2 calls onCancel.
   virtual void onInit() {}
-  virtual void onCommand(int id);                    // push button, check box or radio clicked
-  virtual void onEditChanged(int /*id*/) {}          // the user changed an edit's text
-  virtual void onSelectionChanged(int /*id*/) {}     // the user chose another drop-down item
+  virtual void onCommand(int id);                 // push button, check box or radio clicked
+  virtual void onEditChanged(int /*id*/) {}       // the user changed an edit's text
+  virtual void onSelectionChanged(int /*id*/) {}  // the user chose another drop-down item
   virtual void onColumnClick(int /*listId*/, int /*column*/) {}
   virtual void onTimer(int /*timerId*/) {}
   virtual void onOk() { endDialog(kIdOk); }

@@ -356,6 +356,7 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
       if (sp.maxLength > 0) gtk_entry_set_max_length(GTK_ENTRY(entry), sp.maxLength);
       gtk_editable_set_editable(GTK_EDITABLE(entry), !sp.readOnly);
+      gtk_entry_set_has_frame(GTK_ENTRY(entry), !sp.borderless);
       gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
       Binding* b = r->bind(sp.id);
       g_signal_connect(entry, "insert-text", G_CALLBACK(onEntryInsert), b);

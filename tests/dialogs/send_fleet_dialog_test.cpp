@@ -43,6 +43,15 @@ TEST_F(SendFleetDialogTest, ShowsTheRequestAndStartsAtZero) {
     EXPECT_EQ(d.text(D::kDestroyersAvailableId), "3");
     EXPECT_EQ(d.text(D::kFightersId), "0");
     EXPECT_EQ(d.text(D::kDestroyersId), "0");
+    // What is shown cannot be typed over and has no frame; the two numbers to send can.
+    for (int id : {D::kFromId, D::kToId, D::kFightersAvailableId, D::kDestroyersAvailableId}) {
+      EXPECT_TRUE(d.declaration(id)->readOnly) << id;
+      EXPECT_TRUE(d.declaration(id)->borderless) << id;
+    }
+    for (int id : {D::kFightersId, D::kDestroyersId}) {
+      EXPECT_FALSE(d.declaration(id)->readOnly) << id;
+      EXPECT_FALSE(d.declaration(id)->borderless) << id;
+    }
     d.onCommand(kIdOk);
   });
   EXPECT_TRUE(host_.messages.empty());

@@ -1,6 +1,8 @@
 // The GTK host on a real display (Xvfb in the test runs). Every dialog here is driven from
 // its own timers or from a polling "user" that acts on the window GTK shows; an alarm ends
 // the program should a dialog never close.
+#include "toolkit/gtk_host.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,11 +15,10 @@
 
 #include "support/sample_dialog.h"
 #include "support/temp_dir.h"
-#include "toolkit/gtk_host.h"
 
 // Xlib's macros (None, Bool) clash with GoogleTest's names: it comes last.
-#include <gtk/gtk.h>
 #include <X11/Xlib.h>
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -182,13 +183,41 @@ class MessageDialog : public LookedAtDialog {
  public:
   static constexpr int kText = 10, kTitle = 11;
   MessageDialog() : LookedAtDialog("Events", 186, 96) {
-    ControlSpec& text = add(ControlKind::RichText, kText, "A battle.\nTwo fleets.", {7, 7, 172, 61});
+    ControlSpec& text =
+        add(ControlKind::RichText, kText, "A battle.\nTwo fleets.", {7, 7, 172, 61});
     text.readOnly = true;
     text.centered = true;
     enable(kText, false);
     add(ControlKind::Label, kTitle, "Report", {7, 75, 100, 10}).centered = true;
   }
 };
+
+// A display field beside a field the user types into.
+class FieldsDialog : public LookedAtDialog {
+ public:
+  static constexpr int kShown = 20, kTyped = 21;
+  FieldsDialog() : LookedAtDialog("Fields", 123, 40) {
+    ControlSpec& shown = add(ControlKind::Edit, kShown, "12", {7, 7, 40, 14});
+    shown.readOnly = true;
+    shown.borderless = true;
+    add(ControlKind::Edit, kTyped, "0", {7, 22, 40, 14});
+  }
+};
+
+TEST_F(GtkHostTest, DisplayFieldsHaveNoFrame) {
+  FieldsDialog d;
+  bool looked = false;
+  d.look = [&] {
+    looked = true;
+    GtkWidget* shown = widget(host, d, FieldsDialog::kShown);
+    GtkWidget* typed = widget(host, d, FieldsDialog::kTyped);
+    EXPECT_FALSE(gtk_entry_get_has_frame(GTK_ENTRY(shown)));
+    EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(shown)));
+    EXPECT_TRUE(gtk_entry_get_has_frame(GTK_ENTRY(typed)));
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(looked);
+}
 
 TEST_F(GtkHostTest, DisabledTextStaysReadableAndCentredTextIsCentred) {
   MessageDialog d;
@@ -228,8 +257,7 @@ TEST_F(GtkHostTest, RowLabelsFitTheirWidthOnOneLine) {
       int textWidth = 0, textHeight = 0;
       pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
       EXPECT_EQ(pango_layout_get_line_count(layout), 1) << gtk_label_get_text(GTK_LABEL(label));
-      EXPECT_LE(textWidth, GtkHost::pixels(widths[id - 1]))
-          << gtk_label_get_text(GTK_LABEL(label));
+      EXPECT_LE(textWidth, GtkHost::pixels(widths[id - 1])) << gtk_label_get_text(GTK_LABEL(label));
     }
   };
   EXPECT_EQ(d.run(), kIdOk);
@@ -237,8 +265,8 @@ TEST_F(GtkHostTest, RowLabelsFitTheirWidthOnOneLine) {
 
 TEST_F(GtkHostTest, KeysAndCloseBox) {
   enum How { kEscape, kCloseBox, kReturn };
-  const std::pair<How, int> cases[] = {{kEscape, kIdCancel}, {kCloseBox, kIdCancel},
-                                       {kReturn, kIdOk}};
+  const std::pair<How, int> cases[] = {
+      {kEscape, kIdCancel}, {kCloseBox, kIdCancel}, {kReturn, kIdOk}};
   for (auto [how, expected] : cases) {
     DrivenSample d(host);
     d.user = [&](DrivenSample& s) {
@@ -314,8 +342,8 @@ class PopupDialog : public Dialog {
 bool pointerHeldElsewhere() {
   Display* other = XOpenDisplay(nullptr);
   if (!other) return false;
-  int status = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask,
-                            GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+  int status = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync,
+                            GrabModeAsync, 0, 0, CurrentTime);
   if (status == GrabSuccess) XUngrabPointer(other, CurrentTime);
   XCloseDisplay(other);
   return status == AlreadyGrabbed;
@@ -631,6 +659,8 @@ TEST_F(GameWindowTest, ActiveWhenItOrNobodyHasTheFocus) {
   XDestroyWindow(display, other);
 }
 
-TEST_F(GtkHostTest, WithoutAGameWindowItCountsAsActive) { EXPECT_TRUE(host.gameWindowActive()); }
+TEST_F(GtkHostTest, WithoutAGameWindowItCountsAsActive) {
+  EXPECT_TRUE(host.gameWindowActive());
+}
 
 }  // namespace
