@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -21,12 +20,6 @@ GzipReadStatus statusOfStream(int errnum) {
 }
 
 // The folder of `path`, for flushing the rename to disk.
-std::string folderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 // zlib stops quietly when a file ends inside the last few bytes of a gzip stream once all
 // content is out, so the trailer is compared here as well: a complete single stream ends with
@@ -109,17 +102,9 @@ GzipReadResult readGzipFile(const std::string& path, uint8_t* buffer, size_t cap
 
 // ---------------------------------------------------------------------------------------------
 
-GzipFileWriter::GzipFileWriter(std::string path) : path_(std::move(path)) {
-  static unsigned serial = 0;
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tmp%ld.%u", static_cast<long>(::getpid()), ++serial);
-    tempPath_ = path_ + suffix;
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
-  if (fd_ < 0) return;
-  int streamFd = ::dup(fd_);
+GzipFileWriter::GzipFileWriter(std::string path) : file_(std::move(path)) {
+  if (file_.fd() < 0) return;
+  int streamFd = ::dup(file_.fd());
   if (streamFd >= 0) gz_ = gzdopen(streamFd, "wb9");
   if (!gz_) {
     if (streamFd >= 0) ::close(streamFd);
@@ -138,11 +123,7 @@ void GzipFileWriter::discard() {
     gzclose(static_cast<gzFile>(gz_));
     gz_ = nullptr;
   }
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-    ::unlink(tempPath_.c_str());
-  }
+  file_.discard();
   ok_ = false;
 }
 
@@ -173,21 +154,10 @@ bool GzipFileWriter::commit() {
   }
   int closed = gzclose(static_cast<gzFile>(gz_));
   gz_ = nullptr;
-  bool good = closed == Z_OK && ::fsync(fd_) == 0;
-  good = (::close(fd_) == 0) && good;
-  fd_ = -1;
-  if (good) good = ::rename(tempPath_.c_str(), path_.c_str()) == 0;
-  if (!good) {
-    ::unlink(tempPath_.c_str());
-    ok_ = false;
+  ok_ = false;  // the writer is spent
+  if (closed != Z_OK) {
+    file_.discard();
     return false;
   }
-  // Make the rename itself durable; the file is already complete if this fails.
-  int dir = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  ok_ = false;  // the writer is spent
-  return true;
+  return file_.commit();
 }

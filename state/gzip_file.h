@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/atomic_file.h"
+
 // How a read of a gzip file went.
 enum class GzipReadStatus {
   kOk,          // the whole content fitted the buffer and every gzip stream ended intact
@@ -54,9 +56,7 @@ class GzipFileWriter {
  private:
   void discard();
 
-  std::string path_;
-  std::string tempPath_;
-  int fd_ = -1;         // the temporary file, kept open for the flush to disk
-  void* gz_ = nullptr;  // the gzip stream on a duplicate of fd_
+  AtomicFile file_;     // the temporary file, kept open for the flush to disk
+  void* gz_ = nullptr;  // the gzip stream on a duplicate of its descriptor
   bool ok_ = false;
 };

@@ -1,0 +1,33 @@
+// Replacing a file atomically: everything is written to a temporary file in the same folder,
+// which is flushed to disk and renamed over the target only when the whole content is there.
+// A failed or interrupted write leaves the old file as it was.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// A temporary file beside `path` that becomes `path` on commit(). Without a successful
+// commit() the temporary file is removed and `path` is untouched.
+class AtomicFile {
+ public:
+  explicit AtomicFile(std::string path);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // The temporary file's descriptor, -1 when it could not be created.
+  int fd() const { return fd_; }
+  // Flushes the temporary file to disk, closes it and renames it over the target. True when
+  // the target now holds what was written.
+  bool commit();
+  // Removes the temporary file; the target stays as it was.
+  void discard();
+
+ private:
+  std::string path_;
+  std::string tempPath_;
+  int fd_ = -1;
+};
+
+// Replaces `path` with the `size` bytes at `data`; false (and `path` untouched) on failure.
+bool writeFileAtomically(const std::string& path, const void* data, size_t size);
