@@ -1,8 +1,7 @@
 #include "shell/command_menu.h"
 
-#include "dialogs/highscores.h"
 #include "dialogs/planet_list_dialog.h"
-#include "render/frame.h"
+#include "render/camera.h"
 #include "rules/alliance_dialog.h"
 #include "rules/end_turn.h"
 #include "rules/new_game.h"
@@ -33,14 +32,6 @@ constexpr ScreenBox kRotateDown{230, 240, 460, 470};
 constexpr ScreenBox kRotateLeft{220, 230, 450, 460};
 constexpr ScreenBox kRotateRight{240, 250, 450, 460};
 
-// rotateCommand for each arrow by the current roll 0, 90, 180, 270: keeps the on-screen
-// direction of the arrows when the map has been rolled.
-constexpr int kRotateTable[4][4] = {
-    {1, 2, 3, 4},  // up
-    {3, 4, 1, 2},  // down
-    {4, 1, 2, 3},  // left
-    {2, 3, 4, 1},  // right
-};
 
 void stepLevel(int32_t& level, int delta, int low, int high) {
   const int next = level + delta;
@@ -51,12 +42,21 @@ void stepLevel(int32_t& level, int delta, int low, int high) {
   mapScreenOps().drawFrame();
 }
 
+// A rotation arrow asks for the quarter turn that keeps its on-screen direction; at a roll
+// that is not a whole quarter it sets nothing.
 void rotationArrows() {
-  const ScreenBox* arrows[4] = {&kRotateUp, &kRotateDown, &kRotateLeft, &kRotateRight};
-  const int roll = truncToInt(Session.roll[sessionSlot()]);
-  if (roll % 90 != 0 || roll < 0 || roll >= 360) return;
-  for (int a = 0; a < 4; ++a)
-    if (mouseIn(*arrows[a])) Session.rotateCommand = kRotateTable[a][roll / 90];
+  struct Arrow {
+    const ScreenBox* box;
+    RotateArrow arrow;
+  } arrows[] = {{&kRotateUp, RotateArrow::Up},
+                {&kRotateDown, RotateArrow::Down},
+                {&kRotateLeft, RotateArrow::Left},
+                {&kRotateRight, RotateArrow::Right}};
+  for (const Arrow& a : arrows) {
+    if (!mouseIn(*a.box)) continue;
+    const int command = rotateCommandForArrow(a.arrow, Session.roll[sessionSlot()]);
+    if (command != 0) Session.rotateCommand = command;
+  }
 }
 
 }  // namespace
