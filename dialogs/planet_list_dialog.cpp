@@ -38,12 +38,7 @@ std::vector<std::string> rowOf(const SectorView& v, int x, int y, int z) {
   row.push_back(fixedText(v.name));
   std::snprintf(cell, sizeof cell, "%d %d %d", x, y, z);
   row.push_back(cell);
-  if (v.owner < 0)
-    row.push_back("Neutral");
-  else if (isPlayerSlot(v.owner))
-    row.push_back(fixedText(PlayerNames[2 * v.owner]));
-  else
-    row.push_back("");
+  row.push_back(playerName(v.owner));
   std::snprintf(cell, sizeof cell, "%1.2f", v.techLevel);
   row.push_back(cell);
   std::snprintf(cell, sizeof cell, "%d", truncToInt(v.production));

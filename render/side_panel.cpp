@@ -19,11 +19,21 @@ namespace {
 constexpr float kLight = 0.8f;
 constexpr float kMid = 0.5f;
 
-void yellow() { glColor3f(1.0f, 1.0f, 0.0f); }
-void green() { glColor3f(0.0f, 1.0f, 0.0f); }
-void red() { glColor3f(1.0f, 0.0f, 0.0f); }
-void black() { glColor3f(0.0f, 0.0f, 0.0f); }
-void grey(float level) { glColor3f(level, level, level); }
+void yellow() {
+  glColor3f(1.0f, 1.0f, 0.0f);
+}
+void green() {
+  glColor3f(0.0f, 1.0f, 0.0f);
+}
+void red() {
+  glColor3f(1.0f, 0.0f, 0.0f);
+}
+void black() {
+  glColor3f(0.0f, 0.0f, 0.0f);
+}
+void grey(float level) {
+  glColor3f(level, level, level);
+}
 
 void quad(float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy) {
   glVertex2f(ax, ay);
@@ -76,9 +86,9 @@ struct FieldBox {
 };
 // The seven white fields: fighters, destroyers, AUTOMOVE target, "Send from", "Send to",
 // "Display Fleets", "Display Planets".
-constexpr FieldBox kWhiteFields[7] = {
-    {43, 3.8f, 45.5f, 5},  {43, 1.8f, 45.5f, 3},  {57, 5.8f, 60, 7}, {49, 15.8f, 52, 17},
-    {49, 13.8f, 52, 15}, {48, 12, 49, 13},       {48, 10, 49, 11}};
+constexpr FieldBox kWhiteFields[7] = {{43, 3.8f, 45.5f, 5}, {43, 1.8f, 45.5f, 3}, {57, 5.8f, 60, 7},
+                                      {49, 15.8f, 52, 17},  {49, 13.8f, 52, 15},  {48, 12, 49, 13},
+                                      {48, 10, 49, 11}};
 
 // A sunken outline around a white field, inside an open GL_LINES batch.
 void emitFieldOutline(const FieldBox& f) {
@@ -139,8 +149,8 @@ PanelValues currentPanelValues() {
   if (Session.sourceX != -1)
     formatDistance(t.distance, sizeof t.distance, Session.sourceX - cx, Session.sourceY - cy,
                    Session.sourceZ - cz);
-  const bool cursorValid = cx >= 0 && cx < kGridSide && cy >= 0 && cy < kGridSide && cz >= 0 &&
-                           cz < kGridSide;
+  const bool cursorValid =
+      cx >= 0 && cx < kGridSide && cy >= 0 && cy < kGridSide && cz >= 0 && cz < kGridSide;
   if (!cursorValid) return t;
 
   const SectorView& v = Intel[sectorNumber(cx, cy, cz)][p];
@@ -151,8 +161,8 @@ PanelValues currentPanelValues() {
   if (garrisonIndex < 0) garrisonIndex = 0;
   const Fleet& garrison = v.fleets[garrisonIndex];
   snprintf(t.planet, sizeof t.planet, "%.*s", boundOf(v.name), v.name);
-  snprintf(t.ships, sizeof t.ships, "%03d (%d) / %03d (%d)", garrison.fighters,
-           garrison.destroyers, v.allyFleetCopy.fighters, v.allyFleetCopy.destroyers);
+  snprintf(t.ships, sizeof t.ships, "%03d (%d) / %03d (%d)", garrison.fighters, garrison.destroyers,
+           v.allyFleetCopy.fighters, v.allyFleetCopy.destroyers);
   int64_t fighters = 0, destroyers = 0;
   for (const Fleet& f : v.fleets) {
     fighters += f.fighters;
@@ -162,15 +172,11 @@ PanelValues currentPanelValues() {
   snprintf(t.inOrbit, sizeof t.inOrbit, "%03d (%d) / %03d (%d)",
            truncToInt(static_cast<double>(fighters)), truncToInt(static_cast<double>(destroyers)),
            own.fighters, own.destroyers);
-  if (!Options.simpleRules)
-    snprintf(t.techLevel, sizeof t.techLevel, "%1.2f", garrison.techLevel);
+  if (!Options.simpleRules) snprintf(t.techLevel, sizeof t.techLevel, "%1.2f", garrison.techLevel);
   snprintf(t.production, sizeof t.production, "%d", truncToInt(v.production));
   snprintf(t.combat, sizeof t.combat, "%d", v.combatRate);
   snprintf(t.defenses, sizeof t.defenses, "%d", v.defenses / 5);
-  if (isPlayerSlot(o))
-    snprintf(t.owner, sizeof t.owner, "%.*s", boundOf(PlayerNames[2 * o]), PlayerNames[2 * o]);
-  else
-    snprintf(t.owner, sizeof t.owner, "Neutral");
+  snprintf(t.owner, sizeof t.owner, "%s", playerName(o));
   if (Options.unknownTeritory) snprintf(t.infoAge, sizeof t.infoAge, "%d", v.infoAge);
   return t;
 }
@@ -243,10 +249,10 @@ void DrawCameraControls() {
   glEnable(GL_BLEND);
   glColor4f(0.0f, 0.0f, 0.0f, 0.2f);
   glBegin(GL_TRIANGLES);
-  const float arrows[8][6] = {
-      {10, 3, 10.5f, 4, 11, 3},   {10, 2, 11, 2, 10.5f, 1},   {23, 3, 23.5f, 4, 24, 3},
-      {24, 3, 25, 2.5f, 24, 2},   {24, 2, 23.5f, 1, 23, 2},   {23, 2, 22, 2.5f, 23, 3},
-      {32, 3, 32.5f, 4, 33, 3},   {32, 2, 33, 2, 32.5f, 1}};
+  const float arrows[8][6] = {{10, 3, 10.5f, 4, 11, 3}, {10, 2, 11, 2, 10.5f, 1},
+                              {23, 3, 23.5f, 4, 24, 3}, {24, 3, 25, 2.5f, 24, 2},
+                              {24, 2, 23.5f, 1, 23, 2}, {23, 2, 22, 2.5f, 23, 3},
+                              {32, 3, 32.5f, 4, 33, 3}, {32, 2, 33, 2, 32.5f, 1}};
   for (const auto& a : arrows) {
     glVertex2f(a[0], a[1]);
     glVertex2f(a[2], a[3]);
@@ -319,9 +325,9 @@ void DrawSidePanel() {
     const struct {
       float y;
       const char* text;
-    } rows[] = {{46, t.player},     {42, t.grid},   {40, t.planet},   {38, t.ships},
-                {36, t.inOrbit},    {34, t.techLevel}, {32, t.production}, {30, t.combat},
-                {28, t.defenses},   {26, t.owner}};
+    } rows[] = {{46, t.player},   {42, t.grid},      {40, t.planet},     {38, t.ships},
+                {36, t.inOrbit},  {34, t.techLevel}, {32, t.production}, {30, t.combat},
+                {28, t.defenses}, {26, t.owner}};
     for (const auto& row : rows)
       if (row.text[0]) PrintTextAt(51.0f, row.y, "%s", row.text);
   }

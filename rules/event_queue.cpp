@@ -32,13 +32,6 @@ uint8_t worldMask(uint8_t fogMask) {
   return Options.unknownTeritory ? fogMask : 1;
 }
 
-const char* playerName(int slot) {
-  if (!isPlayerSlot(slot)) return "Neutral";
-  const char* name = PlayerNames[2 * slot];
-  // A name read from a file may lack its NUL; print nothing rather than run past it.
-  return std::memchr(name, '\0', kNameSize) ? name : "";
-}
-
 EventDisplayState EventDisplay;
 
 void resetEventDisplay() {

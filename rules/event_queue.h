@@ -12,9 +12,6 @@ void appendEvent(int& counter, uint8_t mask, const char* format, ...)
 // The mask a world step writes: `fogMask` with "Unknown Teritory" on, 1 otherwise.
 uint8_t worldMask(uint8_t fogMask);
 
-// The name of a side in messages: PlayerNames entry 2 * slot, "Neutral" for any other owner.
-const char* playerName(int slot);
-
 // The state of the message walk of GameMode 4. One record for the whole program.
 struct EventDisplayState {
   char lastText[300];  // the text shown last

@@ -32,26 +32,25 @@ InputState Input = {0, 0, 0, 0, kNoKey};
 GameSession Session;
 
 const char* const kPlanetNames[kPlanetNameCount] = {
-    "Dirt",      "Stone",       "Ground",    "Sand",          "Romulus",  "Earth",
-    "Melmac",    "Telmet",      "Bakura",    "Correlia",      "Vulcan",   "Bajor",
-    "FerengiNa", "Cardassia",   "Laertes",   "Alderan",       "Enwor",    "Selonia",
-    "Yavin",     "Hoth",        "Preliumtarn", "Vogsphere",   "Damogran", "Antares",
-    "Eadral",    "Kakrafoon",   "Golgafrincham", "Folfanga",  "Krikkit",  "Magrathea",
-    "Laymned",   "Telusian",    "Malogar",   "Emson",         "Sonpri",   "Ombrisk",
-    "Miner",     "Coruscant",   "Veridian",  "Quonos",        "Tatooine"};
+    "Dirt",      "Stone",     "Ground",    "Sand",     "Romulus",   "Earth",         "Melmac",
+    "Telmet",    "Bakura",    "Correlia",  "Vulcan",   "Bajor",     "FerengiNa",     "Cardassia",
+    "Laertes",   "Alderan",   "Enwor",     "Selonia",  "Yavin",     "Hoth",          "Preliumtarn",
+    "Vogsphere", "Damogran",  "Antares",   "Eadral",   "Kakrafoon", "Golgafrincham", "Folfanga",
+    "Krikkit",   "Magrathea", "Laymned",   "Telusian", "Malogar",   "Emson",         "Sonpri",
+    "Ombrisk",   "Miner",     "Coruscant", "Veridian", "Quonos",    "Tatooine"};
 
 const char* const kDefaultPlayerNames[2 * kPlayerSlots] = {
-    "Player1", "Dirt",  "Player2",   "Stone",   "Player3",    "Ground",
-    "Player4", "Sand",  "Doraperem", "Oredean", "1010011010", "Cylon"};
+    "Player1", "Dirt", "Player2",   "Stone",   "Player3",    "Ground",
+    "Player4", "Sand", "Doraperem", "Oredean", "1010011010", "Cylon"};
 
 uint8_t packOptionFlags() {
-  return static_cast<uint8_t>(
-      (Options.simpleRules ? kFlagSimpleRules : 0) | (Options.plain2DMap ? kFlagPlain2DMap : 0) |
-      (Options.neutralProduceShips ? kFlagNeutralProduceShips : 0) |
-      (Options.unknownTeritory ? kFlagUnknownTeritory : 0) |
-      (Options.examineWrecks ? kFlagExamineWrecks : 0) |
-      (Options.alienAttacks ? kFlagAlienAttacks : 0) |
-      (Options.planetsCanRevolt ? kFlagPlanetsCanRevolt : 0));
+  return static_cast<uint8_t>((Options.simpleRules ? kFlagSimpleRules : 0) |
+                              (Options.plain2DMap ? kFlagPlain2DMap : 0) |
+                              (Options.neutralProduceShips ? kFlagNeutralProduceShips : 0) |
+                              (Options.unknownTeritory ? kFlagUnknownTeritory : 0) |
+                              (Options.examineWrecks ? kFlagExamineWrecks : 0) |
+                              (Options.alienAttacks ? kFlagAlienAttacks : 0) |
+                              (Options.planetsCanRevolt ? kFlagPlanetsCanRevolt : 0));
 }
 
 void unpackOptionFlags(uint8_t flags, bool clearOthers) {
@@ -136,6 +135,12 @@ int allyOf(int slot) {
   if (!isPlayerSlot(slot)) return -1;
   int partner = Alliance[slot].partner;
   return (partner >= 1 && partner <= kPlayerSlots) ? partner - 1 : -1;
+}
+
+const char* playerName(int slot) {
+  if (!isPlayerSlot(slot)) return "Neutral";
+  const char* name = PlayerNames[2 * slot];
+  return std::memchr(name, '\0', kNameSize) ? name : "";
 }
 
 int32_t truncToInt(double v) {

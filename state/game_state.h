@@ -12,25 +12,25 @@
 
 constexpr int kGridSide = 10;
 constexpr int kSectorCount = 1000;
-constexpr int kViewsPerSector = 6;      // Galaxy: truth + 5 rounds of history; Intel: one per slot
-constexpr int kSlotsPerSector = 150;    // fleets in flight towards one sector
-constexpr int kPlayerSlots = 6;         // slots 0..3 configurable, 4 aliens, 5 robots
+constexpr int kViewsPerSector = 6;    // Galaxy: truth + 5 rounds of history; Intel: one per slot
+constexpr int kSlotsPerSector = 150;  // fleets in flight towards one sector
+constexpr int kPlayerSlots = 6;       // slots 0..3 configurable, 4 aliens, 5 robots
 constexpr int kConfigurableSlots = 4;
 constexpr int kAlienSlot = 4;
 constexpr int kRobotSlot = 5;
-constexpr int kFleetSides = 7;          // fleets entry 0 neutral, entry p + 1 slot p
+constexpr int kFleetSides = 7;  // fleets entry 0 neutral, entry p + 1 slot p
 constexpr int kEventEntries = 1024;
-constexpr int kRoundMessages = 1000;    // entries 0..999 hold the messages of the current round
-constexpr int kFarewellEntry = 1000;    // entries 1000..1003: "empire shattered" of slots 0..3
+constexpr int kRoundMessages = 1000;  // entries 0..999 hold the messages of the current round
+constexpr int kFarewellEntry = 1000;  // entries 1000..1003: "empire shattered" of slots 0..3
 constexpr int kEventTextSize = 300;
-constexpr int kNameSize = 21;           // player and home planet names: 20 characters + NUL
+constexpr int kNameSize = 21;  // player and home planet names: 20 characters + NUL
 constexpr int kMaxNameLength = 20;
 constexpr int kPlanetNameCount = 41;
 constexpr int kPlanetCount = 40;
-constexpr int kTextureEntries = 47;     // 0 unused, 1..44 planets, 45 background, 46 logo
+constexpr int kTextureEntries = 47;  // 0 unused, 1..44 planets, 45 background, 46 logo
 
 constexpr int8_t kOwnerNeutral = -1;
-constexpr int8_t kOwnerNone = -2;       // there never was a planet in the sector
+constexpr int8_t kOwnerNone = -2;  // there never was a planet in the sector
 
 // Player types stored in PlayerType.
 enum PlayerKind : uint8_t {
@@ -62,9 +62,9 @@ struct Fleet {
   int32_t destroyers;  // one destroyer counts as five fighters
   int8_t combatRate;
   uint8_t pad0[7];
-  double techLevel;    // sectors travelled per round
-  uint8_t turnsLeft;   // in flight only: round steps until arrival (tested as signed)
-  int8_t owner;        // -1 = none
+  double techLevel;   // sectors travelled per round
+  uint8_t turnsLeft;  // in flight only: round steps until arrival (tested as signed)
+  int8_t owner;       // -1 = none
   uint8_t pad1[6];
 };
 static_assert(sizeof(Fleet) == 32);
@@ -80,8 +80,8 @@ using FleetSlot = Fleet;
 // How a planet spends its production: four shares for order[0..3], the fifth takes the rest.
 struct ProductionPlan {
   uint8_t shares[4];
-  uint8_t order[5];   // ProductionCategory codes
-  uint8_t absolute;   // 0 = shares are percent, 1 = absolute points
+  uint8_t order[5];  // ProductionCategory codes
+  uint8_t absolute;  // 0 = shares are percent, 1 = absolute points
 };
 static_assert(sizeof(ProductionPlan) == 10);
 static_assert(offsetof(ProductionPlan, shares) == 0);
@@ -99,13 +99,13 @@ struct SectorView {
   uint8_t pad0[3];
   int32_t destroyerProgress;
   int32_t morale;
-  int32_t textureId;           // GL texture name bound when the planet is drawn
-  int8_t owner;                // slot 0..5, -1 neutral, -2 never a planet
+  int32_t textureId;  // GL texture name bound when the planet is drawn
+  int8_t owner;       // slot 0..5, -1 neutral, -2 never a planet
   uint8_t pad1[3];
-  Fleet ownerFleetCopy;        // Intel only: the owner's ships seen in orbit
-  Fleet allyFleetCopy;         // Intel only: the owner's ally's ships seen in orbit
-  Fleet fleets[kFleetSides];   // index owner + 1; 0 = neutral
-  uint8_t infoAge;             // Intel only: rounds since this copy was refreshed
+  Fleet ownerFleetCopy;       // Intel only: the owner's ships seen in orbit
+  Fleet allyFleetCopy;        // Intel only: the owner's ally's ships seen in orbit
+  Fleet fleets[kFleetSides];  // index owner + 1; 0 = neutral
+  uint8_t infoAge;            // Intel only: rounds since this copy was refreshed
   ProductionPlan plan;
   uint8_t pad2[5];
 };
@@ -183,7 +183,7 @@ struct TextureImage {
   uint32_t bitsPerPixel;  // 24 or 32
   uint32_t width;
   uint32_t height;
-  uint32_t textureId;     // GL texture name, 0 = none
+  uint32_t textureId;  // GL texture name, 0 = none
 };
 
 constexpr int kPlanetNameLength = 20;
@@ -287,15 +287,25 @@ void resetGameState();
 // Start-up values of the GameSession alone (called by resetGameState()).
 void initGameSession();
 
-inline int sectorNumber(int x, int y, int z) { return 100 * x + 10 * y + z; }
-inline int sectorX(int s) { return s / 100; }
-inline int sectorY(int s) { return (s / 10) % 10; }
-inline int sectorZ(int s) { return s % 10; }
+inline int sectorNumber(int x, int y, int z) {
+  return 100 * x + 10 * y + z;
+}
+inline int sectorX(int s) {
+  return s / 100;
+}
+inline int sectorY(int s) {
+  return (s / 10) % 10;
+}
+inline int sectorZ(int s) {
+  return s % 10;
+}
 // True when the digits lie within the current grid extents.
 bool inExtents(int x, int y, int z);
 
 // True when `slot` is a player slot 0..5 (a safe index into the player tables).
-inline bool isPlayerSlot(int slot) { return slot >= 0 && slot < kPlayerSlots; }
+inline bool isPlayerSlot(int slot) {
+  return slot >= 0 && slot < kPlayerSlots;
+}
 // The slot whose camera and panel settings apply now: currentPlayer for slots 0..3; the
 // aliens, the robots and "no slot yet" (-1) use slot 0's settings.
 inline int sessionSlot() {
@@ -308,8 +318,14 @@ inline int fleetIndexOf(int owner) {
 // The partner slot of `slot` (0..5), or -1 when it has none or the byte is out of range.
 int allyOf(int slot);
 
+// The name shown for an owner: the slot's player name, "Neutral" for any owner that is not a
+// player slot, "" for a name that lacks its NUL inside its entry.
+const char* playerName(int slot);
+
 // Ship strength: fighters + 5 destroyers.
-inline int32_t strengthOf(const Fleet& f) { return f.fighters + 5 * f.destroyers; }
+inline int32_t strengthOf(const Fleet& f) {
+  return f.fighters + 5 * f.destroyers;
+}
 
 // Every float-to-integer conversion of the game: truncates toward zero, NaN gives 0 and
 // values outside the int32 range saturate.

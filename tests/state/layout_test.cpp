@@ -48,8 +48,7 @@ TEST_F(LayoutTest, TruncationSaturatesAndIgnoresNaN) {
   struct Case {
     double in;
     int32_t out;
-  } cases[] = {{2.9, 2},   {-2.9, -2},         {1e30, INT32_MAX},
-               {-1e30, INT32_MIN}, {-0.5, 0}};
+  } cases[] = {{2.9, 2}, {-2.9, -2}, {1e30, INT32_MAX}, {-1e30, INT32_MIN}, {-0.5, 0}};
   for (const Case& c : cases) EXPECT_EQ(truncToInt(c.in), c.out) << c.in;
   EXPECT_EQ(truncToInt(__builtin_nan("")), 0);
   EXPECT_EQ(truncToInt(__builtin_inf()), INT32_MAX);
@@ -85,4 +84,14 @@ TEST_F(LayoutTest, ScriptedRandomReturnsScriptThenCountsOverruns) {
   EXPECT_EQ(gameRand(), 0);
   EXPECT_EQ(gameRandOverruns(), 1);
   EXPECT_EQ(gameRandDrawCount(), 3);
+}
+
+TEST_F(LayoutTest, PlayerNameShowsNeutralForNonSlotsAndNothingForAnUnendedName) {
+  copyText(PlayerNames[2], "Anna");
+  std::memset(PlayerNames[4], 'x', kNameSize);  // slot 2's name without its NUL
+  struct Case {
+    int owner;
+    const char* shown;
+  } cases[] = {{1, "Anna"}, {2, ""}, {-1, "Neutral"}, {-2, "Neutral"}, {6, "Neutral"}};
+  for (const Case& c : cases) EXPECT_STREQ(playerName(c.owner), c.shown) << c.owner;
 }
