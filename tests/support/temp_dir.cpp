@@ -1,21 +1,14 @@
 #include "support/temp_dir.h"
 
-#include <stdlib.h>
-
-#include <string>
 #include <system_error>
 
-TempWorkingDir::TempWorkingDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vq_test_XXXXXX").string();
-  if (mkdtemp(pattern.data())) path_ = pattern;
-  previous_ = std::filesystem::current_path();
+TempWorkingDir::TempWorkingDir()
+    : path_(folder_.dir()), previous_(std::filesystem::current_path()) {
   if (!path_.empty()) std::filesystem::current_path(path_);
 }
 
 TempWorkingDir::~TempWorkingDir() {
+  // Leave the folder before TempFolder removes it.
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
-  if (path_.empty()) return;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-  std::filesystem::remove_all(path_, ignored);
 }

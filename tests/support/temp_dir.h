@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "support/temp_folder.h"
+
 class TempWorkingDir {
  public:
   TempWorkingDir();
@@ -13,5 +15,6 @@ class TempWorkingDir {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  TempFolder folder_;
   std::filesystem::path path_, previous_;
 };

@@ -17,7 +17,7 @@
 class TempFolder {
  public:
   TempFolder() {
-    std::string tmpl = ::testing::TempDir() + "/vq_files_XXXXXX";
+    std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "vq_files_XXXXXX").string();
     if (mkdtemp(tmpl.data())) dir_ = tmpl;
     EXPECT_FALSE(dir_.empty()) << "no temporary folder";
   }
