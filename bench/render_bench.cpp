@@ -151,7 +151,11 @@ void BM_SetUpRenderResources(benchmark::State& state) {
 // Arguments: window (0 = 640 x 480, 1 = 1280 x 960) and, for frames, the static layer (1)
 // or the dynamic part alone (0).
 BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawFrame)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})
+BENCHMARK(BM_DrawFrame)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickAndRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetUpRenderResources)->Iterations(5)->Unit(benchmark::kMillisecond);

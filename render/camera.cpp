@@ -17,13 +17,24 @@ struct QuarterTurn {
 
 // [command - 1][orientation - 1]
 constexpr QuarterTurn kQuarterTurns[kCommands][kOrientations] = {
-    {{0, -90, 0, 5}, {0, 0, 0, 1}, {0, -90, -90, 5}, {0, -90, 90, 5}, {180, 0, 180, 6},
+    {{0, -90, 0, 5},
+     {0, 0, 0, 1},
+     {0, -90, -90, 5},
+     {0, -90, 90, 5},
+     {180, 0, 180, 6},
      {0, -90, 180, 5}},
-    {{90, 0, 0, 3}, {90, 0, -90, 3}, {180, 0, 0, 6}, {0, 0, 0, 1}, {90, 0, 90, 3},
-     {270, 0, 0, 4}},
-    {{0, 90, 0, 2}, {180, 0, 180, 6}, {0, 90, 90, 2}, {0, 90, -90, 2}, {0, 0, 0, 1},
+    {{90, 0, 0, 3}, {90, 0, -90, 3}, {180, 0, 0, 6}, {0, 0, 0, 1}, {90, 0, 90, 3}, {270, 0, 0, 4}},
+    {{0, 90, 0, 2},
+     {180, 0, 180, 6},
+     {0, 90, 90, 2},
+     {0, 90, -90, 2},
+     {0, 0, 0, 1},
      {0, 90, 180, 2}},
-    {{270, 0, 0, 4}, {270, 0, 90, 4}, {0, 0, 0, 1}, {180, 0, 0, 6}, {270, 0, -90, 4},
+    {{270, 0, 0, 4},
+     {270, 0, 90, 4},
+     {0, 0, 0, 1},
+     {180, 0, 0, 6},
+     {270, 0, -90, 4},
      {90, 0, 0, 3}},
 };
 
@@ -39,8 +50,8 @@ constexpr Nudge kNudges[kCommands][kOrientations] = {
     {{0, -1}, {2, 1}, {0, -1}, {0, -1}, {2, -1}, {0, -1}},
 };
 
-constexpr float kRollAxes[kOrientations][3] = {
-    {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+constexpr float kRollAxes[kOrientations][3] = {{0, 0, 1}, {0, 1, 0},  {-1, 0, 0},
+                                               {1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
 
 // Commands by arrow (up, down, left, right) and roll step (0, 90, 180, 270).
 constexpr int kArrowCommands[4][4] = {{1, 2, 3, 4}, {3, 4, 1, 2}, {4, 1, 2, 3}, {2, 3, 4, 1}};
@@ -93,11 +104,20 @@ int rotateCommandForArrow(RotateArrow arrow, float roll) {
   int whole = truncToInt(roll);
   int step;
   switch (whole) {
-    case 0: step = 0; break;
-    case 90: step = 1; break;
-    case 180: step = 2; break;
-    case 270: step = 3; break;
-    default: return 0;
+    case 0:
+      step = 0;
+      break;
+    case 90:
+      step = 1;
+      break;
+    case 180:
+      step = 2;
+      break;
+    case 270:
+      step = 3;
+      break;
+    default:
+      return 0;
   }
   return kArrowCommands[static_cast<int>(arrow)][step];
 }

@@ -25,7 +25,9 @@ void releaseQuadric() {
   planetQuadric = nullptr;
 }
 
-void setViewport(const ViewportRect& r) { glViewport(r.x, r.y, r.width, r.height); }
+void setViewport(const ViewportRect& r) {
+  glViewport(r.x, r.y, r.width, r.height);
+}
 
 void loadProjection(void (*setUp)()) {
   glMatrixMode(GL_PROJECTION);
@@ -35,12 +37,20 @@ void loadProjection(void (*setUp)()) {
   glLoadIdentity();
 }
 
-void overlayPixels() { gluOrtho2D(0, 639, 0, 479); }
-void panelUnits() { gluOrtho2D(0, 63.9, 0, 47.9); }
+void overlayPixels() {
+  gluOrtho2D(0, 639, 0, 479);
+}
+void panelUnits() {
+  gluOrtho2D(0, 63.9, 0, 47.9);
+}
 // 53.13 degrees makes the visible half-height at distance d equal to d / 2.
-void visibleScene() { gluPerspective(53.13, 1.0, 50.0, 1001.0); }
+void visibleScene() {
+  gluPerspective(53.13, 1.0, 50.0, 1001.0);
+}
 // The picking image clips everything nearer than 200.
-void pickingScene() { gluPerspective(53.13, 1.0, 200.0, 1001.0); }
+void pickingScene() {
+  gluPerspective(53.13, 1.0, 200.0, 1001.0);
+}
 
 bool anyHumanSlot() {
   for (int slot = 0; slot < kPlayerSlots; ++slot)

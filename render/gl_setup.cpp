@@ -32,7 +32,9 @@ void ReshapeProjection(int w, int h) {
   perspective(w, h, 479.0, 500.0);
 }
 
-void EnableDepthTest() { glEnable(GL_DEPTH_TEST); }
+void EnableDepthTest() {
+  glEnable(GL_DEPTH_TEST);
+}
 
 const char* RendererName() {
   const GLubyte* name = glGetString(GL_RENDERER);

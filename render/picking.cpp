@@ -12,8 +12,7 @@ int decodePickDigit(float component, int fallback) {
   return digit;
 }
 
-PickedDigits decodePick(float red, float green, float blue, int cursorX, int cursorY,
-                        int cursorZ) {
+PickedDigits decodePick(float red, float green, float blue, int cursorX, int cursorY, int cursorZ) {
   return {decodePickDigit(red, cursorX), decodePickDigit(green, cursorY),
           decodePickDigit(blue, cursorZ)};
 }

@@ -13,8 +13,7 @@ struct PickedDigits {
 
 // The sector digits a pixel encodes, each digit falling back to the cursor's digit where its
 // component matches no level. This is what the map screen turns a pick into.
-PickedDigits decodePick(float red, float green, float blue, int cursorX, int cursorY,
-                        int cursorZ);
+PickedDigits decodePick(float red, float green, float blue, int cursorX, int cursorY, int cursorZ);
 
 // The sector number a pixel encodes, or -1 when any component matches no level (background).
 int decodePickSector(float red, float green, float blue);

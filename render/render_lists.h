@@ -9,4 +9,3 @@ constexpr int kCameraControlsList = 7;  // DrawCameraControls compiled
 constexpr int kPanelLabelsList = 8;     // fixed labels and the AUTOMOVE frame lines
 constexpr int kCubeList = 9;            // wire cube of half-size 15
 // Lists 10 and 11 are reserved and never compiled.
-

@@ -23,9 +23,13 @@ struct CubeRange {
   float cubeHalf;
 };
 
-GLuint listOf(int offset) { return static_cast<GLuint>(Session.listBase + offset); }
+GLuint listOf(int offset) {
+  return static_cast<GLuint>(Session.listBase + offset);
+}
 
-GLUquadric* quadric() { return static_cast<GLUquadric*>(Session.sphere); }
+GLUquadric* quadric() {
+  return static_cast<GLUquadric*>(Session.sphere);
+}
 
 // The focus of the zoomed views: the "Send from" characters minus '0'.
 void focusDigits(int f[3]) {
@@ -38,13 +42,18 @@ CubeRange cubeRangeOf(MapLayout layout) {
   int f[3];
   focusDigits(f);
   switch (layout) {
-    case MapLayout::Zoom1: return {f[0] - 4, f[1] - 4, f[2] - 4, 9, 40, 20, 0, 15.0f};
-    case MapLayout::Zoom2: return {f[0] - 2, f[1] - 2, f[2] - 2, 5, 80, 40, 1, 30.0f};
-    default: return {f[0] - 1, f[1] - 1, f[2] - 1, 3, 133, 66, 2, 45.0f};
+    case MapLayout::Zoom1:
+      return {f[0] - 4, f[1] - 4, f[2] - 4, 9, 40, 20, 0, 15.0f};
+    case MapLayout::Zoom2:
+      return {f[0] - 2, f[1] - 2, f[2] - 2, 5, 80, 40, 1, 30.0f};
+    default:
+      return {f[0] - 1, f[1] - 1, f[2] - 1, 3, 133, 66, 2, 45.0f};
   }
 }
 
-bool isDigit(int d) { return d >= 0 && d < kGridSide; }
+bool isDigit(int d) {
+  return d >= 0 && d < kGridSide;
+}
 
 // The 12 edges of the cube from (-h, -h, -h) to (h, h, h), lighting off while they are drawn.
 void drawWireCube(float h) {
@@ -75,7 +84,9 @@ void drawMarkerCube(const CubeRange& range) {
     drawWireCube(range.cubeHalf);
 }
 
-void setColour(const Rgb& c) { glColor3f(c.r, c.g, c.b); }
+void setColour(const Rgb& c) {
+  glColor3f(c.r, c.g, c.b);
+}
 
 void setPickColour(int x, int y, int z) {
   glColor3f(static_cast<float>(x) * 0.1f, static_cast<float>(y) * 0.1f,
@@ -284,7 +295,9 @@ void drawShipHull(float k) {
 
 }  // namespace
 
-int drawingSlot() { return isPlayerSlot(currentPlayer) ? currentPlayer : 0; }
+int drawingSlot() {
+  return isPlayerSlot(currentPlayer) ? currentPlayer : 0;
+}
 
 MapLayout currentMapLayout() {
   if (Options.plain2DMap) return MapLayout::FlatMap;
@@ -292,10 +305,14 @@ MapLayout currentMapLayout() {
   if (strnlen(Session.sendFromLabel[slot], sizeof Session.sendFromLabel[slot]) < 3)
     return MapLayout::WholeGalaxy;
   switch (Session.zoomLevel[slot]) {
-    case 1: return MapLayout::Zoom1;
-    case 2: return MapLayout::Zoom2;
-    case 3: return MapLayout::Zoom3;
-    default: return MapLayout::WholeGalaxy;
+    case 1:
+      return MapLayout::Zoom1;
+    case 2:
+      return MapLayout::Zoom2;
+    case 3:
+      return MapLayout::Zoom3;
+    default:
+      return MapLayout::WholeGalaxy;
   }
 }
 
@@ -312,8 +329,8 @@ Rgb sectorColour(int sector, int p) {
   if (o < 0) c = {0.5f, 1.0f, 0.5f};
   if (o == p) {
     bool home = sectorNumber(homeX[p], homeY[p], homeZ[p]) == sector && homeX[p] >= 0 &&
-                homeX[p] < kGridSide && homeY[p] >= 0 && homeY[p] < kGridSide &&
-                homeZ[p] >= 0 && homeZ[p] < kGridSide;
+                homeX[p] < kGridSide && homeY[p] >= 0 && homeY[p] < kGridSide && homeZ[p] >= 0 &&
+                homeZ[p] < kGridSide;
     c = home ? Rgb{1.0f, 1.0f, 1.0f} : Rgb{0.9f, 0.9f, 0.9f};
   }
   if (o == kAlienSlot) c = {1.0f, 0.5f, 1.0f};
@@ -370,14 +387,30 @@ void CompileCubeList() {
   glEndList();
 }
 
-void DrawWholeGalaxy() { walkCube(MapLayout::WholeGalaxy, false); }
-void DrawZoom1() { walkCube(MapLayout::Zoom1, false); }
-void DrawZoom2() { walkCube(MapLayout::Zoom2, false); }
-void DrawZoom3() { walkCube(MapLayout::Zoom3, false); }
-void PickWholeGalaxy() { walkCube(MapLayout::WholeGalaxy, true); }
-void PickZoom1() { walkCube(MapLayout::Zoom1, true); }
-void PickZoom2() { walkCube(MapLayout::Zoom2, true); }
-void PickZoom3() { walkCube(MapLayout::Zoom3, true); }
+void DrawWholeGalaxy() {
+  walkCube(MapLayout::WholeGalaxy, false);
+}
+void DrawZoom1() {
+  walkCube(MapLayout::Zoom1, false);
+}
+void DrawZoom2() {
+  walkCube(MapLayout::Zoom2, false);
+}
+void DrawZoom3() {
+  walkCube(MapLayout::Zoom3, false);
+}
+void PickWholeGalaxy() {
+  walkCube(MapLayout::WholeGalaxy, true);
+}
+void PickZoom1() {
+  walkCube(MapLayout::Zoom1, true);
+}
+void PickZoom2() {
+  walkCube(MapLayout::Zoom2, true);
+}
+void PickZoom3() {
+  walkCube(MapLayout::Zoom3, true);
+}
 
 void DrawFlatMap() {
   const int p = drawingSlot();
@@ -433,20 +466,40 @@ void PickFlatMap() {
 
 void DrawMapObjects() {
   switch (currentMapLayout()) {
-    case MapLayout::FlatMap: DrawFlatMap(); break;
-    case MapLayout::Zoom1: DrawZoom1(); break;
-    case MapLayout::Zoom2: DrawZoom2(); break;
-    case MapLayout::Zoom3: DrawZoom3(); break;
-    case MapLayout::WholeGalaxy: DrawWholeGalaxy(); break;
+    case MapLayout::FlatMap:
+      DrawFlatMap();
+      break;
+    case MapLayout::Zoom1:
+      DrawZoom1();
+      break;
+    case MapLayout::Zoom2:
+      DrawZoom2();
+      break;
+    case MapLayout::Zoom3:
+      DrawZoom3();
+      break;
+    case MapLayout::WholeGalaxy:
+      DrawWholeGalaxy();
+      break;
   }
 }
 
 void DrawPickingObjects() {
   switch (currentMapLayout()) {
-    case MapLayout::FlatMap: PickFlatMap(); break;
-    case MapLayout::Zoom1: PickZoom1(); break;
-    case MapLayout::Zoom2: PickZoom2(); break;
-    case MapLayout::Zoom3: PickZoom3(); break;
-    case MapLayout::WholeGalaxy: PickWholeGalaxy(); break;
+    case MapLayout::FlatMap:
+      PickFlatMap();
+      break;
+    case MapLayout::Zoom1:
+      PickZoom1();
+      break;
+    case MapLayout::Zoom2:
+      PickZoom2();
+      break;
+    case MapLayout::Zoom3:
+      PickZoom3();
+      break;
+    case MapLayout::WholeGalaxy:
+      PickWholeGalaxy();
+      break;
   }
 }

@@ -22,18 +22,17 @@
 namespace {
 
 constexpr int kFontLists = 256;
-constexpr int kReservedCode = 255;    // its list stays empty
-constexpr double kFlatness = 0.002;   // largest gap between a curve and its chords, in em
+constexpr int kReservedCode = 255;   // its list stays empty
+constexpr double kFlatness = 0.002;  // largest gap between a curve and its chords, in em
 constexpr int kMaxCurveSegments = 64;
 constexpr int kTextBufferSize = 256;
 
 // Unicode of the Windows-1252 codes 0x80..0x9F (0 = unassigned); the other codes from 0xA0
 // on are Latin-1 and equal their Unicode values.
 constexpr uint16_t kCp1252Specials[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 std::string fontFamily;
 
@@ -62,7 +61,9 @@ struct Outline {
   }
 };
 
-Outline& outlineOf(void* user) { return *static_cast<Outline*>(user); }
+Outline& outlineOf(void* user) {
+  return *static_cast<Outline*>(user);
+}
 
 int moveTo(const FT_Vector* to, void* user) {
   Outline& o = outlineOf(user);
@@ -116,12 +117,18 @@ int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 }
 
 // GLU tessellator callbacks: the polygons go straight into the display list being compiled.
-void tessBegin(GLenum mode) { glBegin(mode); }
-void tessVertex(void* vertex) { glVertex3dv(static_cast<const GLdouble*>(vertex)); }
-void tessEnd() { glEnd(); }
+void tessBegin(GLenum mode) {
+  glBegin(mode);
+}
+void tessVertex(void* vertex) {
+  glVertex3dv(static_cast<const GLdouble*>(vertex));
+}
+void tessEnd() {
+  glEnd();
+}
 // Where contours cross, the tessellator asks for a new vertex; it lives in the polygon's store.
-void tessCombine(GLdouble coords[3], void* /*neighbours*/[4], GLfloat /*weights*/[4],
-                 void** out, void* polygon) {
+void tessCombine(GLdouble coords[3], void* /*neighbours*/[4], GLfloat /*weights*/[4], void** out,
+                 void* polygon) {
   auto& store = *static_cast<std::deque<Point>*>(polygon);
   store.push_back(Point{coords[0], coords[1], coords[2]});
   *out = store.back().data();
@@ -147,8 +154,7 @@ void compileGlyph(FT_Face face, GLUtesselator* tess, int code) {
   const uint32_t unicode = unicodeOf(code);
   if (!face || !tess || unicode == 0) return;
   const FT_UInt glyph = FT_Get_Char_Index(face, unicode);
-  if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0)
-    return;
+  if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0) return;
   const double scale = 1.0 / face->units_per_EM;
   FT_GlyphSlot slot = face->glyph;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -177,8 +183,7 @@ void BuildOutlineFont() {
   FT_Face face = nullptr;
   FontFile file;
   if (FindBoldSansFont(file) && FT_Init_FreeType(&library) == 0 &&
-      FT_New_Face(library, file.path.c_str(), file.index, &face) == 0 &&
-      face->units_per_EM > 0) {
+      FT_New_Face(library, file.path.c_str(), file.index, &face) == 0 && face->units_per_EM > 0) {
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     fontFamily = file.family;
   } else if (face) {
@@ -222,4 +227,6 @@ void PrintText(const char* format, ...) {
   glPopAttrib();
 }
 
-std::string OutlineFontFamily() { return fontFamily; }
+std::string OutlineFontFamily() {
+  return fontFamily;
+}

@@ -14,7 +14,9 @@ constexpr uint8_t kUncompressedHeader[kHeaderSize] = {0, 0, 2, 0, 0, 0, 0, 0, 0,
 constexpr uint8_t kRleHeader[kHeaderSize] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr int kMaxChunkPixels = 128;
 
-void showError(const char* text) { messageBox(text, "ERROR"); }
+void showError(const char* text) {
+  messageBox(text, "ERROR");
+}
 
 // Size of the image described by the 6-byte info header.
 struct TgaLayout {
@@ -144,8 +146,8 @@ bool ReadRleTga(TextureImage& image, FILE* file) {
   // that it fails with the same message as a buffered read, and a made-up size never gets
   // memory.
   const int64_t left = bytesLeft(file);
-  const bool fits = left < 0 || static_cast<uint64_t>(left) / (1 + b) * kMaxChunkPixels >=
-                                    layout.pixelCount;
+  const bool fits =
+      left < 0 || static_cast<uint64_t>(left) / (1 + b) * kMaxChunkPixels >= layout.pixelCount;
   uint8_t* pixels = nullptr;
   if (fits) {
     pixels = allocatePixels(file, layout);

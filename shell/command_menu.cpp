@@ -32,7 +32,6 @@ constexpr ScreenBox kRotateDown{230, 240, 460, 470};
 constexpr ScreenBox kRotateLeft{220, 230, 450, 460};
 constexpr ScreenBox kRotateRight{240, 250, 450, 460};
 
-
 void stepLevel(int32_t& level, int delta, int low, int high) {
   const int next = level + delta;
   if (next >= low && next <= high) {

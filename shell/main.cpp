@@ -13,8 +13,7 @@
 #include "state/game_state.h"
 #include "toolkit/gtk_host.h"
 
-static_assert(kLeftButton == GLUT_LEFT_BUTTON && kButtonDown == GLUT_DOWN &&
-              kButtonUp == GLUT_UP);
+static_assert(kLeftButton == GLUT_LEFT_BUTTON && kButtonDown == GLUT_DOWN && kButtonUp == GLUT_UP);
 
 namespace {
 
@@ -25,18 +24,28 @@ constexpr const char* kWindowTitle = "Vorquendalithsar";
 GtkHost gtkHost;
 ModeLoop modeLoop;
 
-void onDisplay() { recordDisplay(); }
+void onDisplay() {
+  recordDisplay();
+}
 
 void onReshape(int w, int h) {
   h = recordReshape(w, h);
   ReshapeProjection(w, h);
 }
 
-void onMotion(int x, int y) { recordMotion(x, y); }
-void onMouse(int button, int state, int x, int y) { recordMouse(button, state, x, y); }
-void onKeyboard(unsigned char key, int, int) { recordKey(key); }
+void onMotion(int x, int y) {
+  recordMotion(x, y);
+}
+void onMouse(int button, int state, int x, int y) {
+  recordMouse(button, state, x, y);
+}
+void onKeyboard(unsigned char key, int, int) {
+  recordKey(key);
+}
 
-void onTimer(int) { modeLoop.tick(); }
+void onTimer(int) {
+  modeLoop.tick();
+}
 
 void runSendFleetMode() {
   runSendFleetDialog();

@@ -40,7 +40,9 @@ void recordMouse(int button, int state, int x, int y) {
   recordMotion(x, y);
 }
 
-void recordKey(unsigned char key) { Input.lastKey = key; }
+void recordKey(unsigned char key) {
+  Input.lastKey = key;
+}
 
 bool isSoftwareRenderer(const char* renderer) {
   if (!renderer) return false;

@@ -21,9 +21,9 @@ constexpr int kFirstTickMilliseconds = 250;
 int toVirtual(int pos, int size, int virtualSize);
 
 // The window callbacks' effect on the game state.
-void recordDisplay();                                // the next tick redraws everything
-int recordReshape(int w, int h);                     // returns the height used (0 becomes 1)
-void recordMotion(int x, int y);                     // passive motion
+void recordDisplay();             // the next tick redraws everything
+int recordReshape(int w, int h);  // returns the height used (0 becomes 1)
+void recordMotion(int x, int y);  // passive motion
 void recordMouse(int button, int state, int x, int y);
 void recordKey(unsigned char key);
 
@@ -33,11 +33,11 @@ bool isSoftwareRenderer(const char* renderer);
 
 // The tick and what it calls. The handlers and hooks are set by the program (GLUT) or a test.
 struct ModeLoop {
-  std::function<void()> showEvents;   // GameMode 4
-  std::function<void()> mapScreen;    // GameMode 5
-  std::function<void()> sendFleet;    // GameMode 7
-  std::function<int32_t()> now;       // ms since start (GLUT_ELAPSED_TIME)
-  std::function<void()> rearm;        // arms the next tick in 10 ms
+  std::function<void()> showEvents;  // GameMode 4
+  std::function<void()> mapScreen;   // GameMode 5
+  std::function<void()> sendFleet;   // GameMode 7
+  std::function<int32_t()> now;      // ms since start (GLUT_ELAPSED_TIME)
+  std::function<void()> rearm;       // arms the next tick in 10 ms
   std::function<void(int)> exitProgram;
 
   int32_t lastTickTime = 0;

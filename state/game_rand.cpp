@@ -20,7 +20,9 @@ int gameRand() {
   return 0;
 }
 
-void seedGameRand() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+void seedGameRand() {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
 
 void scriptGameRand(std::vector<int> values) {
   scripted = true;
@@ -36,6 +38,12 @@ void clearGameRandScript() {
   next = 0;
 }
 
-int gameRandDrawCount() { return draws; }
-int gameRandOverruns() { return overruns; }
-int gameRandRemaining() { return static_cast<int>(script.size() - next); }
+int gameRandDrawCount() {
+  return draws;
+}
+int gameRandOverruns() {
+  return overruns;
+}
+int gameRandRemaining() {
+  return static_cast<int>(script.size() - next);
+}

@@ -94,7 +94,9 @@ int Dialog::intValue(int id, bool* ok) const {
   return good ? static_cast<int>(v) : 0;
 }
 
-void Dialog::setInt(int id, int value) { setText(id, std::to_string(value)); }
+void Dialog::setInt(int id, int value) {
+  setText(id, std::to_string(value));
+}
 
 bool Dialog::checked(int id) const {
   const ControlState* s = state(id);
@@ -272,8 +274,12 @@ void Dialog::sortRows(int listId, const std::function<bool(intptr_t, intptr_t)>&
   changed(listId);
 }
 
-void Dialog::setTimer(int timerId, int milliseconds) { host().setTimer(*this, timerId, milliseconds); }
-void Dialog::killTimer(int timerId) { host().killTimer(*this, timerId); }
+void Dialog::setTimer(int timerId, int milliseconds) {
+  host().setTimer(*this, timerId, milliseconds);
+}
+void Dialog::killTimer(int timerId) {
+  host().killTimer(*this, timerId);
+}
 
 void Dialog::endDialog(int result) {
   ended_ = true;
@@ -318,8 +324,12 @@ InteractionHost* current = &quietHost;
 
 }  // namespace
 
-InteractionHost& host() { return *current; }
-void setHost(InteractionHost* h) { current = h ? h : &quietHost; }
+InteractionHost& host() {
+  return *current;
+}
+void setHost(InteractionHost* h) {
+  current = h ? h : &quietHost;
+}
 
 int messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
                bool defaultYes) {
@@ -328,6 +338,12 @@ int messageBox(const std::string& text, const std::string& caption, MessageButto
 std::optional<std::string> chooseFile(const FileChooserRequest& request) {
   return host().chooseFile(request);
 }
-bool gameWindowActive() { return host().gameWindowActive(); }
-void showNotice(const std::vector<std::string>& lines) { host().showNotice(lines); }
-void hideNotice() { host().hideNotice(); }
+bool gameWindowActive() {
+  return host().gameWindowActive();
+}
+void showNotice(const std::vector<std::string>& lines) {
+  host().showNotice(lines);
+}
+void hideNotice() {
+  host().hideNotice();
+}

@@ -23,8 +23,8 @@ const char kDialogCss[] =
 // The game's texts are 8-bit Latin-1 (its outline font has the glyphs 128..254 of that code
 // page); GTK works in UTF-8. These convert between the two.
 std::string utf8(const std::string& text) {
-  gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
-                               "ISO-8859-1", nullptr, nullptr, nullptr);
+  gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8", "ISO-8859-1",
+                               nullptr, nullptr, nullptr);
   std::string result = converted ? converted : "";
   g_free(converted);
   return result;
@@ -32,8 +32,8 @@ std::string utf8(const std::string& text) {
 
 // Characters beyond Latin-1 become '?'.
 std::string latin1(const char* text) {
-  gchar* converted = g_convert_with_fallback(text, -1, "ISO-8859-1", "UTF-8", "?", nullptr,
-                                             nullptr, nullptr);
+  gchar* converted =
+      g_convert_with_fallback(text, -1, "ISO-8859-1", "UTF-8", "?", nullptr, nullptr, nullptr);
   std::string result = converted ? converted : "";
   g_free(converted);
   return result;
@@ -182,8 +182,8 @@ void onButtonClicked(GtkButton* button, gpointer data) {
   Running* r = b->run;
   if (!userMayAct(r, b->id)) return;
   const ControlSpec* sp = r->dialog->declaration(b->id);
-  bool active = GTK_IS_TOGGLE_BUTTON(button) &&
-                gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
+  bool active =
+      GTK_IS_TOGGLE_BUTTON(button) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
   if (sp->kind == ControlKind::CheckBox) r->dialog->state(b->id)->checked = active;
   if (sp->kind == ControlKind::Radio) {
     if (!active) return;  // the radio that a click elsewhere in the group turned off
@@ -372,9 +372,8 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       std::vector<int> group = d.radioGroup(sp.id);
       GtkWidget*& none = r->noneRadios[group.front()];
       if (!none) none = GTK_WIDGET(g_object_ref_sink(gtk_radio_button_new(nullptr)));
-      GtkWidget* radio =
-          gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(none),
-                                                      utf8(sp.text).c_str());
+      GtkWidget* radio = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(none),
+                                                                     utf8(sp.text).c_str());
       g_signal_connect(radio, "clicked", G_CALLBACK(onButtonClicked), r->bind(sp.id));
       return radio;
     }
@@ -478,8 +477,7 @@ void buildDialogWindow(Running* r) {
     // A drop-down's rectangle includes its open list: the closed box takes its own height.
     int height = sp.kind == ControlKind::DropDown ? -1 : GtkHost::pixels(sp.rect.h);
     gtk_widget_set_size_request(placed, GtkHost::pixels(sp.rect.w), height);
-    gtk_fixed_put(GTK_FIXED(fixed), placed, GtkHost::pixels(sp.rect.x),
-                  GtkHost::pixels(sp.rect.y));
+    gtk_fixed_put(GTK_FIXED(fixed), placed, GtkHost::pixels(sp.rect.x), GtkHost::pixels(sp.rect.y));
     if (sp.id >= 0) r->widgets[sp.id] = w;
     // Return presses the default button; it must be inside the window to become it.
     if (sp.kind == ControlKind::PushButton && sp.isDefault) gtk_widget_grab_default(w);
@@ -536,7 +534,9 @@ bool initGtkHost(int* argc, char*** argv) {
 
 GtkHost::GtkHost() = default;
 
-GtkHost::~GtkHost() { hideNotice(); }
+GtkHost::~GtkHost() {
+  hideNotice();
+}
 
 void GtkHost::attachGameWindow(void* xDisplay, unsigned long xWindow) {
   gameDisplay_ = xDisplay;
@@ -653,14 +653,13 @@ void GtkHost::killTimer(Dialog& dialog, int timerId) {
   r->timers.erase(found);
 }
 
-int GtkHost::messageBox(const std::string& text, const std::string& caption,
-                        MessageButtons buttons, bool defaultYes) {
+int GtkHost::messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
+                        bool defaultYes) {
   ModalScope modal(modalDepth_);
   bool yesNo = buttons == MessageButtons::YesNo;
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL,
-                                          yesNo ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
-                                          yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
-                                          utf8(text).c_str());
+  GtkWidget* box = gtk_message_dialog_new(
+      nullptr, GTK_DIALOG_MODAL, yesNo ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+      yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", utf8(text).c_str());
   gtk_window_set_title(GTK_WINDOW(box), utf8(caption).c_str());
   if (yesNo && defaultYes) gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
   placeWindow(box);
@@ -713,8 +712,7 @@ std::optional<std::string> GtkHost::chooseFile(const FileChooserRequest& request
     path = withDefaultExtension(path, request.defaultExtension);
     if (!request.confirmOverwrite || !fileExists(path)) return path;
     gchar* base = g_path_get_basename(path.c_str());
-    std::string question =
-        std::string(base) + " already exists.\nDo you want to replace it?";
+    std::string question = std::string(base) + " already exists.\nDo you want to replace it?";
     g_free(base);
     if (messageBox(question, request.title, MessageButtons::YesNo, false) == kIdYes) return path;
     proposed = path;  // ask again, proposing the same name
@@ -750,7 +748,8 @@ void GtkHost::showNotice(const std::vector<std::string>& lines) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
   gtk_style_context_add_class(gtk_widget_get_style_context(box), "vq-notice");
-  for (const std::string& line : lines) gtk_box_pack_start(GTK_BOX(box), gtk_label_new(utf8(line).c_str()), FALSE, FALSE, 0);
+  for (const std::string& line : lines)
+    gtk_box_pack_start(GTK_BOX(box), gtk_label_new(utf8(line).c_str()), FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
   placeWindow(window);
   gtk_widget_show_all(window);

@@ -33,12 +33,22 @@ struct Rgb {
   double r = 0, g = 0, b = 0;
 };
 
-Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Rgb operator*(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
+Rgb operator+(Rgb a, Rgb b) {
+  return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+Rgb operator*(Rgb a, double k) {
+  return {a.r * k, a.g * k, a.b * k};
+}
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double mix(double a, double b, double t) { return a + (b - a) * t; }
-Rgb mix(Rgb a, Rgb b, double t) { return a * (1 - t) + b * t; }
+double clamp01(double v) {
+  return std::clamp(v, 0.0, 1.0);
+}
+double mix(double a, double b, double t) {
+  return a + (b - a) * t;
+}
+Rgb mix(Rgb a, Rgb b, double t) {
+  return a * (1 - t) + b * t;
+}
 double smoothstep(double e0, double e1, double x) {
   const double t = clamp01((x - e0) / (e1 - e0));
   return t * t * (3 - 2 * t);
@@ -73,7 +83,9 @@ struct Image {
   Rgb& at(int x, int y) { return colour[size_t(y) * width + x]; }
 };
 
-uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0)); }
+uint8_t toByte(double v) {
+  return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0));
+}
 
 // Writes `image` as a TGA of 24 or 32 bits, raw (type 2) or run-length encoded (type 10).
 // Run-length chunks never cross a row.
@@ -151,9 +163,15 @@ struct Random {
 struct Vec3 {
   double x, y, z;
 };
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator*(Vec3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 operator+(Vec3 a, Vec3 b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 operator*(Vec3 a, double k) {
+  return {a.x * k, a.y * k, a.z * k};
+}
+double dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 Vec3 randomUnit(Random& rng) {
   const double z = rng.range(-1, 1), a = rng.range(0, 2 * kPi), r = std::sqrt(1 - z * z);
@@ -224,7 +242,7 @@ class Noise {
 // Planets
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kPlanetWidth = 256;  // longitude
+constexpr int kPlanetWidth = 256;   // longitude
 constexpr int kPlanetHeight = 128;  // latitude, south pole in row 0
 
 enum class World {
@@ -255,28 +273,28 @@ struct PlanetRecipe {
 
 // One recipe per texture table entry 1..44. Entries 41..44 are the home worlds of slots 0..3.
 constexpr PlanetRecipe kRecipes[44] = {
-    {World::Moon, 101, 0.0, 0.5},         {World::Arid, 102, 0.0, 0.5},
-    {World::Desert, 103, 0.0, 0.5},       {World::Volcanic, 104, 0.0, 0.5},
-    {World::Jungle, 105, 0.3, 0.5},       {World::Terran, 106, 0.0, 0.02},
-    {World::Toxic, 107, 0.0, 0.5},        {World::GasGiant, 108, 0.0, 7.0},
-    {World::Oceanic, 109, 0.0, 0.5},      {World::Ice, 110, 0.0, 0.5},
-    {World::Arid, 111, 0.6, 0.7},         {World::Archipelago, 112, 0.0, 0.5},
-    {World::Crystal, 113, 0.0, 0.5},      {World::Desert, 114, -0.6, 0.3},
-    {World::Lava, 115, 0.0, 0.5},         {World::Terran, 116, 0.5, 0.06},
-    {World::IceGiant, 117, 0.0, 5.0},     {World::Swamp, 118, 0.0, 0.5},
-    {World::Jungle, 119, -0.3, 0.6},      {World::Ice, 120, 0.6, 0.8},
-    {World::GasGiant, 121, 0.7, 11.0},    {World::Moon, 122, 0.6, 0.8},
-    {World::Toxic, 123, 0.8, 0.5},        {World::Volcanic, 124, 0.7, 0.6},
-    {World::Crystal, 125, 0.7, 0.5},      {World::GasGiant, 126, -0.6, 9.0},
-    {World::Oceanic, 127, 0.7, 0.4},      {World::Lava, 128, 0.8, 0.8},
-    {World::Desert, 129, 0.5, 0.6},       {World::Archipelago, 130, 0.7, 0.4},
-    {World::IceGiant, 131, 0.8, 8.0},     {World::Swamp, 132, 0.8, 0.6},
-    {World::Arid, 133, -0.5, 0.3},        {World::Moon, 134, -0.6, 0.3},
-    {World::Toxic, 135, -0.7, 0.5},       {World::Crystal, 136, -0.7, 0.5},
-    {World::Moon, 137, 0.3, 0.6},         {World::City, 138, 0.0, 0.5},
-    {World::Jungle, 139, 0.8, 0.4},       {World::Volcanic, 140, -0.6, 0.5},
-    {World::Terran, 141, 0.0, 0.0},       {World::Terran, 142, 0.3, -0.05},
-    {World::Terran, 143, -0.4, 0.1},      {World::Terran, 144, 0.8, 0.0},
+    {World::Moon, 101, 0.0, 0.5},      {World::Arid, 102, 0.0, 0.5},
+    {World::Desert, 103, 0.0, 0.5},    {World::Volcanic, 104, 0.0, 0.5},
+    {World::Jungle, 105, 0.3, 0.5},    {World::Terran, 106, 0.0, 0.02},
+    {World::Toxic, 107, 0.0, 0.5},     {World::GasGiant, 108, 0.0, 7.0},
+    {World::Oceanic, 109, 0.0, 0.5},   {World::Ice, 110, 0.0, 0.5},
+    {World::Arid, 111, 0.6, 0.7},      {World::Archipelago, 112, 0.0, 0.5},
+    {World::Crystal, 113, 0.0, 0.5},   {World::Desert, 114, -0.6, 0.3},
+    {World::Lava, 115, 0.0, 0.5},      {World::Terran, 116, 0.5, 0.06},
+    {World::IceGiant, 117, 0.0, 5.0},  {World::Swamp, 118, 0.0, 0.5},
+    {World::Jungle, 119, -0.3, 0.6},   {World::Ice, 120, 0.6, 0.8},
+    {World::GasGiant, 121, 0.7, 11.0}, {World::Moon, 122, 0.6, 0.8},
+    {World::Toxic, 123, 0.8, 0.5},     {World::Volcanic, 124, 0.7, 0.6},
+    {World::Crystal, 125, 0.7, 0.5},   {World::GasGiant, 126, -0.6, 9.0},
+    {World::Oceanic, 127, 0.7, 0.4},   {World::Lava, 128, 0.8, 0.8},
+    {World::Desert, 129, 0.5, 0.6},    {World::Archipelago, 130, 0.7, 0.4},
+    {World::IceGiant, 131, 0.8, 8.0},  {World::Swamp, 132, 0.8, 0.6},
+    {World::Arid, 133, -0.5, 0.3},     {World::Moon, 134, -0.6, 0.3},
+    {World::Toxic, 135, -0.7, 0.5},    {World::Crystal, 136, -0.7, 0.5},
+    {World::Moon, 137, 0.3, 0.6},      {World::City, 138, 0.0, 0.5},
+    {World::Jungle, 139, 0.8, 0.4},    {World::Volcanic, 140, -0.6, 0.5},
+    {World::Terran, 141, 0.0, 0.0},    {World::Terran, 142, 0.3, -0.05},
+    {World::Terran, 143, -0.4, 0.1},   {World::Terran, 144, 0.8, 0.0},
 };
 
 // What a world looks like at one point of the unit sphere: the point, its latitude and the
@@ -348,8 +366,8 @@ Rgb Surface::terran(Vec3 p, double lat, double sea, double cover, double wetness
     ground = mix(hex(0x2f7fb8), hex(0x0a1f4a), std::sqrt(depth));
     ground = mix(ground, hex(0x4fb0c6), smoothstep(0.06, 0.0, -height) * 0.6);  // shallows
   } else {
-    const Ramp lush = {{0.0, hex(0xd9c98f)}, {0.03, hex(0x5e8f3a)}, {0.18, hex(0x2f5f25)},
-                       {0.35, hex(0x6b5a3a)}, {0.5, hex(0x8a8070)}, {0.62, hex(0xf2f2f2)}};
+    const Ramp lush = {{0.0, hex(0xd9c98f)},  {0.03, hex(0x5e8f3a)}, {0.18, hex(0x2f5f25)},
+                       {0.35, hex(0x6b5a3a)}, {0.5, hex(0x8a8070)},  {0.62, hex(0xf2f2f2)}};
     const Ramp dry = {{0.0, hex(0xe3d29a)}, {0.05, hex(0xc8a866)}, {0.2, hex(0xa97c48)},
                       {0.4, hex(0x7a5a3c)}, {0.55, hex(0x8f8478)}, {0.65, hex(0xf0f0f0)}};
     // Deserts gather in the dry belts around 25 degrees of latitude.
@@ -400,8 +418,11 @@ Rgb Surface::colourAt(Vec3 p, double lat) const {
       const double phase = (p.z * 0.6 + p.x * 0.35 + p.y * 0.2) * 70 + wind * 16;
       const double dune = 1 - std::fabs(std::sin(phase));
       const double flank = 0.5 + 0.5 * std::cos(phase);
-      const Ramp sand = {{-0.6, hex(0x9a5a28)}, {-0.2, hex(0xc9843f)}, {0.1, hex(0xe0aa5e)},
-                         {0.3, hex(0xf2d092)}, {0.6, hex(0xfff0c8)}};
+      const Ramp sand = {{-0.6, hex(0x9a5a28)},
+                         {-0.2, hex(0xc9843f)},
+                         {0.1, hex(0xe0aa5e)},
+                         {0.3, hex(0xf2d092)},
+                         {0.6, hex(0xfff0c8)}};
       const double flat = smoothstep(0.15, -0.1, h);
       Rgb c = sample(sand, h * 1.4 + 0.18 * flat * (dune * 0.6 + flank * 0.4 - 0.5));
       // Mesas of dark layered rock on the high ground.
@@ -413,8 +434,11 @@ Rgb Surface::colourAt(Vec3 p, double lat) const {
     }
     case World::Arid: {
       const double h = shape.fbm(p * 1.8, 7, 0.55);
-      const Ramp rust = {{-1, hex(0x3d1a0e)}, {-0.3, hex(0x7a3418)}, {0.0, hex(0xb5552a)},
-                         {0.3, hex(0xd98a55)}, {1, hex(0xf0c9a0)}};
+      const Ramp rust = {{-1, hex(0x3d1a0e)},
+                         {-0.3, hex(0x7a3418)},
+                         {0.0, hex(0xb5552a)},
+                         {0.3, hex(0xd98a55)},
+                         {1, hex(0xf0c9a0)}};
       double v = h + 0.25 * craterRelief(p) + 0.15 * detail.fbm(p * 8, 3);
       Rgb c = sample(rust, v);
       c = mix(c, hex(0x4a2a20), smoothstep(0.2, 0.5, detail.fbm(p * 1.2, 3)) * 0.6);
@@ -427,7 +451,8 @@ Rgb Surface::colourAt(Vec3 p, double lat) const {
       // Cracks follow the zero lines of two noise layers: long and continuous.
       const double wide = 1 - std::fabs(detail.at(p * 2.6 + Vec3{h, h, 0} * 0.5));
       const double fine = 1 - std::fabs(detail.at(p * 7.0 + Vec3{4, 1, 7}));
-      const double crack = std::max(smoothstep(0.95, 0.995, wide), 0.7 * smoothstep(0.965, 0.995, fine));
+      const double crack =
+          std::max(smoothstep(0.95, 0.995, wide), 0.7 * smoothstep(0.965, 0.995, fine));
       const double crevasse = smoothstep(0.8, 0.97, wide);
       Rgb c = mix(hex(0xc9dcef), hex(0xffffff), smoothstep(-0.35, 0.35, h));
       c = mix(c, hex(0x7fa8d6), smoothstep(-0.15, -0.5, h) * 0.8);  // blue ice basins
@@ -442,18 +467,20 @@ Rgb Surface::colourAt(Vec3 p, double lat) const {
       // Rivers along the zero lines of the noise, narrower side channels, pools in the lows.
       const double river = 1 - std::fabs(detail.at(p * 2.2 + warp * 0.7));
       const double channel = 1 - std::fabs(detail.at(p * 6.0 + warp));
-      const double glow = std::max({smoothstep(0.9 - 0.05 * level, 0.99, river),
-                                    0.7 * smoothstep(0.94, 0.995, channel),
-                                    smoothstep(-0.3, -0.5, h)});
-      const Rgb crust = mix(hex(0x0e0806), hex(0x3f2e26), smoothstep(-0.4, 0.5, detail.fbm(p * 8, 4) + h));
-      const Ramp fire = {{0, hex(0x5a0a00)}, {0.4, hex(0xd23a00)}, {0.75, hex(0xff9a1a)},
-                         {1, hex(0xfff0a0)}};
+      const double glow =
+          std::max({smoothstep(0.9 - 0.05 * level, 0.99, river),
+                    0.7 * smoothstep(0.94, 0.995, channel), smoothstep(-0.3, -0.5, h)});
+      const Rgb crust =
+          mix(hex(0x0e0806), hex(0x3f2e26), smoothstep(-0.4, 0.5, detail.fbm(p * 8, 4) + h));
+      const Ramp fire = {
+          {0, hex(0x5a0a00)}, {0.4, hex(0xd23a00)}, {0.75, hex(0xff9a1a)}, {1, hex(0xfff0a0)}};
       const double warmth = smoothstep(0.7, 0.9, river) * 0.25;  // crust heated near a river
       return mix(crust + hex(0x5a1400) * warmth, sample(fire, glow), clamp01(glow * 1.3));
     }
     case World::Volcanic: {
       const double h = shape.fbm(p * 2.2, 6);
-      Rgb c = mix(hex(0x1a1816), hex(0x9a9288), smoothstep(-0.4, 0.4, h + 0.2 * detail.fbm(p * 8, 3)));
+      Rgb c =
+          mix(hex(0x1a1816), hex(0x9a9288), smoothstep(-0.4, 0.4, h + 0.2 * detail.fbm(p * 8, 3)));
       c = hueShift(mix(c, hex(0x5a4636), 0.25), hue * 0.2);
       // Lava seams between the ash fields and bright volcano mouths on the high ground.
       const double seam = 1 - std::fabs(detail.at(p * 3.5 + Vec3{h, h, h}));
@@ -464,27 +491,34 @@ Rgb Surface::colourAt(Vec3 p, double lat) const {
       return mix(c, hex(0x6a625a), clouds(p, -0.05) * 0.6);  // ash clouds
     }
     case World::GasGiant: {
-      Ramp ramp = {{0, hex(0x7a4a2a)}, {0.25, hex(0xc98e5a)}, {0.5, hex(0xf0dcb8)},
-                   {0.7, hex(0xd9a66e)}, {1, hex(0xfff6e6)}};
+      Ramp ramp = {{0, hex(0x7a4a2a)},
+                   {0.25, hex(0xc98e5a)},
+                   {0.5, hex(0xf0dcb8)},
+                   {0.7, hex(0xd9a66e)},
+                   {1, hex(0xfff6e6)}};
       for (Stop& s : ramp) s.colour = hueShift(s.colour, hue * 0.5);
       Rgb c = bands(p, lat, ramp, level, 0.06);
       // The great storm: an oval of turbulent colour at a fixed place.
-      const Vec3 eye{std::cos(-0.35) * std::cos(1.0), std::cos(-0.35) * std::sin(1.0), std::sin(-0.35)};
+      const Vec3 eye{std::cos(-0.35) * std::cos(1.0), std::cos(-0.35) * std::sin(1.0),
+                     std::sin(-0.35)};
       const Vec3 q = p + eye * -1.0;
       const double d = std::sqrt(q.x * q.x + q.y * q.y + 4.0 * q.z * q.z);
       const double storm = smoothstep(0.22, 0.12, d + 0.03 * detail.fbm(p * 10, 3));
       return mix(c, hueShift(hex(0xc0502a), hue * 0.5), storm * 0.85);
     }
     case World::IceGiant: {
-      Ramp ramp = {{0, hex(0x2a6f9a)}, {0.4, hex(0x5fb7d9)}, {0.7, hex(0x9ad9ea)},
-                   {1, hex(0xd9f4fa)}};
+      Ramp ramp = {
+          {0, hex(0x2a6f9a)}, {0.4, hex(0x5fb7d9)}, {0.7, hex(0x9ad9ea)}, {1, hex(0xd9f4fa)}};
       for (Stop& s : ramp) s.colour = hueShift(s.colour, hue * 0.3);
       return bands(p, lat, ramp, level, 0.05);
     }
     case World::Jungle: {
       const double h = shape.fbm(p * 2.0, 7, 0.55);
-      const Ramp green = {{-1, hex(0x0f2e12)}, {-0.1, hex(0x1f5a1c)}, {0.2, hex(0x3d7f2a)},
-                          {0.5, hex(0x7fa04a)}, {1, hex(0x9aa86a)}};
+      const Ramp green = {{-1, hex(0x0f2e12)},
+                          {-0.1, hex(0x1f5a1c)},
+                          {0.2, hex(0x3d7f2a)},
+                          {0.5, hex(0x7fa04a)},
+                          {1, hex(0x9aa86a)}};
       Rgb c = hueShift(sample(green, h + 0.2 * detail.fbm(p * 9, 3)), hue * 0.12);
       // Rivers wind along the zero lines of a warped noise layer.
       const double river = 1 - std::fabs(detail.at(p * 2.4 + Vec3{h, 0, h} * 0.8));
@@ -495,8 +529,11 @@ Rgb Surface::colourAt(Vec3 p, double lat) const {
     case World::Toxic: {
       const Vec3 warp{weather.fbm(p * 2, 3), weather.fbm(p * 2 + Vec3{5, 5, 5}, 3), 0};
       const double swirl = shape.fbm(p * 2.5 + warp * 1.4, 6);
-      Ramp ramp = {{-1, hex(0x2a3a08)}, {-0.2, hex(0x6f8a10)}, {0.2, hex(0xc9d92a)},
-                   {0.5, hex(0xe6e67a)}, {1, hex(0xf5ffd0)}};
+      Ramp ramp = {{-1, hex(0x2a3a08)},
+                   {-0.2, hex(0x6f8a10)},
+                   {0.2, hex(0xc9d92a)},
+                   {0.5, hex(0xe6e67a)},
+                   {1, hex(0xf5ffd0)}};
       for (Stop& s : ramp) s.colour = hueShift(s.colour, hue * 0.35);
       const double y = std::sin(lat) * 2.0 + swirl;
       return sample(ramp, std::sin(y * 3.0) * 0.6 + swirl * 0.5);
@@ -526,7 +563,8 @@ Rgb Surface::colourAt(Vec3 p, double lat) const {
       const double facet = 0.5 + 0.5 * std::sin(cell * 12.9898);
       const double seam = smoothstep(0.004, 0.0, second - nearest);
       const Ramp ramp = {{0, hex(0x2a0f4a)}, {0.5, hex(0x8a3fc9)}, {1, hex(0x3fd9c9)}};
-      Rgb c = hueShift(sample(ramp, facet * 0.8 + 0.2 * (0.5 + 0.5 * shape.fbm(p * 3, 4))), hue * 0.3);
+      Rgb c =
+          hueShift(sample(ramp, facet * 0.8 + 0.2 * (0.5 + 0.5 * shape.fbm(p * 3, 4))), hue * 0.3);
       c = mix(c, hex(0xf0e0ff), seam * 0.8);
       return mix(c, hex(0xe0d0ff), smoothstep(0.9, 0.95, polar) * 0.7);
     }
@@ -587,7 +625,8 @@ double periodicNoise(const std::vector<double>& lattice, int period, double x, d
   const double fx = std::floor(x), fy = std::floor(y);
   const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
   auto at = [&](int i, int j) {
-    return lattice[size_t(((j % period) + period) % period) * period + ((i % period) + period) % period];
+    return lattice[size_t(((j % period) + period) % period) * period +
+                   ((i % period) + period) % period];
   };
   const double u = smoothstep(0, 1, x - fx), v = smoothstep(0, 1, y - fy);
   return mix(mix(at(ix, iy), at(ix + 1, iy), u), mix(at(ix, iy + 1), at(ix + 1, iy + 1), u), v);
@@ -613,7 +652,8 @@ Image makeBackground() {
         amplitude *= 0.5;
       }
       const double cloud = smoothstep(0.45, 0.85, n);
-      image.at(x, y) = hex(0x04050c) + mix(hex(0x0c0a22), hex(0x1f0c2a), smoothstep(0.6, 0.9, n)) * cloud;
+      image.at(x, y) =
+          hex(0x04050c) + mix(hex(0x0c0a22), hex(0x1f0c2a), smoothstep(0.6, 0.9, n)) * cloud;
     }
   // Stars: soft dots of various warmth, drawn with wrap-around so they may cross the edges.
   const Rgb warmth[] = {hex(0xfff4e8), hex(0xcfe0ff), hex(0xffe2b0), hex(0xffffff), hex(0xb0c8ff)};
@@ -625,7 +665,8 @@ Image makeBackground() {
     const Rgb colour = warmth[rng.below(5)];
     for (int dy = -4; dy <= 4; ++dy)
       for (int dx = -4; dx <= 4; ++dx) {
-        const int px = static_cast<int>(std::floor(cx)) + dx, py = static_cast<int>(std::floor(cy)) + dy;
+        const int px = static_cast<int>(std::floor(cx)) + dx,
+                  py = static_cast<int>(std::floor(cy)) + dy;
         const double ddx = px + 0.5 - cx, ddy = py + 0.5 - cy;
         const double fall = std::exp(-(ddx * ddx + ddy * ddy) / (radius * radius));
         Rgb& c = image.at((px + kTileSize) % kTileSize, (py + kTileSize) % kTileSize);
@@ -699,7 +740,8 @@ std::vector<double> blur(std::vector<double> v, int r) {
         };
         for (int i = -r; i <= r; ++i) sum += at(i);
         for (int i = 0; i < kLogoSize; ++i) {
-          const size_t index = axis == 0 ? size_t(line) * kLogoSize + i : size_t(i) * kLogoSize + line;
+          const size_t index =
+              axis == 0 ? size_t(line) * kLogoSize + i : size_t(i) * kLogoSize + line;
           tmp[index] = sum / (2 * r + 1);
           sum += at(i + r + 1) - at(i - r);
         }
@@ -721,8 +763,8 @@ Image makeLogo(const Image& planetMap) {
   }
   // A ringed planet, lit from the upper left, textured with one of the planet maps.
   const double cx = 256, cy = 215, radius = 135;
-  const double tilt = -0.32;                     // ring tilt in the picture
-  const double ringIn = 1.35, ringOut = 2.05;    // in planet radii
+  const double tilt = -0.32;                   // ring tilt in the picture
+  const double ringIn = 1.35, ringOut = 2.05;  // in planet radii
   const double ringSquash = 0.28;
   const Vec3 light{-0.55, -0.45, 0.7};
   const double lightLength = std::sqrt(dot(light, light));
@@ -736,7 +778,8 @@ Image makeLogo(const Image& planetMap) {
     if (r < ringIn || r > ringOut) return 0.0;
     const double t = (r - ringIn) / (ringOut - ringIn);
     const double grooves = 0.6 + 0.4 * std::sin(t * 48) * std::sin(t * 13 + 1);
-    return grooves * smoothstep(0.0, 0.08, t) * smoothstep(1.0, 0.85, t) * (t > 0.55 && t < 0.6 ? 0.2 : 1.0);
+    return grooves * smoothstep(0.0, 0.08, t) * smoothstep(1.0, 0.85, t) *
+           (t > 0.55 && t < 0.6 ? 0.2 : 1.0);
   };
   const Rgb ringColour = hex(0xd9c8a8);
   for (int y = 0; y < kLogoSize; ++y)
@@ -755,9 +798,11 @@ Image makeLogo(const Image& planetMap) {
         const double lat = std::asin(std::clamp(-uy, -1.0, 1.0));
         const double lon = std::atan2(ux, dz) + kPi;
         const int mx = std::clamp(int(lon / (2 * kPi) * planetMap.width), 0, planetMap.width - 1);
-        const int my = std::clamp(int((lat / kPi + 0.5) * planetMap.height), 0, planetMap.height - 1);
+        const int my =
+            std::clamp(int((lat / kPi + 0.5) * planetMap.height), 0, planetMap.height - 1);
         const Rgb albedo = planetMap.colour[size_t(my) * planetMap.width + mx];
-        const double lambert = std::max(0.0, (dx * light.x + dy * light.y + dz * light.z) / lightLength);
+        const double lambert =
+            std::max(0.0, (dx * light.x + dy * light.y + dz * light.z) / lightLength);
         c = albedo * (0.06 + 1.0 * lambert);
         c = mix(c, hex(0x8fc0ff), std::pow(1 - dz, 3) * 0.6);  // atmosphere at the limb
       } else {
@@ -798,7 +843,8 @@ Image makeLogo(const Image& planetMap) {
       Rgb c = picture[size_t(y) * kLogoSize + x];
       c = {std::max(c.r, deepSpace.r), std::max(c.g, deepSpace.g), std::max(c.b, deepSpace.b)};
       image.at(x, kLogoSize - 1 - y) = c;
-      image.alpha[size_t(kLogoSize - 1 - y) * kLogoSize + x] = clamp01(std::max({c.r, c.g, c.b}) * 1.5);
+      image.alpha[size_t(kLogoSize - 1 - y) * kLogoSize + x] =
+          clamp01(std::max({c.r, c.g, c.b}) * 1.5);
     }
   return image;
 }
@@ -811,10 +857,14 @@ struct Storage {
 };
 Storage storageOf(int n) {
   switch (n % 4) {
-    case 1: return {24, false};
-    case 2: return {32, true};
-    case 3: return {24, true};
-    default: return {32, false};
+    case 1:
+      return {24, false};
+    case 2:
+      return {32, true};
+    case 3:
+      return {24, true};
+    default:
+      return {32, false};
   }
 }
 

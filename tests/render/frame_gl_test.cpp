@@ -126,11 +126,11 @@ TEST_F(FrameTest, TheMapFrameIsLightLeftAndBelowDarkerRightAndAbove) {
   startGame();
   drawFullFrame();
   RgbImage image = readBack();
-  EXPECT_EQ(countIn(image, 20, 100, 20, 300, isGrey(204)), 201);   // left
+  EXPECT_EQ(countIn(image, 20, 100, 20, 300, isGrey(204)), 201);    // left
   EXPECT_EQ(countIn(image, 100, 419, 300, 419, isGrey(204)), 201);  // bottom
   EXPECT_EQ(countIn(image, 419, 100, 419, 300, isGrey(128)), 201);  // right
   EXPECT_EQ(countIn(image, 100, 21, 300, 21, isGrey(128)), 201);    // top (row 20 is above)
-  EXPECT_EQ(countIn(image, 30, 30, 60, 60, isGrey(0)), 31 * 31);     // the black backdrop
+  EXPECT_EQ(countIn(image, 30, 30, 60, 60, isGrey(0)), 31 * 31);    // the black backdrop
 }
 
 TEST_F(FrameTest, MarkersShowCursorSourceThreatAndFleetsOnTheWay) {
@@ -190,9 +190,8 @@ TEST_F(FrameTest, WithoutAGameTheInformationBoxStaysEmpty) {
   EXPECT_EQ(countIn(image, 505, 10, 630, 265, isGreen), 0);
   EXPECT_GT(countIn(image, 76, 4, 99, 16, isRed), 15);  // "000"
   // "InfoAge:" in yellow, drawn by the panel itself.
-  EXPECT_GT(countIn(image, 440, 229, 500, 241, [](const uint8_t* p) {
-              return p[0] > 200 && p[1] > 200 && p[2] < 60;
-            }),
+  EXPECT_GT(countIn(image, 440, 229, 500, 241,
+                    [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 60; }),
             15);
 }
 
@@ -225,9 +224,8 @@ TEST_F(FrameTest, ScreenshotsOfTheThreeViews) {
   savePng(enlarged(galaxy, 80, 5, 280, 55, 4), "camera_controls");
   savePng(enlarged(galaxy, 420, 0, 220, 200, 3), "panel_bottom");
   // The home planet is drawn at its place.
-  EXPECT_GT(countAround(galaxy, centreOf(2, 3, 0), 4, [](const uint8_t* p) {
-              return p[0] + p[1] + p[2] > 60;
-            }),
+  EXPECT_GT(countAround(galaxy, centreOf(2, 3, 0), 4,
+                        [](const uint8_t* p) { return p[0] + p[1] + p[2] > 60; }),
             40);
 
   copyText(Session.sendFromLabel[0], "230");
@@ -256,9 +254,8 @@ TEST_F(FrameTest, ScreenshotsOfTheThreeViews) {
   RgbImage flat = readBack();
   savePng(flat, "flat");
   // The yellow grid and the white cursor square.
-  EXPECT_GT(countIn(flat, 20, 20, 420, 420, [](const uint8_t* p) {
-              return p[0] > 190 && p[1] > 190 && p[2] < 20;
-            }),
+  EXPECT_GT(countIn(flat, 20, 20, 420, 420,
+                    [](const uint8_t* p) { return p[0] > 190 && p[1] > 190 && p[2] < 20; }),
             400);
   EXPECT_GT(countAround(flat, {40.0 * 3 + 20, 40.0 * 3 + 20, -5}, 22, isWhite), 40);
 }

@@ -24,7 +24,9 @@ namespace {
 
 constexpr unsigned kPlanetWidth = 256, kPlanetHeight = 128;
 
-fs::path dataFolder() { return fs::path(VQ_BINARY_DIR) / "data"; }
+fs::path dataFolder() {
+  return fs::path(VQ_BINARY_DIR) / "data";
+}
 
 std::string planetFile(int n) {
   char name[16];
@@ -154,7 +156,8 @@ TEST_F(GameImagesTest, BackgroundTileRepeatsWithoutASeamAndIsDark) {
   EXPECT_LE(back.lineDifference(size - 1, 0), 2.5 * columns + 1.0);
   EXPECT_LE(back.lineDifference(size - 1, 0, true), 2.5 * rows + 1.0);
   for (unsigned y = 0; y < size; ++y)
-    for (unsigned x = 0; x < size; ++x) brightness += back.channel(x, y, 0) + back.channel(x, y, 1) + back.channel(x, y, 2);
+    for (unsigned x = 0; x < size; ++x)
+      brightness += back.channel(x, y, 0) + back.channel(x, y, 1) + back.channel(x, y, 2);
   EXPECT_LT(brightness / (3.0 * size * size), 40.0) << "labels are drawn over it";
 }
 
@@ -174,8 +177,8 @@ TEST_F(GameImagesTest, MakingThemAgainGivesTheSameBytes) {
 }
 
 TEST_F(GameImagesTest, ToolRefusesAFolderItCannotWrite) {
-  const std::string command = std::string(VQ_BINARY_DIR) +
-                              "/tools/make_textures /nonexistent/folder 2>/dev/null";
+  const std::string command =
+      std::string(VQ_BINARY_DIR) + "/tools/make_textures /nonexistent/folder 2>/dev/null";
   EXPECT_NE(std::system(command.c_str()), 0);
 }
 

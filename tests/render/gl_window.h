@@ -11,7 +11,7 @@ constexpr int kTestWindowWidth = 256;
 constexpr int kTestWindowHeight = 256;
 
 // Skips the calling test when no GL context can be had.
-#define REQUIRE_GL_CONTEXT()                                          \
-  do {                                                                \
+#define REQUIRE_GL_CONTEXT()                                         \
+  do {                                                               \
     if (!MakeTestGlContextCurrent()) GTEST_SKIP() << "no X display"; \
   } while (0)

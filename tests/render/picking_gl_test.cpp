@@ -33,8 +33,8 @@ class PickingImage : public RenderTest {
  protected:
   struct Target {
     Digits d;
-    Vec3 centre;     // in the galaxy frame
-    double radius;   // of the drawn sphere
+    Vec3 centre;    // in the galaxy frame
+    double radius;  // of the drawn sphere
   };
 
   // The sector the picking image names at window pixel (px, py), or -1.

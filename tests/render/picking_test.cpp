@@ -5,7 +5,9 @@
 namespace {
 
 // A colour component as an 8-bit frame buffer holds it and reads it back as a float.
-float stored(float c) { return static_cast<float>(static_cast<int>(c * 255.0f + 0.5f)) / 255.0f; }
+float stored(float c) {
+  return static_cast<float>(static_cast<int>(c * 255.0f + 0.5f)) / 255.0f;
+}
 
 TEST(PickDecode, EveryDigitSurvivesAnEightBitBuffer) {
   for (int d = 0; d < 10; ++d) {
@@ -22,16 +24,13 @@ TEST(PickDecode, ComponentsBetweenLevelsAndWhiteKeepTheFallback) {
     int expected;
   };
   const Case cases[] = {
-      {1.0f, 3, 3},     // white background: no level, the eleventh step is above 1.0
-      {0.95f, 4, 4},    // between 0.9 and 1.0
-      {0.05f, 6, 6},    // between two levels
-      {0.87f, 2, 9},    // within 0.04 of 0.9
-      {0.855f, 2, 2},   // just outside both 0.8 and 0.9
-      {0.8f, 1, 8},     // float steps: 0.8 accumulated stays above 0.8
-      {0.14f, 5, 1},
-      {0.139f, 5, 1},
-      {-0.03f, 5, 0},
-      {0.5f, 0, 5},
+      {1.0f, 3, 3},    // white background: no level, the eleventh step is above 1.0
+      {0.95f, 4, 4},   // between 0.9 and 1.0
+      {0.05f, 6, 6},   // between two levels
+      {0.87f, 2, 9},   // within 0.04 of 0.9
+      {0.855f, 2, 2},  // just outside both 0.8 and 0.9
+      {0.8f, 1, 8},    // float steps: 0.8 accumulated stays above 0.8
+      {0.14f, 5, 1},  {0.139f, 5, 1}, {-0.03f, 5, 0}, {0.5f, 0, 5},
   };
   for (const Case& c : cases)
     EXPECT_EQ(decodePickDigit(c.component, c.fallback), c.expected) << c.component;

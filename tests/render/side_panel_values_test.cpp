@@ -111,7 +111,7 @@ TEST_F(PanelTexts, DistancesHaveTwoTruncatedDecimals) {
     int dx, dy, dz;
     const char* text;
   };
-  const Case cases[] = {{0, 0, 0, "0.00"}, {1, 0, 0, "1.00"}, {1, 1, 1, "1.73"},
+  const Case cases[] = {{0, 0, 0, "0.00"}, {1, 0, 0, "1.00"},  {1, 1, 1, "1.73"},
                         {5, 1, 0, "5.09"}, {-3, 4, 0, "5.00"}, {9, 9, 9, "15.58"},
                         {0, 0, 1, "1.00"}, {2, 1, 0, "2.23"}};
   for (const Case& c : cases) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kScale = 100.0;     // pixels per em in these tests
+constexpr double kScale = 100.0;         // pixels per em in these tests
 constexpr int kBaseX = 20, kBaseY = 40;  // where the base line starts
 
 class OutlineFontTest : public ::testing::Test {

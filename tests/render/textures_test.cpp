@@ -12,8 +12,8 @@
 #include <string>
 
 #include "gl_window.h"
-#include "support/scripted_host.h"
 #include "render/tga.h"
+#include "support/scripted_host.h"
 #include "tga_builder.h"
 
 namespace fs = std::filesystem;

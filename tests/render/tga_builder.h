@@ -1,13 +1,13 @@
 // Small TGA files built in memory for the tests, and a place on disk to put them.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 using Bytes = std::vector<uint8_t>;
 

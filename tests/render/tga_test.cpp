@@ -54,8 +54,8 @@ TEST_F(TgaTest, UncompressedPixelsTurnFromBgrToRgb) {
 
 TEST_F(TgaTest, UncompressedKeepsAlphaAndRowOrder) {
   // Two rows of one pixel: the first row of the file stays the first in memory.
-  ASSERT_TRUE(load(tgaHeader(kRaw, 1, 2, 32) +
-                   Bytes{0x10, 0x20, 0x30, 0x40, 0xA1, 0xB2, 0xC3, 0xD4}));
+  ASSERT_TRUE(
+      load(tgaHeader(kRaw, 1, 2, 32) + Bytes{0x10, 0x20, 0x30, 0x40, 0xA1, 0xB2, 0xC3, 0xD4}));
   EXPECT_EQ(image.bitsPerPixel, 32u);
   EXPECT_EQ(pixelsOf(8), (Bytes{0x30, 0x20, 0x10, 0x40, 0xC3, 0xB2, 0xA1, 0xD4}));
 }
@@ -69,12 +69,12 @@ TEST_F(TgaTest, UncompressedIgnoresTrailingBytesAndTheDescriptor) {
 
 TEST_F(TgaTest, RleRunsAndRawChunksDecodeInOrder) {
   // 24 bits: a run of 3, a raw chunk of 2, a run of 1.
-  const Bytes data = Bytes{0x82, 0x10, 0x20, 0x30} + Bytes{0x01, 1, 2, 3, 4, 5, 6} +
-                     Bytes{0x80, 0xAA, 0xBB, 0xCC};
+  const Bytes data =
+      Bytes{0x82, 0x10, 0x20, 0x30} + Bytes{0x01, 1, 2, 3, 4, 5, 6} + Bytes{0x80, 0xAA, 0xBB, 0xCC};
   ASSERT_TRUE(load(tgaHeader(kRle, 3, 2, 24) + data));
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(pixelsOf(18), (Bytes{0x30, 0x20, 0x10, 0x30, 0x20, 0x10, 0x30, 0x20, 0x10, 3, 2, 1,
-                                 6, 5, 4, 0xCC, 0xBB, 0xAA}));
+  EXPECT_EQ(pixelsOf(18), (Bytes{0x30, 0x20, 0x10, 0x30, 0x20, 0x10, 0x30, 0x20, 0x10, 3, 2, 1, 6,
+                                 5, 4, 0xCC, 0xBB, 0xAA}));
 }
 
 TEST_F(TgaTest, RleKeepsAlphaOf32BitPixels) {
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Headers, ChunkLengthTest,
                                            ChunkCase{0x01, 2}, ChunkCase{0x7F, 128}));
 
 TEST_F(TgaTest, ChunkOnePixelLongerThanTheImageIsRefused) {
-  for (const ChunkCase c : {ChunkCase{0x81, 2}, ChunkCase{0xFF, 128}, ChunkCase{0x01, 2},
-                            ChunkCase{0x7F, 128}}) {
+  for (const ChunkCase c :
+       {ChunkCase{0x81, 2}, ChunkCase{0xFF, 128}, ChunkCase{0x01, 2}, ChunkCase{0x7F, 128}}) {
     host.messages.clear();
     EXPECT_FALSE(load(tgaHeader(kRle, c.pixels - 1, 1, 24) + chunkFor(c)));
     expectOnlyMessage("Too many pixels read");
@@ -155,7 +155,9 @@ TEST_P(TruncationTest, ShowsItsMessageAndKeepsNoBuffer) {
   expectUntouched();
 }
 
-Bytes cut(const Bytes& b, size_t size) { return Bytes(b.begin(), b.begin() + size); }
+Bytes cut(const Bytes& b, size_t size) {
+  return Bytes(b.begin(), b.begin() + size);
+}
 
 const Bytes kRaw2x2 = tgaHeader(kRaw, 2, 2, 32) + repeated(Bytes{1, 2, 3, 4}, 4);
 const Bytes kRleRaw = tgaHeader(kRle, 4, 1, 24) + Bytes{0x03} + repeated(Bytes{1, 2, 3}, 4);
@@ -218,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongHeaderCase{"RleColourMapped", 2, 9},
                       WrongHeaderCase{"RleGreyScale", 2, 11}, WrongHeaderCase{"NoImage", 2, 0},
                       WrongHeaderCase{"IdField", 0, 4}, WrongHeaderCase{"ColourMap", 1, 1},
-                      WrongHeaderCase{"ColourMapLength", 5, 16},
-                      WrongHeaderCase{"XOrigin", 8, 1}, WrongHeaderCase{"YOriginHigh", 11, 1}),
+                      WrongHeaderCase{"ColourMapLength", 5, 16}, WrongHeaderCase{"XOrigin", 8, 1},
+                      WrongHeaderCase{"YOriginHigh", 11, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Info headers with a size or depth the reader does not take.
@@ -235,7 +237,8 @@ TEST_P(BadInfoTest, IsRefusedForBothTypes) {
   const BadInfoCase c = GetParam();
   for (uint8_t type : {kRaw, kRle}) {
     host.messages.clear();
-    EXPECT_FALSE(load(tgaHeader(type, c.width, c.height, c.bits) + repeated(Bytes{0x80, 1, 2, 3}, 8)));
+    EXPECT_FALSE(
+        load(tgaHeader(type, c.width, c.height, c.bits) + repeated(Bytes{0x80, 1, 2, 3}, 8)));
     expectOnlyMessage("Invalid texture information");
     expectUntouched();
   }

@@ -1,7 +1,8 @@
 // The window callbacks' arithmetic and the tick, without a window.
+#include "shell/mode_loop.h"
+
 #include <vector>
 
-#include "shell/mode_loop.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -12,14 +13,13 @@ struct ScaleCase {
 
 TEST(ToVirtual, MultipliesBeforeDividing) {
   const ScaleCase cases[] = {
-      {0, 639, 640, 0},     {638, 639, 640, 638},  {320, 639, 640, 320},
-      {1, 639, 640, 1},     {100, 1280, 640, 50},  {1279, 1280, 640, 639},
-      {478, 479, 480, 478}, {3, 4, 480, 360},      {5, 0, 640, 3200},  // width 0 counts as 1
+      {0, 639, 640, 0},     {638, 639, 640, 638}, {320, 639, 640, 320},
+      {1, 639, 640, 1},     {100, 1280, 640, 50}, {1279, 1280, 640, 639},
+      {478, 479, 480, 478}, {3, 4, 480, 360},     {5, 0, 640, 3200},  // width 0 counts as 1
       {-10, 640, 640, -10},
   };
   for (const ScaleCase& c : cases)
-    EXPECT_EQ(toVirtual(c.pos, c.size, c.virtualSize), c.expected)
-        << c.pos << " of " << c.size;
+    EXPECT_EQ(toVirtual(c.pos, c.size, c.virtualSize), c.expected) << c.pos << " of " << c.size;
 }
 
 class CallbackTest : public GameTest {};
@@ -56,7 +56,9 @@ TEST_F(CallbackTest, LeftButtonRules) {
       {"press", {{kLeftButton, kButtonDown}}, 0, 1},
       {"press and release", {{kLeftButton, kButtonDown}, {kLeftButton, kButtonUp}}, 1, 0},
       {"release, press again",
-       {{kLeftButton, kButtonDown}, {kLeftButton, kButtonUp}, {kLeftButton, kButtonDown}}, 0, 1},
+       {{kLeftButton, kButtonDown}, {kLeftButton, kButtonUp}, {kLeftButton, kButtonDown}},
+       0,
+       1},
       {"right button", {{2, kButtonDown}, {2, kButtonUp}}, 0, 0},
       {"wheel", {{3, kButtonDown}}, 0, 0},
   };

@@ -1,4 +1,6 @@
 // The preferences file, in a temporary working directory.
+#include "shell/preferences.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/preferences.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
 
@@ -21,7 +22,8 @@ class PreferencesTest : public GameTest {
  protected:
   void writeFile(const Bytes& bytes) {
     std::ofstream out(kPreferencesFile, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   Bytes readFile() {
     std::ifstream in(kPreferencesFile, std::ios::binary);
@@ -53,16 +55,16 @@ TEST_F(PreferencesTest, MissingFileGivesTheDefaults) {
   unpackOptionFlags(0x5F, true);  // everything but Plain 2D Map on
   loadPreferences();
   expectDefaultNamesAndTypes();
-  EXPECT_EQ(PlayerNames[0][7], 0);   // the entry's rest is cleared
+  EXPECT_EQ(PlayerNames[0][7], 0);  // the entry's rest is cleared
   EXPECT_EQ(PlayerNames[0][20], 0);
   EXPECT_EQ(optionBits(), 0);
 }
 
 struct FlagCase {
   const char* what;
-  int fileSize;          // bytes of sampleFile() kept
+  int fileSize;  // bytes of sampleFile() kept
   uint8_t flags;
-  uint8_t plainBefore;   // Plain 2D Map before the load
+  uint8_t plainBefore;  // Plain 2D Map before the load
   uint8_t expectedBits;
 };
 

@@ -1,11 +1,12 @@
 // The state the program starts from.
+#include "shell/startup.h"
+
 #include <cstring>
 #include <fstream>
 
 #include "dialogs/send_fleet_dialog.h"
 #include "rules/event_queue.h"
 #include "shell/preferences.h"
-#include "shell/startup.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
 

@@ -8,20 +8,20 @@
 #include "toolkit/dialog.h"
 
 enum SampleId {
-  kSampleName = 1001,     // edit, 5 digits at most
-  kSampleCount = 1002,    // edit, buddy of the spin
-  kSampleSpin = 1003,     // range 0..10
-  kSampleNote = 1004,     // read-only edit
+  kSampleName = 1001,   // edit, 5 digits at most
+  kSampleCount = 1002,  // edit, buddy of the spin
+  kSampleSpin = 1003,   // range 0..10
+  kSampleNote = 1004,   // read-only edit
   kSampleCheck = 1005,
-  kSampleRadioA = 1006,   // first group: A, B, C
+  kSampleRadioA = 1006,  // first group: A, B, C
   kSampleRadioB = 1007,
   kSampleRadioC = 1008,
-  kSampleRadioX = 1009,   // second group: X, Y
+  kSampleRadioX = 1009,  // second group: X, Y
   kSampleRadioY = 1010,
-  kSampleKind = 1011,     // drop-down with item data 10, 20, 30
-  kSampleList = 1012,     // report list, columns "Name" and "Size"
-  kSampleAsk = 1013,      // push button asking Yes/No
-  kSampleText = 1014,     // rich text
+  kSampleKind = 1011,  // drop-down with item data 10, 20, 30
+  kSampleList = 1012,  // report list, columns "Name" and "Size"
+  kSampleAsk = 1013,   // push button asking Yes/No
+  kSampleText = 1014,  // rich text
   kSampleTimer = 7,
 };
 

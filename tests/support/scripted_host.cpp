@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-ScriptedHost::ScriptedHost() { setHost(this); }
+ScriptedHost::ScriptedHost() {
+  setHost(this);
+}
 
 ScriptedHost::~ScriptedHost() {
   setHost(nullptr);
@@ -13,8 +15,12 @@ ScriptedHost::~ScriptedHost() {
   if (!files_.empty()) ADD_FAILURE() << files_.size() << " file chooser answer(s) unused";
 }
 
-void ScriptedHost::onNextDialog(Step step) { steps_.push_back(std::move(step)); }
-void ScriptedHost::answerMessage(int answer) { answers_.push_back(answer); }
+void ScriptedHost::onNextDialog(Step step) {
+  steps_.push_back(std::move(step));
+}
+void ScriptedHost::answerMessage(int answer) {
+  answers_.push_back(answer);
+}
 void ScriptedHost::answerFile(std::optional<std::string> path) {
   files_.push_back(std::move(path));
 }
@@ -79,8 +85,8 @@ int ScriptedHost::messageBox(const std::string& text, const std::string& caption
   if (answers_.empty()) return fallback;
   int answer = answers_.front();
   answers_.pop_front();
-  bool possible = buttons == MessageButtons::Ok ? answer == kIdOk
-                                                : (answer == kIdYes || answer == kIdNo);
+  bool possible =
+      buttons == MessageButtons::Ok ? answer == kIdOk : (answer == kIdYes || answer == kIdNo);
   if (!possible) {
     ADD_FAILURE() << "answer " << answer << " is not a button of the message box \"" << text
                   << "\"";
@@ -103,14 +109,15 @@ void ScriptedHost::showNotice(const std::vector<std::string>& lines) {
   noticeVisible = true;
 }
 
-void ScriptedHost::hideNotice() { noticeVisible = false; }
+void ScriptedHost::hideNotice() {
+  noticeVisible = false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The user's actions
 // ---------------------------------------------------------------------------------------------
 
-const ControlSpec* ScriptedHost::target(Dialog& d, int id,
-                                        std::initializer_list<ControlKind> kinds,
+const ControlSpec* ScriptedHost::target(Dialog& d, int id, std::initializer_list<ControlKind> kinds,
                                         const char* action) {
   if (d.hostData != this || d.ended()) {
     ADD_FAILURE() << action << " " << id << ": dialog \"" << d.caption() << "\" is not open";
@@ -137,8 +144,8 @@ void ScriptedHost::type(Dialog& d, int editId, const std::string& text) {
 }
 
 void ScriptedHost::click(Dialog& d, int id) {
-  const ControlSpec* sp = target(
-      d, id, {ControlKind::PushButton, ControlKind::CheckBox, ControlKind::Radio}, "click");
+  const ControlSpec* sp =
+      target(d, id, {ControlKind::PushButton, ControlKind::CheckBox, ControlKind::Radio}, "click");
   if (!sp || !d.enabled(id)) return;
   if (sp->kind == ControlKind::CheckBox) d.state(id)->checked = !d.checked(id);
   if (sp->kind == ControlKind::Radio) d.selectRadio(id);

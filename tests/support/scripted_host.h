@@ -57,7 +57,7 @@ class ScriptedHost : public InteractionHost {
   std::vector<FileChooserRequest> fileRequests;   // every file chooser shown
   std::vector<std::vector<std::string>> notices;  // every notice shown
   bool noticeVisible = false;
-  std::vector<int> timersArmed;                   // ids of timers armed and not killed
+  std::vector<int> timersArmed;  // ids of timers armed and not killed
   // Period in ms of the armed timer `timerId` of the running dialogs, 0 when not armed.
   int timerPeriod(int timerId) const;
 

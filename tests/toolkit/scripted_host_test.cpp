@@ -1,9 +1,10 @@
 // The scripted host plays a user on a sample dialog with every kind of control.
+#include "support/scripted_host.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "support/sample_dialog.h"
-#include "support/scripted_host.h"
 
 namespace {
 
@@ -11,9 +12,8 @@ using Action = std::function<void(SampleDialog&, ScriptedHost&)>;
 
 // Runs a fresh sample dialog with `action` as the user's step; returns its result.
 int runSample(ScriptedHost& host, SampleDialog& d, Action action) {
-  host.onNextDialog([action](Dialog& dialog, ScriptedHost& h) {
-    action(static_cast<SampleDialog&>(dialog), h);
-  });
+  host.onNextDialog(
+      [action](Dialog& dialog, ScriptedHost& h) { action(static_cast<SampleDialog&>(dialog), h); });
   return d.run();
 }
 
@@ -137,9 +137,9 @@ struct SpinCase {
 
 TEST(ScriptedHost, SpinMovesItsBuddyWithinTheRange) {
   const SpinCase cases[] = {
-      {"3", 1, "4", true},     {"3", -2, "1", true},  {"3", 20, "10", true},
-      {"10", 1, "10", false},  {"0", -1, "0", false}, {"abc", 1, "1", true},
-      {"abc", -1, "0", true},  {"25", -1, "10", true}, {"-5", 1, "0", true},
+      {"3", 1, "4", true},    {"3", -2, "1", true},   {"3", 20, "10", true},
+      {"10", 1, "10", false}, {"0", -1, "0", false},  {"abc", 1, "1", true},
+      {"abc", -1, "0", true}, {"25", -1, "10", true}, {"-5", 1, "0", true},
   };
   for (const SpinCase& c : cases) {
     ScriptedHost host;
@@ -370,8 +370,8 @@ TEST(ScriptedHost, UnusedScriptFailsTheTest) {
 
 TEST(ScriptedHost, FileChooserAnswersAndRecords) {
   ScriptedHost host;
-  FileChooserRequest save{true, "Save Game", {{"Save Games (*.gam)", "*.gam"}}, "Vexalune.gam",
-                          ".gam", true};
+  FileChooserRequest save{true,           "Save Game", {{"Save Games (*.gam)", "*.gam"}},
+                          "Vexalune.gam", ".gam",      true};
   FileChooserRequest open = save;
   open.save = false;
   host.answerFile("/tmp/mine");
@@ -380,9 +380,9 @@ TEST(ScriptedHost, FileChooserAnswersAndRecords) {
   host.answerFile(std::nullopt);
   EXPECT_EQ(chooseFile(save), "/tmp/mine.gam");  // the default extension is added
   EXPECT_EQ(chooseFile(save), "/tmp/mine.old");
-  EXPECT_EQ(chooseFile(open), "/tmp/other");      // opening takes the name as it is
+  EXPECT_EQ(chooseFile(open), "/tmp/other");  // opening takes the name as it is
   EXPECT_EQ(chooseFile(open), std::nullopt);
-  EXPECT_EQ(chooseFile(open), std::nullopt);      // nothing queued: Cancel
+  EXPECT_EQ(chooseFile(open), std::nullopt);  // nothing queued: Cancel
   ASSERT_EQ(host.fileRequests.size(), 5u);
   EXPECT_EQ(host.fileRequests[0].defaultName, "Vexalune.gam");
   EXPECT_EQ(host.fileRequests[0].filters[0].pattern, "*.gam");
