@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rules/events_dialog.h"
 #include "state/game_state.h"
 
 void appendEvent(int& counter, uint8_t mask, const char* format, ...) {
@@ -74,25 +73,21 @@ int nextEventFor(int slot) {
 
 }  // namespace
 
-void showEvents() {
+const char* takeNextEvent() {
   EventDisplayState& d = EventDisplay;
-  if (d.busy) return;
   const int i = nextEventFor(currentPlayer);
   if (i < 0) {
     GameMode = returnMode;
     returnMode = 0;
     resetEventDisplay();
     redrawRequested = 1;
-    return;
+    return nullptr;
   }
   const EventMessage& entry = EventQueue[i];
   const size_t length = entryLength(entry);
   std::memcpy(d.lastText, entry.text, length);
   d.lastText[length] = '\0';
-  d.busy = 1;
-  EventsDialog dialog(d.lastText);
-  dialog.run();
-  d.busy = 0;
+  return d.lastText;
 }
 
 bool eventsDueForCurrentTurn() {

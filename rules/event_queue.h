@@ -21,8 +21,10 @@ struct EventDisplayState {
 extern EventDisplayState EventDisplay;
 void resetEventDisplay();
 
-// One step of GameMode 4: shows the next message for currentPlayer, or returns to returnMode.
-void showEvents();
+// One step of GameMode 4's walk: the next message for currentPlayer, kept in
+// EventDisplay.lastText; nullptr when the walk is over, and GameMode has returned to returnMode.
+// The dialog that shows the message is in dialogs/events_dialog.h.
+const char* takeNextEvent();
 // True when the map screen must switch to GameMode 4 at the start of the current turn.
 bool eventsDueForCurrentTurn();
 

@@ -1,16 +1,16 @@
 #include "shell/command_menu.h"
 
+#include "dialogs/alliance_dialog.h"
+#include "dialogs/new_game_dialog.h"
 #include "dialogs/planet_list_dialog.h"
+#include "dialogs/production_dialog.h"
 #include "render/camera.h"
-#include "rules/alliance_dialog.h"
 #include "rules/end_turn.h"
 #include "rules/new_game.h"
 #include "shell/game_window.h"
 #include "shell/map_screen.h"
-#include "shell/new_game_dialog.h"
-#include "shell/production_dialog.h"
+#include "shell/save_load_commands.h"
 #include "state/game_state.h"
-#include "state/saved_game.h"
 
 namespace {
 

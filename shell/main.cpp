@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "dialogs/events_dialog.h"
 #include "dialogs/send_fleet_dialog.h"
 #include "render/gl_setup.h"
 #include "rules/event_queue.h"

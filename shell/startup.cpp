@@ -2,9 +2,9 @@
 
 #include "dialogs/send_fleet_dialog.h"
 #include "rules/event_queue.h"
-#include "shell/preferences.h"
 #include "state/game_rand.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 
 void initialiseProgramState() {
   resetEventDisplay();

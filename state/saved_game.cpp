@@ -7,14 +7,11 @@
 
 #include "state/game_state.h"
 #include "state/gzip_file.h"
-#include "toolkit/dialog.h"
 
 // The tables are dumped as they lie in memory; the file format is little-endian.
 static_assert(std::endian::native == std::endian::little);
 
 namespace {
-
-constexpr const char* kCaption = "Vorquendalithsar";
 
 // The items of the file, in order. `table` is where the item lives in the running game;
 // the magic and the option flags have no table of their own.
@@ -308,36 +305,4 @@ std::string loadFailureMessage(const LoadResult& result, const std::string& path
       return "The saved game " + path + " is damaged (" + result.problem + "). It was not loaded.";
   }
   return "";
-}
-
-namespace {
-
-FileChooserRequest savedGameChooser(bool save) {
-  FileChooserRequest request;
-  request.save = save;
-  request.title = save ? "Save As" : "Open";
-  // "All Files (*.*)" means every file; on this system that pattern is "*".
-  request.filters = {{kSavedGameFilterName, "*.gam"}, {"All Files (*.*)", "*"}};
-  request.defaultName = save ? kSavedGameDefaultName : "";
-  request.defaultExtension = ".gam";
-  request.confirmOverwrite = true;
-  return request;
-}
-
-}  // namespace
-
-void saveGameCommand() {
-  std::optional<std::string> path = chooseFile(savedGameChooser(true));
-  if (!path) return;
-  // The old file stays whatever happens; the player must know the game was not kept.
-  if (!writeSavedGame(*path)) messageBox("The game could not be saved to " + *path + ".", kCaption);
-}
-
-bool loadGameCommand() {
-  std::optional<std::string> path = chooseFile(savedGameChooser(false));
-  if (!path) return false;
-  LoadResult result = loadSavedGame(*path);
-  if (result.outcome == LoadOutcome::kLoaded) return true;
-  messageBox(loadFailureMessage(result, *path), kCaption);
-  return false;
 }

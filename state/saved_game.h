@@ -1,6 +1,6 @@
 // Saved games: the whole game as one gzip stream of 20 items, a magic text followed by raw
-// dumps of the tables in a fixed order. The "Save" and "Load" commands of the command menu
-// are saveGameCommand() and loadGameCommand().
+// dumps of the tables in a fixed order. The commands that ask the player for a file are in
+// shell/save_load_commands.h.
 //
 // A load reads the whole file into a buffer and checks all of it (magic, exact length, an
 // intact gzip stream, every value the game uses as a table index) before anything of the
@@ -17,9 +17,6 @@ constexpr size_t kSavedGameMagicSize = 20;
 // The first item, stored without a terminator.
 constexpr char kSavedGameMagic[] = "Vorquendalithsar 0.5";
 static_assert(sizeof kSavedGameMagic == kSavedGameMagicSize + 1);
-
-constexpr const char* kSavedGameFilterName = "Save Games (*.gam)";
-constexpr const char* kSavedGameDefaultName = "Vexalune.gam";
 
 // What a check of a saved game's content found.
 enum class SavedGameCheck {
@@ -66,10 +63,3 @@ struct LoadResult {
 LoadResult loadSavedGame(const std::string& path);
 // The message box text for a load that did not succeed ("" for kLoaded).
 std::string loadFailureMessage(const LoadResult& result, const std::string& path);
-
-// The "Save" command: asks for a file ("Vexalune.gam" proposed) and writes the game there.
-// When the file cannot be written, the old one stays and a message says so.
-void saveGameCommand();
-// The "Load" command: asks for a file and replaces the running game with it, or shows why not.
-// True when a game was loaded.
-bool loadGameCommand();

@@ -6,7 +6,7 @@
 
 #include "dialogs/send_fleet_dialog.h"
 #include "rules/event_queue.h"
-#include "shell/preferences.h"
+#include "state/preferences.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
 

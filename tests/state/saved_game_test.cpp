@@ -17,6 +17,7 @@
 
 #include "state/gzip_file.h"
 #include "support/game_fixture.h"
+#include "support/sample_game.h"
 #include "support/scripted_host.h"
 #include "support/temp_folder.h"
 
@@ -42,101 +43,6 @@ size_t viewOffset(size_t grid, int sector, int view) {
 }
 size_t slotOffset(int sector, int slot) {
   return kTransitOffset + (sector * kSlotsPerSector + slot) * sizeof(FleetSlot);
-}
-
-void randomBytes(std::mt19937& rng, void* p, size_t n) {
-  uint8_t* b = static_cast<uint8_t*>(p);
-  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(rng());
-}
-
-// A running game whose every saved table holds varied bytes, padding included, while every
-// value the game indexes with stays in range. Most sectors stay empty so that files compress.
-void fillSampleGame(unsigned seed) {
-  std::mt19937 rng(seed);
-  auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % (hi - lo + 1)); };
-  auto fixFleet = [&](Fleet& f) { f.owner = static_cast<int8_t>(pick(-2, 5)); };
-  auto fixView = [&](SectorView& v) {
-    v.name[sizeof v.name - 1] = '\0';
-    v.owner = static_cast<int8_t>(pick(-2, 5));
-    fixFleet(v.ownerFleetCopy);
-    fixFleet(v.allyFleetCopy);
-    for (Fleet& f : v.fleets) fixFleet(f);
-  };
-  for (int n = 0; n < 60; ++n) {
-    int s = pick(0, kSectorCount - 1);
-    randomBytes(rng, Galaxy[s], sizeof Galaxy[s]);
-    randomBytes(rng, Intel[s], sizeof Intel[s]);
-    for (int v = 0; v < kViewsPerSector; ++v) {
-      fixView(Galaxy[s][v]);
-      fixView(Intel[s][v]);
-    }
-  }
-  for (int n = 0; n < 300; ++n) {
-    FleetSlot& f = TransitTable[pick(0, kSectorCount - 1)][pick(0, kSlotsPerSector - 1)];
-    randomBytes(rng, &f, sizeof f);
-    f.owner = static_cast<int8_t>(pick(0, 5));
-    f.turnsLeft = static_cast<uint8_t>(pick(0, 16));
-  }
-  for (int n = 0; n < 80; ++n) {
-    EventMessage& m = EventQueue[pick(0, kEventEntries - 1)];
-    randomBytes(rng, &m, sizeof m);
-    m.text[kEventTextSize - 1] = '\0';
-  }
-  randomBytes(rng, PlayerNames, sizeof PlayerNames);
-  for (auto& name : PlayerNames) terminateText(name);
-  for (auto& t : PlayerType) t = static_cast<uint8_t>(pick(0, 6));
-  unpackOptionFlags(static_cast<uint8_t>(rng()), true);
-  currentPlayer = static_cast<int8_t>(pick(0, 5));
-  randomBytes(rng, defaultPlans, sizeof defaultPlans);
-  for (AllianceRecord& a : Alliance) {
-    randomBytes(rng, &a, sizeof a);
-    a.partner = static_cast<int8_t>(pick(0, 6));
-  }
-  roundNumber = pick(1, 500);
-  for (int p = 0; p < kPlayerSlots; ++p) {
-    homeX[p] = pick(-1, 9);
-    homeY[p] = pick(0, 9);
-    homeZ[p] = pick(0, 9);
-    allianceAllowed[p] = static_cast<uint8_t>(pick(0, 1));
-  }
-  for (int p = 0; p < kConfigurableSlots; ++p) {
-    randomBytes(rng, Session.autoMoveTarget[p], 3);
-    Session.autoMoveTarget[p][3] = '\0';
-    Session.autoMoveFighters[p] = static_cast<int32_t>(rng());
-    Session.autoMoveDestroyers[p] = static_cast<int32_t>(rng());
-  }
-}
-
-Bytes serialized() {
-  Bytes b(kSavedGameSize);
-  serializeGame(b.data());
-  return b;
-}
-
-// Everything a load could change: the saved tables, the options, the extents and the whole
-// session.
-uLong gameChecksum() {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  auto add = [&](const void* p, size_t n) { crc = crc32_z(crc, static_cast<const Bytef*>(p), n); };
-  add(EventQueue, sizeof EventQueue);
-  add(PlayerNames, sizeof PlayerNames);
-  add(PlayerType, sizeof PlayerType);
-  add(&Options, sizeof Options);
-  add(&currentPlayer, sizeof currentPlayer);
-  add(defaultPlans, sizeof defaultPlans);
-  add(Intel, sizeof Intel);
-  add(Galaxy, sizeof Galaxy);
-  add(TransitTable, sizeof TransitTable);
-  add(Alliance, sizeof Alliance);
-  add(&roundNumber, sizeof roundNumber);
-  add(homeX, sizeof homeX);
-  add(homeY, sizeof homeY);
-  add(homeZ, sizeof homeZ);
-  add(allianceAllowed, sizeof allianceAllowed);
-  add(&Session, sizeof Session);
-  int32_t scalars[] = {maxX, maxY, maxZ, GameMode, returnMode};
-  add(scalars, sizeof scalars);
-  return crc;
 }
 
 class SavedGameTest : public GameTest {
@@ -536,95 +442,6 @@ TEST_F(SavedGameTest, SaveThatFailsHalfwayKeepsTheOldFile) {
   EXPECT_FALSE(written);
   EXPECT_TRUE(readFileBytes(path("a.gam")) == oldFile);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The commands, with a scripted user
-
-TEST_F(SavedGameTest, SaveCommandProposesTheGamesFileAndAddsTheExtension) {
-  ScriptedHost host;
-  fillSampleGame(20);
-  const Bytes saved = serialized();
-  host.answerFile(path("mine"));
-  saveGameCommand();
-
-  ASSERT_EQ(host.fileRequests.size(), 1u);
-  const FileChooserRequest& request = host.fileRequests[0];
-  EXPECT_TRUE(request.save);
-  EXPECT_EQ(request.defaultName, "Vexalune.gam");
-  EXPECT_EQ(request.defaultExtension, ".gam");
-  EXPECT_TRUE(request.confirmOverwrite);
-  ASSERT_EQ(request.filters.size(), 2u);
-  EXPECT_EQ(request.filters[0].name, "Save Games (*.gam)");
-  EXPECT_EQ(request.filters[0].pattern, "*.gam");
-  EXPECT_EQ(request.filters[1].name, "All Files (*.*)");
-  EXPECT_TRUE(host.messages.empty());
-
-  resetGameState();
-  ASSERT_EQ(loadSavedGame(path("mine.gam")).outcome, LoadOutcome::kLoaded);
-  EXPECT_TRUE(serialized() == saved);
-}
-
-TEST_F(SavedGameTest, CancelledChoosersDoNothing) {
-  ScriptedHost host;
-  fillSampleGame(21);
-  const uLong before = gameChecksum();
-  host.answerFile(std::nullopt);
-  saveGameCommand();
-  host.answerFile(std::nullopt);
-  loadGameCommand();
-  EXPECT_EQ(host.fileRequests.size(), 2u);
-  EXPECT_FALSE(host.fileRequests[1].save);
-  EXPECT_EQ(host.fileRequests[1].defaultName, "");
-  EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(gameChecksum(), before);
-  EXPECT_TRUE(fs::is_empty(dir_));
-}
-
-TEST_F(SavedGameTest, LoadCommandLoadsQuietlyOrSaysWhyNot) {
-  fillSampleGame(22);
-  const Bytes good = serialized();
-  ASSERT_TRUE(writeSavedGame(path("good.gam")));
-  Bytes foreign = good;
-  foreign[0] = 'v';
-  writeFileBytes(path("foreign.gam"), foreign.data(), foreign.size());
-  Bytes ranged = good;
-  ranged[kCurrentPlayerOffset] = 9;
-  writeFileBytes(path("ranged.gam"), ranged.data(), ranged.size());
-  writeFileBytes(path("short.gam"), good.data(), 5000);
-  runAnotherGame();
-  const uLong before = gameChecksum();
-
-  ScriptedHost host;
-  for (const char* name : {"foreign.gam", "ranged.gam", "short.gam", "missing.gam"}) {
-    host.answerFile(path(name));
-    loadGameCommand();
-  }
-  ASSERT_EQ(host.messages.size(), 4u);
-  EXPECT_EQ(host.messages[0].text, "Not an VORQUENDALITHSAR game file!");
-  EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
-  EXPECT_NE(host.messages[1].text.find("current player"), std::string::npos);
-  EXPECT_NE(host.messages[2].text.find("incomplete or damaged"), std::string::npos);
-  EXPECT_NE(host.messages[3].text.find("could not be opened"), std::string::npos);
-  EXPECT_EQ(gameChecksum(), before);
-
-  host.answerFile(path("good.gam"));
-  loadGameCommand();
-  EXPECT_EQ(host.messages.size(), 4u);
-  EXPECT_TRUE(serialized() == good);
-  EXPECT_EQ(Session.gameRunning, 1);
-}
-
-TEST_F(SavedGameTest, SaveCommandSaysSoWhenTheFileCannotBeWritten) {
-  fillSampleGame(16);
-  const uLong before = gameChecksum();
-  ScriptedHost host;
-  host.answerFile(path("no such folder/game.gam"));
-  saveGameCommand();
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].text.find("could not be saved"), std::string::npos);
-  EXPECT_FALSE(fs::exists(path("no such folder")));
-  EXPECT_EQ(gameChecksum(), before);
 }
 
 }  // namespace

@@ -9,3 +9,7 @@ class EventsDialog : public Dialog {
 
   explicit EventsDialog(const char* text);
 };
+
+// One step of GameMode 4: shows the next message for currentPlayer in the Events dialog, or
+// returns to returnMode when there is none left.
+void showEvents();

@@ -1,4 +1,4 @@
-#include "shell/new_game_dialog.h"
+#include "dialogs/new_game_dialog.h"
 
 #include <gtest/gtest.h>
 

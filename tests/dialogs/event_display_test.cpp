@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/events_dialog.h"
 #include "rules/event_queue.h"
-#include "rules/events_dialog.h"
 #include "support/game_fixture.h"
 #include "support/scripted_host.h"
 

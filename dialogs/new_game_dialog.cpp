@@ -1,9 +1,9 @@
-#include "shell/new_game_dialog.h"
+#include "dialogs/new_game_dialog.h"
 
 #include <cstring>
 #include <vector>
 
-#include "shell/preferences.h"
+#include "state/preferences.h"
 
 namespace {
 

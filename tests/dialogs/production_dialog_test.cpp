@@ -1,4 +1,4 @@
-#include "shell/production_dialog.h"
+#include "dialogs/production_dialog.h"
 
 #include <gtest/gtest.h>
 

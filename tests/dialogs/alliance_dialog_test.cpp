@@ -1,4 +1,4 @@
-#include "rules/alliance_dialog.h"
+#include "dialogs/alliance_dialog.h"
 
 #include <gtest/gtest.h>
 

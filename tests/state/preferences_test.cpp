@@ -1,5 +1,5 @@
 // The preferences file, in a temporary working directory.
-#include "shell/preferences.h"
+#include "state/preferences.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "shell/preferences.h"
+#include "state/preferences.h"
 
 #include <cstdio>
 #include <cstring>

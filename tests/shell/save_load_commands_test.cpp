@@ -1,0 +1,123 @@
+#include "shell/save_load_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "state/saved_game.h"
+#include "support/game_fixture.h"
+#include "support/sample_game.h"
+#include "support/scripted_host.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Byte offset of the current player in a saved game, counted by hand from the file layout.
+constexpr size_t kCurrentPlayerOffset = 20 + 308224 + 252 + 6 + 1;
+
+class SaveLoadCommandsTest : public GameTest {
+ protected:
+  std::string path(const std::string& name) const { return folder_.path(name); }
+
+  // Another game in the tables, so that a load that wrongly applied anything would show.
+  void runAnotherGame() {
+    resetGameState();
+    fillSampleGame(99);
+    Session.gameRunning = 0;
+    Session.cursorX = 3;
+  }
+
+  TempFolder folder_;
+  const std::string& dir_ = folder_.dir();
+};
+
+TEST_F(SaveLoadCommandsTest, SaveCommandProposesTheGamesFileAndAddsTheExtension) {
+  ScriptedHost host;
+  fillSampleGame(20);
+  const Bytes saved = serialized();
+  host.answerFile(path("mine"));
+  saveGameCommand();
+
+  ASSERT_EQ(host.fileRequests.size(), 1u);
+  const FileChooserRequest& request = host.fileRequests[0];
+  EXPECT_TRUE(request.save);
+  EXPECT_EQ(request.defaultName, "Vexalune.gam");
+  EXPECT_EQ(request.defaultExtension, ".gam");
+  EXPECT_TRUE(request.confirmOverwrite);
+  ASSERT_EQ(request.filters.size(), 2u);
+  EXPECT_EQ(request.filters[0].name, "Save Games (*.gam)");
+  EXPECT_EQ(request.filters[0].pattern, "*.gam");
+  EXPECT_EQ(request.filters[1].name, "All Files (*.*)");
+  EXPECT_TRUE(host.messages.empty());
+
+  resetGameState();
+  ASSERT_EQ(loadSavedGame(path("mine.gam")).outcome, LoadOutcome::kLoaded);
+  EXPECT_TRUE(serialized() == saved);
+}
+
+TEST_F(SaveLoadCommandsTest, CancelledChoosersDoNothing) {
+  ScriptedHost host;
+  fillSampleGame(21);
+  const uLong before = gameChecksum();
+  host.answerFile(std::nullopt);
+  saveGameCommand();
+  host.answerFile(std::nullopt);
+  loadGameCommand();
+  EXPECT_EQ(host.fileRequests.size(), 2u);
+  EXPECT_FALSE(host.fileRequests[1].save);
+  EXPECT_EQ(host.fileRequests[1].defaultName, "");
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(gameChecksum(), before);
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(SaveLoadCommandsTest, LoadCommandLoadsQuietlyOrSaysWhyNot) {
+  fillSampleGame(22);
+  const Bytes good = serialized();
+  ASSERT_TRUE(writeSavedGame(path("good.gam")));
+  Bytes foreign = good;
+  foreign[0] = 'v';
+  writeFileBytes(path("foreign.gam"), foreign.data(), foreign.size());
+  Bytes ranged = good;
+  ranged[kCurrentPlayerOffset] = 9;
+  writeFileBytes(path("ranged.gam"), ranged.data(), ranged.size());
+  writeFileBytes(path("short.gam"), good.data(), 5000);
+  runAnotherGame();
+  const uLong before = gameChecksum();
+
+  ScriptedHost host;
+  for (const char* name : {"foreign.gam", "ranged.gam", "short.gam", "missing.gam"}) {
+    host.answerFile(path(name));
+    loadGameCommand();
+  }
+  ASSERT_EQ(host.messages.size(), 4u);
+  EXPECT_EQ(host.messages[0].text, "Not an VORQUENDALITHSAR game file!");
+  EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
+  EXPECT_NE(host.messages[1].text.find("current player"), std::string::npos);
+  EXPECT_NE(host.messages[2].text.find("incomplete or damaged"), std::string::npos);
+  EXPECT_NE(host.messages[3].text.find("could not be opened"), std::string::npos);
+  EXPECT_EQ(gameChecksum(), before);
+
+  host.answerFile(path("good.gam"));
+  loadGameCommand();
+  EXPECT_EQ(host.messages.size(), 4u);
+  EXPECT_TRUE(serialized() == good);
+  EXPECT_EQ(Session.gameRunning, 1);
+}
+
+TEST_F(SaveLoadCommandsTest, SaveCommandSaysSoWhenTheFileCannotBeWritten) {
+  fillSampleGame(16);
+  const uLong before = gameChecksum();
+  ScriptedHost host;
+  host.answerFile(path("no such folder/game.gam"));
+  saveGameCommand();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("could not be saved"), std::string::npos);
+  EXPECT_FALSE(fs::exists(path("no such folder")));
+  EXPECT_EQ(gameChecksum(), before);
+}
+
+}  // namespace
