@@ -10,6 +10,7 @@
 #include "shell/game_window.h"
 #include "shell/map_screen.h"
 #include "shell/mode_loop.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "state/game_state.h"
 #include "toolkit/gtk_host.h"
@@ -18,8 +19,6 @@ static_assert(kLeftButton == GLUT_LEFT_BUTTON && kButtonDown == GLUT_DOWN && kBu
 
 namespace {
 
-constexpr int kWindowWidth = 639;
-constexpr int kWindowHeight = 479;
 constexpr const char* kWindowTitle = "Vorquendalithsar";
 
 GtkHost gtkHost;
@@ -31,6 +30,8 @@ void onDisplay() {
 
 void onReshape(int w, int h) {
   h = recordReshape(w, h);
+  // The size the window gets at the next start; a full screen is not a size the player chose.
+  if (!settings().fullScreen) setWindowSize(w, h);
   ReshapeProjection(w, h);
 }
 
@@ -84,7 +85,8 @@ int main() {
   GameMode = kModeMap;
   returnMode = kModeMap;
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(kWindowWidth, kWindowHeight);
+  const int startWidth = settings().windowWidth, startHeight = settings().windowHeight;
+  glutInitWindowSize(startWidth, startHeight);
   glutInitWindowPosition(0, 0);
   gameWindowHandle = glutCreateWindow(kWindowTitle);
 
@@ -97,9 +99,10 @@ int main() {
   glutPassiveMotionFunc(onMotion);
   glutKeyboardFunc(onKeyboard);
 
-  windowWidth = kWindowWidth;
-  windowHeight = kWindowHeight;
-  InitOpenGl(kWindowWidth, kWindowHeight);
+  windowWidth = startWidth;
+  windowHeight = startHeight;
+  InitOpenGl(startWidth, startHeight);
+  if (settings().fullScreen) glutFullScreen();
   softwareRenderer = isSoftwareRenderer(RendererName()) ? 1 : 0;
 
   void* display = nullptr;
@@ -108,6 +111,8 @@ int main() {
   gtkHost.attachGameWindow(display, window);
   gtkHost.onWindowClosed(repaintAfterDialog);
   setHost(&gtkHost);
+  // Every way out of the program passes std::exit, which runs this.
+  std::atexit(saveSettingsIfChanged);
 
   glutMainLoop();
   return 0;

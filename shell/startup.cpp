@@ -2,6 +2,7 @@
 
 #include "dialogs/send_fleet_dialog.h"
 #include "rules/event_queue.h"
+#include "shell/settings.h"
 #include "state/game_rand.h"
 #include "state/game_state.h"
 #include "state/preferences.h"
@@ -12,4 +13,5 @@ void initialiseProgramState() {
   initGameSession();
   seedGameRand();
   loadPreferences();
+  loadSettings();
 }

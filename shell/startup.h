@@ -3,5 +3,6 @@
 
 // In order: the event walk of GameMode 4 cleared, the send-fleet request at its defaults, the
 // session's start-up values, the random generator seeded (the only seeding of the program),
-// then the preferences file read over the names, types and options.
+// then the preferences file read over the names, types and options, and the settings file
+// of the additions read.
 void initialiseProgramState();

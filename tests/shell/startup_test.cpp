@@ -6,6 +6,7 @@
 
 #include "dialogs/send_fleet_dialog.h"
 #include "rules/event_queue.h"
+#include "shell/settings.h"
 #include "state/preferences.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
@@ -49,6 +50,13 @@ TEST_F(StartupTest, WithoutAPreferencesFileTheDefaultsHold) {
   EXPECT_STREQ(PlayerNames[8], "Doraperem");
   EXPECT_EQ(PlayerType[0], 1);
   EXPECT_EQ(packOptionFlags(), 0);
+}
+
+TEST_F(StartupTest, ReadsTheSettingsFile) {
+  std::ofstream(kSettingsFile) << "[Autosave]\nEnabled=false\n";
+  initialiseProgramState();
+  EXPECT_FALSE(autosaveEnabled());
+  resetSettings();
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+#include "shell/settings.h"
+
+#include <glib.h>
+
+#include <cstdio>
+
+#include "state/atomic_file.h"
+
+namespace {
+
+constexpr const char* kMessagesGroup = "Messages";
+constexpr const char* kAutosaveGroup = "Autosave";
+constexpr const char* kWindowGroup = "Window";
+
+Settings current;
+Settings asRead;         // what the file held when it was read
+bool fileFound = false;  // the file existed when it was read (readable or not)
+
+// Owns a GKeyFile and the GError of the last call.
+struct KeyFile {
+  GKeyFile* file = g_key_file_new();
+  ~KeyFile() { g_key_file_free(file); }
+  // Starts again from an empty key file (what a failed load left is not used).
+  void clear() {
+    g_key_file_free(file);
+    file = g_key_file_new();
+  }
+  KeyFile() = default;
+  KeyFile(const KeyFile&) = delete;
+  KeyFile& operator=(const KeyFile&) = delete;
+};
+
+struct Error {
+  GError* error = nullptr;
+  ~Error() { clear(); }
+  Error() = default;
+  Error(const Error&) = delete;
+  Error& operator=(const Error&) = delete;
+  void clear() { g_clear_error(&error); }
+  bool missingKey() const {
+    return g_error_matches(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_KEY_NOT_FOUND) ||
+           g_error_matches(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_GROUP_NOT_FOUND);
+  }
+};
+
+void complain(const std::string& path, const char* what, const char* detail) {
+  std::fprintf(stderr, "vorquendalithsar: %s: %s (%s); the default is used.\n", path.c_str(), what,
+               detail);
+}
+
+void readBool(GKeyFile* file, const std::string& path, const char* group, const char* key,
+              bool& value) {
+  Error e;
+  const gboolean read = g_key_file_get_boolean(file, group, key, &e.error);
+  if (!e.error) {
+    value = read != FALSE;
+    return;
+  }
+  if (!e.missingKey()) complain(path, key, e.error->message);
+}
+
+void readSide(GKeyFile* file, const std::string& path, const char* key, int& value) {
+  Error e;
+  const gint read = g_key_file_get_integer(file, kWindowGroup, key, &e.error);
+  if (e.error) {
+    if (!e.missingKey()) complain(path, key, e.error->message);
+    return;
+  }
+  if (read < kMinWindowSide || read > kMaxWindowSide) {
+    complain(path, key, "out of range");
+    return;
+  }
+  value = read;
+}
+
+}  // namespace
+
+const Settings& settings() {
+  return current;
+}
+
+bool showRoundMessagesInOneReport() {
+  return current.oneReportPerRound;
+}
+void setShowRoundMessagesInOneReport(bool on) {
+  current.oneReportPerRound = on;
+}
+bool autosaveEnabled() {
+  return current.autosave;
+}
+void setAutosaveEnabled(bool on) {
+  current.autosave = on;
+}
+void setWindowSize(int width, int height) {
+  if (width < kMinWindowSide || width > kMaxWindowSide || height < kMinWindowSide ||
+      height > kMaxWindowSide)
+    return;
+  current.windowWidth = width;
+  current.windowHeight = height;
+}
+void setFullScreen(bool on) {
+  current.fullScreen = on;
+}
+
+void resetSettings() {
+  current = Settings{};
+  asRead = current;
+  fileFound = false;
+}
+
+void loadSettingsFrom(const std::string& path) {
+  resetSettings();
+  KeyFile kf;
+  Error e;
+  if (!g_key_file_load_from_file(kf.file, path.c_str(), G_KEY_FILE_NONE, &e.error)) {
+    fileFound = !g_error_matches(e.error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
+    if (fileFound)
+      std::fprintf(stderr,
+                   "vorquendalithsar: %s cannot be read (%s); the default settings are used.\n",
+                   path.c_str(), e.error->message);
+    return;
+  }
+  fileFound = true;
+  readBool(kf.file, path, kMessagesGroup, "OneReportPerRound", current.oneReportPerRound);
+  readBool(kf.file, path, kAutosaveGroup, "Enabled", current.autosave);
+  readSide(kf.file, path, "Width", current.windowWidth);
+  readSide(kf.file, path, "Height", current.windowHeight);
+  readBool(kf.file, path, kWindowGroup, "FullScreen", current.fullScreen);
+  asRead = current;
+}
+
+bool saveSettingsTo(const std::string& path) {
+  KeyFile kf;
+  {
+    // Keep what the player wrote beside our keys; a damaged old file is simply replaced.
+    Error ignored;
+    if (!g_key_file_load_from_file(kf.file, path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &ignored.error))
+      kf.clear();
+  }
+  g_key_file_set_boolean(kf.file, kMessagesGroup, "OneReportPerRound", current.oneReportPerRound);
+  g_key_file_set_boolean(kf.file, kAutosaveGroup, "Enabled", current.autosave);
+  g_key_file_set_integer(kf.file, kWindowGroup, "Width", current.windowWidth);
+  g_key_file_set_integer(kf.file, kWindowGroup, "Height", current.windowHeight);
+  g_key_file_set_boolean(kf.file, kWindowGroup, "FullScreen", current.fullScreen);
+  gsize length = 0;
+  gchar* text = g_key_file_to_data(kf.file, &length, nullptr);
+  const bool written = text && writeFileAtomically(path, text, length);
+  g_free(text);
+  if (!written) {
+    std::fprintf(stderr, "vorquendalithsar: the settings could not be written to %s.\n",
+                 path.c_str());
+    return false;
+  }
+  asRead = current;
+  fileFound = true;
+  return true;
+}
+
+void loadSettings() {
+  loadSettingsFrom(kSettingsFile);
+}
+
+bool saveSettings() {
+  return saveSettingsTo(kSettingsFile);
+}
+
+void saveSettingsIfChanged() {
+  if (fileFound && current == asRead) return;
+  saveSettings();
+}

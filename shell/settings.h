@@ -1,0 +1,63 @@
+// The settings of the game's additions (the round's messages in one report, autosave, the
+// window), kept in kSettingsFile in the working folder as a GLib key file. The preferences
+// file of the new game dialog is a separate file and keeps its own layout.
+//
+//   [Messages]  OneReportPerRound=false
+//   [Autosave]  Enabled=true
+//   [Window]    Width=639  Height=479  FullScreen=false
+#pragma once
+
+#include <string>
+
+constexpr const char* kSettingsFile = "vorquendalithsar.ini";
+
+constexpr int kDefaultWindowWidth = 639;
+constexpr int kDefaultWindowHeight = 479;
+// A window size read from the file outside these bounds is not used.
+constexpr int kMinWindowSide = 100;
+constexpr int kMaxWindowSide = 16384;
+
+struct Settings {
+  // "Show each round's messages in one report": the round's messages of a human come in one
+  // scrollable dialog instead of one box each.
+  bool oneReportPerRound = false;
+  // The game is written to the autosave file at the start of each human turn.
+  bool autosave = true;
+  // The window's size when it is not full screen, and whether it is.
+  int windowWidth = kDefaultWindowWidth;
+  int windowHeight = kDefaultWindowHeight;
+  bool fullScreen = false;
+
+  bool operator==(const Settings&) const = default;
+};
+
+// The settings in use. Start-up reads them with loadSettings(); the program writes them back
+// with saveSettingsIfChanged() when it ends.
+const Settings& settings();
+
+// Each setting's accessor. A change is kept for the next saveSettingsIfChanged().
+bool showRoundMessagesInOneReport();
+void setShowRoundMessagesInOneReport(bool on);
+bool autosaveEnabled();
+void setAutosaveEnabled(bool on);
+void setWindowSize(int width, int height);
+void setFullScreen(bool on);
+
+// Reads kSettingsFile. A missing file gives the defaults; a file that is not a key file gives
+// the defaults and a message on stderr; a value that cannot be read gives that setting's
+// default and a message on stderr. Keys the game does not know are left alone.
+void loadSettings();
+void loadSettingsFrom(const std::string& path);
+
+// Writes the settings in use to kSettingsFile (atomically: a failed write leaves the old file).
+// Comments and keys of the old file that the game does not know are kept. False, with a
+// message on stderr, when the file could not be written.
+bool saveSettings();
+bool saveSettingsTo(const std::string& path);
+
+// Writes kSettingsFile when a setting changed since it was read, or when there was no file
+// yet. A damaged file is not overwritten unless a setting changed.
+void saveSettingsIfChanged();
+
+// The defaults, as if no file had been read (tests).
+void resetSettings();
