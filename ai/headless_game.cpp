@@ -6,6 +6,7 @@
 #include "ai/computer_turn.h"
 #include "rules/end_turn.h"
 #include "rules/new_game.h"
+#include "rules/standings.h"
 
 namespace {
 
@@ -154,26 +155,8 @@ HeadlessResult playHeadlessGame(const HeadlessSettings& settings,
 }
 
 Standing standingOf(int slot) {
-  Standing s;
-  if (!isPlayerSlot(slot)) return s;
-  for (int x = 0; x <= maxX; ++x)
-    for (int y = 0; y <= maxY; ++y)
-      for (int z = 0; z <= maxZ; ++z) {
-        const int sector = sectorNumber(x, y, z);
-        const SectorView& v = Galaxy[sector][0];
-        if (v.hasPlanet && v.owner == slot) {
-          ++s.planets;
-          s.production += truncToInt(v.production);
-        }
-        s.fighters += v.fleets[slot + 1].fighters;
-        s.destroyers += v.fleets[slot + 1].destroyers;
-        for (const FleetSlot& f : TransitTable[sector])
-          if (f.owner == slot) {
-            s.fighters += f.fighters;
-            s.destroyers += f.destroyers;
-          }
-      }
-  return s;
+  const SlotFigures f = trueFigures(slot);
+  return {f.planets, static_cast<int32_t>(f.production), f.fighters, f.destroyers};
 }
 
 uint64_t hashGameState() {

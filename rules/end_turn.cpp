@@ -8,6 +8,7 @@
 #include "rules/fleets.h"
 #include "rules/production.h"
 #include "rules/random_events.h"
+#include "rules/standings.h"
 #include "rules/world_support.h"
 #include "state/game_state.h"
 
@@ -133,6 +134,8 @@ void runRoundStep() {
   shiftHistory();
   updateKnowledge();
   checkVictory();
+  // What each human knows at the end of the round goes into the overview's history.
+  recordRoundSamples();
 }
 
 }  // namespace

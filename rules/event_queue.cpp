@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "state/game_state.h"
+#include "state/round_history.h"
 
 void appendEvent(int& counter, uint8_t mask, const char* format, ...) {
   // Entries past 999 belong to the farewells (or lie outside the queue): a full round drops
@@ -71,6 +72,18 @@ int nextEventFor(int slot) {
   }
 }
 
+// Keeps the message just taken in the log of every human who reads it now. With "Unknown
+// Teritory" off the round's report at slot 0's turn is read by every human at the screen; a
+// human whose own bit the entry carries reads it again at its own turn and is logged then.
+void logForReaders(const EventMessage& entry, const char* text) {
+  const int c = currentPlayer;
+  if (c < kConfigurableSlots && PlayerType[c] == kHumanPlayer)
+    logShownMessage(roundNumber, c, text);
+  if (Options.unknownTeritory || c != 0) return;
+  for (int h = 1; h < kConfigurableSlots; ++h)
+    if (PlayerType[h] == kHumanPlayer && !meantFor(entry, h)) logShownMessage(roundNumber, h, text);
+}
+
 }  // namespace
 
 const char* takeNextEvent() {
@@ -87,6 +100,7 @@ const char* takeNextEvent() {
   const size_t length = entryLength(entry);
   std::memcpy(d.lastText, entry.text, length);
   d.lastText[length] = '\0';
+  logForReaders(entry, d.lastText);
   return d.lastText;
 }
 

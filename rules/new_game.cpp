@@ -6,6 +6,7 @@
 #include "rules/world_support.h"
 #include "state/game_rand.h"
 #include "state/game_state.h"
+#include "state/round_history.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ void generateGalaxy() {
   roundNumber = 0;
   Session.gameRunning = 1;
   clearTables();
+  clearRoundHistory();
   setDefaultPlans();
   placePlanets();
   setAutoMoveDefaults();

@@ -1,8 +1,10 @@
 #include "shell/save_load_commands.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "state/round_history.h"
 #include "state/saved_game.h"
 #include "toolkit/dialog.h"
 
@@ -28,14 +30,24 @@ void saveGameCommand() {
   std::optional<std::string> path = chooseFile(savedGameChooser(true));
   if (!path) return;
   // The old file stays whatever happens; the player must know the game was not kept.
-  if (!writeSavedGame(*path)) messageBox("The game could not be saved to " + *path + ".", kCaption);
+  if (!writeSavedGame(*path)) {
+    messageBox("The game could not be saved to " + *path + ".", kCaption);
+    return;
+  }
+  // The history is an addition beside the game: the game is kept even when it is not.
+  if (!writeRoundHistoryFor(*path))
+    std::fprintf(stderr, "vorquendalithsar: the history could not be written to %s\n",
+                 historyPathFor(*path).c_str());
 }
 
 bool loadGameCommand() {
   std::optional<std::string> path = chooseFile(savedGameChooser(false));
   if (!path) return false;
   LoadResult result = loadSavedGame(*path);
-  if (result.outcome == LoadOutcome::kLoaded) return true;
+  if (result.outcome == LoadOutcome::kLoaded) {
+    loadRoundHistoryFor(*path);
+    return true;
+  }
   messageBox(loadFailureMessage(result, *path), kCaption);
   return false;
 }

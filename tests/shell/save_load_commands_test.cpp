@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "state/round_history.h"
 #include "state/saved_game.h"
 #include "support/game_fixture.h"
 #include "support/sample_game.h"
@@ -118,6 +119,48 @@ TEST_F(SaveLoadCommandsTest, SaveCommandSaysSoWhenTheFileCannotBeWritten) {
   EXPECT_NE(host.messages[0].text.find("could not be saved"), std::string::npos);
   EXPECT_FALSE(fs::exists(path("no such folder")));
   EXPECT_EQ(gameChecksum(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveLoadCommandsTest, TheHistoryTravelsBesideTheGameAndLeavesItsFormatAlone) {
+  ScriptedHost host;
+  fillSampleGame(21);
+  const Bytes plain = serialized();
+  clearRoundHistory();
+  HistorySample sample;
+  sample.round = 4;
+  sample.viewer = 1;
+  sample.slots[2].planets = 6;
+  recordHistorySample(sample);
+  logShownMessage(4, 1, "seen in round 4");
+  host.answerFile(path("war"));
+  saveGameCommand();
+  ASSERT_TRUE(fs::exists(path("war.gam.history")));
+  // The saved game is the same bytes with or without a history.
+  resetGameState();
+  ASSERT_EQ(loadSavedGame(path("war.gam")).outcome, LoadOutcome::kLoaded);
+  EXPECT_TRUE(serialized() == plain);
+
+  clearRoundHistory();
+  host.answerFile(path("war.gam"));
+  EXPECT_TRUE(loadGameCommand());
+  ASSERT_EQ(GameHistory.samples.size(), 1u);
+  EXPECT_EQ(GameHistory.samples[0], sample);
+  ASSERT_EQ(GameHistory.messages.size(), 1u);
+  EXPECT_EQ(GameHistory.messages[0].text, "seen in round 4");
+
+  // A game without its history loads with an empty one.
+  fs::remove(path("war.gam.history"));
+  host.answerFile(path("war.gam"));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(loadGameCommand());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("history"), std::string::npos);
+  EXPECT_TRUE(GameHistory.samples.empty());
+  EXPECT_TRUE(GameHistory.messages.empty());
+  EXPECT_TRUE(host.messages.empty());
 }
 
 }  // namespace
