@@ -10,6 +10,7 @@
 #include "shell/game_window.h"
 #include "shell/map_screen.h"
 #include "shell/save_load_commands.h"
+#include "shell/version.h"
 #include "state/game_state.h"
 
 namespace {
@@ -103,6 +104,7 @@ AboutDialog::AboutDialog() : Dialog("", 207, 235) {
   add(ControlKind::Label, -1, "Programming: the founding team", {20, 85, 167, 10});
   add(ControlKind::Label, -1, "Planet images: made by the game itself", {20, 100, 167, 10});
   add(ControlKind::Label, -1, "Thanks to every player who tried it", {20, 130, 167, 10});
+  add(ControlKind::Label, -1, "Version " VQ_VERSION, {20, 160, 167, 10});
   add(ControlKind::PushButton, kIdOk, "OK", {78, 205, 50, 14}).isDefault = true;
 }
 

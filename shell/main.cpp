@@ -1,17 +1,21 @@
 // Start-up: the game state, the preferences, GTK, the one GLUT window and the mode loop.
 #include <GL/freeglut.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "dialogs/events_dialog.h"
 #include "dialogs/send_fleet_dialog.h"
 #include "render/gl_setup.h"
 #include "rules/event_queue.h"
+#include "shell/command_line.h"
 #include "shell/game_window.h"
 #include "shell/map_screen.h"
 #include "shell/mode_loop.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "shell/user_files.h"
 #include "state/game_state.h"
 #include "toolkit/gtk_host.h"
 
@@ -65,17 +69,45 @@ void setUpModeLoop() {
 
 }  // namespace
 
-// The game takes no arguments: GTK and GLUT get a fixed program name only.
-int main() {
-  initialiseProgramState();
+// The arguments are the game's own (see usageText()): GTK and GLUT get a fixed program name
+// only.
+int main(int argc, char** argv) {
+  const CommandLine line = parseCommandLine(argc, argv);
+  switch (line.action) {
+    case StartAction::Help:
+      std::fputs(usageText().c_str(), stdout);
+      return 0;
+    case StartAction::Version:
+      std::fputs(versionText().c_str(), stdout);
+      return 0;
+    case StartAction::BadArgument:
+      std::fprintf(stderr, "vorquendalithsar: unknown argument '%s'\n%s", line.badArgument.c_str(),
+                   usageText().c_str());
+      return 2;
+    case StartAction::Play:
+      break;
+  }
+  // From the desktop menu the game works in the user's data folder, before it reads a file.
+  std::string folderProblem;
+  const bool folderReady = !line.desktop || enterUserFilesFolder(&folderProblem);
+  if (folderReady) initialiseProgramState();
 
   // GTK first: it must pick its X11 backend before GLUT opens the display. Its own name keeps
   // its hidden windows from carrying the game's title.
   char dialogsName[] = "vorquendalithsar-dialogs";
   char* dialogArgs[] = {dialogsName, nullptr};
-  int argc = 1;
-  char** argv = dialogArgs;
-  initGtkHost(&argc, &argv);
+  argc = 1;
+  argv = dialogArgs;
+  const bool gtkReady = initGtkHost(&argc, &argv);
+  if (!folderReady) {
+    // Started from the menu there is no terminal to read: the message is shown as well.
+    std::fprintf(stderr, "vorquendalithsar: %s\n", folderProblem.c_str());
+    if (gtkReady) {
+      setHost(&gtkHost);
+      messageBox(folderProblem, kWindowTitle);
+    }
+    return 1;
+  }
 
   currentPlayer = 0;
   char programName[] = "vorquendalithsar";

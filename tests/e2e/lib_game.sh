@@ -89,9 +89,10 @@ same_game_picture() {
     same_region "$1" "$2" "${PANEL_AREA[@]}"
 }
 
-# Starts the game in GAME_DIR and waits for its window; sets GAME_WINDOW, GAME_X, GAME_Y.
+# Starts the game (BINARY [ARG..]) in GAME_DIR and waits for its window; sets GAME_WINDOW,
+# GAME_X, GAME_Y.
 start_game_window() {
-  game_start "$1"
+  game_start "$@"
   GAME_WINDOW=$(game_window 60) || fail "the game window did not appear"
   local info
   info=$(xwininfo -id "$GAME_WINDOW")

@@ -4,7 +4,7 @@
 # Source this file; call x_cleanup (or let the EXIT trap do it) to stop what was started.
 #
 #   x_start [--wm]             starts Xvfb on a free display, sets DISPLAY
-#   game_start BINARY          starts the game in GAME_DIR, sets GAME_PID
+#   game_start BINARY [ARG..]  starts the game in GAME_DIR, sets GAME_PID
 #   game_window [SECONDS]      prints the id of the game window once it is mapped
 #   game_running               true while the game process lives
 #   dialog_window [SECONDS]    prints the id of a dialog, message box or menu of the game
@@ -80,8 +80,9 @@ x_start() {
 game_start() {
   local binary
   binary=$(readlink -f "$1")
+  shift
   [ -x "$binary" ] || fail "no game binary at $binary"
-  (cd "$GAME_DIR" && exec "$binary") >"$E2E_TMP/game.log" 2>&1 &
+  (cd "$GAME_DIR" && exec "$binary" "$@") >"$E2E_TMP/game.log" 2>&1 &
   GAME_PID=$!
 }
 

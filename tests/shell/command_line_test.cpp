@@ -1,0 +1,202 @@
+// The program's arguments, its version and the folder of its files when started from the menu.
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "shell/command_menu.h"
+#include "shell/user_files.h"
+#include "support/temp_dir.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CommandLine parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "vorquendalithsar");
+  return parseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CommandLineTest, EachArgumentLeadsToItsAction) {
+  struct Case {
+    std::vector<const char*> args;
+    StartAction action;
+    bool desktop;
+    const char* bad;
+  };
+  const Case cases[] = {
+      {{}, StartAction::Play, false, ""},
+      {{"--desktop"}, StartAction::Play, true, ""},
+      {{"--desktop", "--desktop"}, StartAction::Play, true, ""},
+      {{"--help"}, StartAction::Help, false, ""},
+      {{"--version"}, StartAction::Version, false, ""},
+      {{"--desktop", "--version"}, StartAction::Version, true, ""},
+      // The first of several decides, as a user reading left to right expects.
+      {{"--version", "--help"}, StartAction::Version, false, ""},
+      {{"--help", "--bogus"}, StartAction::Help, false, ""},
+      {{"--bogus", "--help"}, StartAction::BadArgument, false, "--bogus"},
+      // Near misses of the known options are unknown: no prefixes, no single dash, no case.
+      {{"--hel"}, StartAction::BadArgument, false, "--hel"},
+      {{"-help"}, StartAction::BadArgument, false, "-help"},
+      {{"--Version"}, StartAction::BadArgument, false, "--Version"},
+      {{"--desktop="}, StartAction::BadArgument, false, "--desktop="},
+      {{""}, StartAction::BadArgument, false, ""},
+      {{"save.gam"}, StartAction::BadArgument, false, "save.gam"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* a : c.args) shown += std::string("[") + a + "]";
+    SCOPED_TRACE(shown);
+    const CommandLine line = parse(c.args);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.desktop, c.desktop);
+    EXPECT_EQ(line.badArgument, c.bad);
+  }
+}
+
+// The version written in the project() line of the top CMakeLists.txt.
+std::string projectVersion() {
+  std::ifstream in(std::string(VQ_SOURCE_DIR) + "/CMakeLists.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::smatch m;
+  const std::string all = text.str();
+  EXPECT_TRUE(std::regex_search(all, m, std::regex(R"(project\(\w+ VERSION ([0-9.]+))")));
+  return m.size() > 1 ? m[1].str() : std::string("?");
+}
+
+TEST(CommandLineTest, VersionAndAboutShowTheProjectVersion) {
+  const std::string version = projectVersion();
+  EXPECT_EQ(versionText(), "vorquendalithsar " + version + "\n");
+  AboutDialog about;
+  int found = 0;
+  for (const ControlSpec& c : about.controls())
+    if (c.text == "Version " + version) ++found;
+  EXPECT_EQ(found, 1);
+}
+
+TEST(CommandLineTest, UsageNamesEveryOption) {
+  const std::string usage = usageText();
+  EXPECT_EQ(usage.rfind("Usage: vorquendalithsar ", 0), 0u);
+  for (const char* option : {"--desktop", "--help", "--version", "XDG_DATA_HOME"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST(UserFilesTest, FolderFollowsTheDataHomeOrTheHome) {
+  struct Case {
+    const char* dataHome;
+    const char* home;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/x/data", "/home/ann", "/x/data/vorquendalithsar"},
+      {"/x/data/", "/home/ann", "/x/data/vorquendalithsar"},
+      {"/x/data//", nullptr, "/x/data/vorquendalithsar"},
+      {"/", "/home/ann", "/vorquendalithsar"},
+      // Unset, empty or relative data homes fall back to the home's .local/share.
+      {nullptr, "/home/ann", "/home/ann/.local/share/vorquendalithsar"},
+      {"", "/home/ann", "/home/ann/.local/share/vorquendalithsar"},
+      {"data", "/home/ann/", "/home/ann/.local/share/vorquendalithsar"},
+      {nullptr, "/", "/.local/share/vorquendalithsar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dataHome ? c.dataHome : "(unset)") + " " +
+                 (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(userFilesFolder(c.dataHome, c.home), c.folder);
+  }
+}
+
+TEST(UserFilesTest, WithoutAUsableHomeTheAccountsHomeIsUsed) {
+  const std::string fromAccount = userFilesFolder(nullptr, nullptr);
+  EXPECT_EQ(userFilesFolder(nullptr, "relative/home"), fromAccount);
+  EXPECT_EQ(userFilesFolder("", ""), fromAccount);
+  if (!fromAccount.empty()) {
+    EXPECT_EQ(fromAccount.front(), '/');
+    EXPECT_NE(fromAccount.find("/.local/share/vorquendalithsar"), std::string::npos);
+  }
+}
+
+class EnterFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+      const char* value = std::getenv(name);
+      saved.push_back({name, value ? value : "", value != nullptr});
+    }
+  }
+  void TearDown() override {
+    for (const Saved& s : saved) s.set ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
+  }
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  TempWorkingDir work;
+  TempFolder folder;
+};
+
+TEST_F(EnterFolderTest, MakesTheMissingFoldersAndWorksInThem) {
+  const fs::path home = fs::path(folder.dir()) / "home";
+  fs::create_directory(home);
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  std::string error;
+  ASSERT_TRUE(enterUserFilesFolder(&error)) << error;
+  const fs::path expected = home / ".local" / "share" / "vorquendalithsar";
+  EXPECT_TRUE(fs::is_directory(expected));
+  EXPECT_EQ(fs::current_path(), expected);
+  // A plain file name now lands in the folder, not in the home or the old working folder.
+  std::ofstream("High.dat") << "x";
+  EXPECT_TRUE(fs::exists(expected / "High.dat"));
+  EXPECT_FALSE(fs::exists(home / "High.dat"));
+  EXPECT_FALSE(fs::exists(work.path() / "High.dat"));
+  // The folders made are the user's own.
+  struct stat info;
+  ASSERT_EQ(stat(expected.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(EnterFolderTest, AnExistingFolderIsUsedAsItIs) {
+  const fs::path data = fs::path(folder.dir()) / "data";
+  fs::create_directories(data / "vorquendalithsar");
+  std::ofstream(data / "vorquendalithsar" / "High.dat") << "kept";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  std::string error;
+  ASSERT_TRUE(enterUserFilesFolder(&error)) << error;
+  EXPECT_EQ(fs::current_path(), data / "vorquendalithsar");
+  std::ifstream in("High.dat");
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "kept");
+}
+
+TEST_F(EnterFolderTest, AFileInTheWayIsReportedAndTheWorkingFolderStays) {
+  const fs::path data = fs::path(folder.dir()) / "data";
+  fs::create_directories(data);
+  for (const fs::path& blocker : {data / "vorquendalithsar", data})  // the folder, a parent
+  {
+    SCOPED_TRACE(blocker.string());
+    fs::remove_all(data);
+    fs::create_directories(blocker.parent_path());
+    std::ofstream(blocker) << "not a folder";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::string error;
+    EXPECT_FALSE(enterUserFilesFolder(&error));
+    EXPECT_NE(error.find(blocker == data ? data.string() : blocker.string()), std::string::npos)
+        << error;
+    EXPECT_EQ(fs::current_path(), work.path());
+  }
+}
+
+}  // namespace
