@@ -2,7 +2,8 @@
 # Started with --desktop (as the menu entry does) the game keeps its files in
 # ${XDG_DATA_HOME:-~/.local/share}/vorquendalithsar, made when missing, and nothing in the
 # working folder or the home folder itself; started without it, in the working folder.
-# The preferences file, written by a new game, stands for all of them.
+# The preferences file, written by a new game, stands for all of them; whatever else a run
+# writes (the settings file, say) must land in the same place.
 # Arguments: the game binary, the build folder.
 BUILD_DIR=$2
 TEST_NAME=desktop_files
@@ -43,8 +44,8 @@ rm -rf "$XDG_DATA_HOME"
 )
 [ -f "$E2E_TMP/subshell-done" ] || fail "the run without XDG_DATA_HOME failed"
 [ -f "$HOME/.local/share/vorquendalithsar/$PREFS" ] || fail "no $PREFS in ~/.local/share"
-[ "$(files_below home)" = "home/.local/share/vorquendalithsar/$PREFS" ] ||
-  fail "files in the home besides the preferences: $(files_below home)"
+outside=$(files_below home | grep -v "^home/.local/share/vorquendalithsar/[^/]*$")
+[ -z "$outside" ] || fail "files in the home outside the game's folder: $outside"
 [ -z "$(files_below work)" ] || fail "files in the working folder: $(files_below work)"
 [ -e "$XDG_DATA_HOME" ] && fail "the unset data home was made"
 
