@@ -8,11 +8,29 @@
 #include "state/game_rand.h"
 #include "state/game_state.h"
 
+namespace {
+
+class GameBattleRandom : public BattleRandom {
+ public:
+  int draw() override { return gameRand(); }
+};
+
+}  // namespace
+
+BattleRandom& gameBattleRandom() {
+  static GameBattleRandom random;
+  return random;
+}
+
 int32_t hitRoll(int32_t n, float t, int8_t c) {
+  return hitRoll(n, t, c, gameBattleRandom());
+}
+
+int32_t hitRoll(int32_t n, float t, int8_t c, BattleRandom& random) {
   const int64_t base = truncToInt(static_cast<float>(n) * t);
   int64_t count = 0;
   for (int i = 0; i < 10; ++i) {
-    const int draw = gameRand() % 200;
+    const int draw = random.draw() % 200;
     if (draw <= c) ++count;
   }
   return truncToInt(static_cast<double>(count * base / 10 + 1));
@@ -20,7 +38,10 @@ int32_t hitRoll(int32_t n, float t, int8_t c) {
 
 float defenseFactor(int sector, float attackerTL) {
   if (sector < 0 || sector >= kSectorCount) return 1.0f;
-  const SectorView& v = Galaxy[sector][0];
+  return defenseFactor(Galaxy[sector][0], attackerTL);
+}
+
+float defenseFactor(const SectorView& v, float attackerTL) {
   const int32_t blocks = v.defenses / 5;
   // A destroyed planet's sector may have a tech level of 0 or below: no defenses let all
   // through, any defenses stop all but the least.
@@ -38,10 +59,14 @@ float defenseFactor(int x, int y, int z, float attackerTL) {
 }
 
 int32_t surgeBonus(int sector, int k) {
-  if (sector < 0 || sector >= kSectorCount || k < 0 || k >= kFleetSides) return 0;
-  const SectorView& v = Galaxy[sector][0];
+  if (sector < 0 || sector >= kSectorCount) return 0;
+  return surgeBonus(Galaxy[sector][0], Galaxy[sector][1], k);
+}
+
+int32_t surgeBonus(const SectorView& v, const SectorView& roundAgo, int k) {
+  if (k < 0 || k >= kFleetSides) return 0;
   const int32_t now = strengthOf(v.fleets[k]);
-  const int32_t before = strengthOf(Galaxy[sector][1].fleets[k]);
+  const int32_t before = strengthOf(roundAgo.fleets[k]);
   if (now <= before) return 0;
   const int garrison = fleetIndexOf(v.owner);
   int32_t g = before > 100 ? before : 100;
@@ -77,35 +102,48 @@ void appendFleetLines(char (&text)[kEventTextSize], const SectorView& v) {
   }
 }
 
-// The battle in one sector: its sides, who defends, and the report's mask.
+// The battle in one sector: its sides, who defends, and the report's mask. It fights on `here`
+// (the sector now) and reads `roundAgo` (the sector one round ago); it writes messages and
+// knowledge only when it is given a message counter.
 class Battle {
  public:
-  explicit Battle(int sector)
-      : s_(sector), v_(Galaxy[sector][0]), o_(v_.owner), garrison_(fleetIndexOf(o_)) {
+  Battle(SectorView& here, const SectorView& roundAgo, BattleRandom& random, int* counter)
+      : v_(here),
+        before_(roundAgo),
+        random_(random),
+        counter_(counter),
+        o_(v_.owner),
+        garrison_(fleetIndexOf(o_)) {
     const int ally = isPlayerSlot(o_) ? allyOf(o_) : -1;
     a_ = ally >= 0 ? ally + 1 : 0;
   }
 
-  void resolve(int& counter);
+  // The game's battle: the report and the knowledge of those who saw it.
+  void resolve(int sector);
+  // The fight alone, when there are enemies: false when there are none.
+  bool fightIfHostile();
 
  private:
   bool defending(int k) const { return k == garrison_ || k == a_; }
   int32_t damage(int target, int32_t hits, float aTL, float tTL) const;
   int countEnemies();
-  void writeHeader(int& counter);
-  void fightRound(int& counter);
+  void writeHeader();
+  void fightRound();
   int chooseTarget(int k) const;
-  void attack(int k, int target, int& counter);
+  void attack(int k, int target);
   void studyWrecks(float targetTL, int damage);
-  void bombard(const Fleet& attacker, float aTL, float& targetTL, int32_t strike, int& counter);
+  void bombard(const Fleet& attacker, float aTL, float& targetTL, int32_t strike);
+  void fight();
   void cleanUp();
   void changeOwner();
   void captureTech(int winner);
-  void writeResult(int& counter);
-  void shareIntelligence() const;
+  void writeResult();
+  void shareIntelligence(int sector) const;
 
-  int s_;
   SectorView& v_;
+  const SectorView& before_;
+  BattleRandom& random_;
+  int* counter_;  // the round step's message counter; null when nothing is reported
   int o_;
   int garrison_;  // fleets index of the planet owner's side, -1 where there is none
   int a_ = 0;     // fleets index of the owner's ally; 0 (the neutral side) when it has none
@@ -128,7 +166,7 @@ int Battle::countEnemies() {
   return n;
 }
 
-void Battle::writeHeader(int& counter) {
+void Battle::writeHeader() {
   char text[kEventTextSize] = "";
   if (!v_.hasPlanet)
     appendText(text, "There is a battle in Deep Space.\nInvolving the following fleets.\n");
@@ -140,15 +178,15 @@ void Battle::writeHeader(int& counter) {
     appendText(text, "There is a battle on %ss Planet %s. \nInvolving the following fleets.\n",
                playerName(o_), v_.name);
   appendFleetLines(text, v_);
-  appendEvent(counter, mask_, "%s", text);
+  appendEvent(*counter_, mask_, "%s", text);
 }
 
-void Battle::fightRound(int& counter) {
+void Battle::fightRound() {
   for (int k = 0; k < kFleetSides; ++k) {
     const Fleet& f = v_.fleets[k];
     if (!present(f)) continue;
-    const int draw = gameRand() % 10 + 1;
-    scores_[k] = truncToInt(draw * f.techLevel) + surgeBonus(s_, k);
+    const int draw = random_.draw() % 10 + 1;
+    scores_[k] = truncToInt(draw * f.techLevel) + surgeBonus(v_, before_, k);
   }
   for (int i = 0; i < kFleetSides; ++i) {
     int32_t best = 0;
@@ -166,7 +204,7 @@ void Battle::fightRound(int& counter) {
     if (strengthOf(v_.fleets[k]) <= 0) continue;
     const int target = chooseTarget(k);
     if (target < 0) return;  // only allies left: the round is over for everybody
-    attack(k, target, counter);
+    attack(k, target);
   }
 }
 
@@ -190,7 +228,7 @@ int Battle::chooseTarget(int k) const {
 
 void Battle::studyWrecks(float targetTL, int damage) {
   const double pTL = v_.techLevel;
-  const int draw = gameRand() % 10;
+  const int draw = random_.draw() % 10;
   const int64_t divisor = int64_t{truncToInt(pTL)} * 1000;
   double studied;
   if (divisor == 0) {
@@ -198,15 +236,14 @@ void Battle::studyWrecks(float targetTL, int damage) {
   } else {
     studied = pTL + (targetTL - pTL) * static_cast<double>(int64_t{draw} * damage) /
                         static_cast<double>(divisor);
-    if (studied < 1.0) studied = Galaxy[s_][1].techLevel + 1.0;
+    if (studied < 1.0) studied = before_.techLevel + 1.0;
     if (studied > targetTL) studied = targetTL;
   }
   v_.techLevel = studied;
   if (garrison_ >= 0) v_.fleets[garrison_].techLevel = studied;
 }
 
-void Battle::bombard(const Fleet& attacker, float aTL, float& targetTL, int32_t strike,
-                     int& counter) {
+void Battle::bombard(const Fleet& attacker, float aTL, float& targetTL, int32_t strike) {
   const int64_t left = int64_t{v_.defenses} - int64_t{5} * strike;
   if (left >= 0) {
     v_.defenses = static_cast<int32_t>(left);
@@ -218,7 +255,7 @@ void Battle::bombard(const Fleet& attacker, float aTL, float& targetTL, int32_t 
   targetTL = static_cast<float>(v_.techLevel);
   v_.production -= aTL * attacker.destroyers * 0.02;
   if (v_.techLevel < 1.0) {
-    appendEvent(counter, mask_, "Planet %s was destroyed in the battle!", v_.name);
+    if (counter_) appendEvent(*counter_, mask_, "Planet %s was destroyed in the battle!", v_.name);
     copyText(v_.name, "Deep Space");
     targetTL = 1.0f;
     v_.hasPlanet = 0;
@@ -230,10 +267,10 @@ void Battle::bombard(const Fleet& attacker, float aTL, float& targetTL, int32_t 
 // Ships lost by the target to `hits`; the planet's defenses shield its defending side.
 int32_t Battle::damage(int target, int32_t hits, float aTL, float tTL) const {
   const int32_t raw = truncToInt(hits / tTL);
-  return defending(target) ? truncToInt(defenseFactor(s_, aTL) * raw) : raw;
+  return defending(target) ? truncToInt(defenseFactor(v_, aTL) * raw) : raw;
 }
 
-void Battle::attack(int k, int target, int& counter) {
+void Battle::attack(int k, int target) {
   Fleet& attacker = v_.fleets[k];
   Fleet& t = v_.fleets[target];
   if (attacker.combatRate == 0) attacker.combatRate = 1;
@@ -241,13 +278,13 @@ void Battle::attack(int k, int target, int& counter) {
   float tTL = static_cast<float>(t.techLevel);
 
   const int32_t lost =
-      damage(target, hitRoll(attacker.fighters, aTL, attacker.combatRate), aTL, tTL);
+      damage(target, hitRoll(attacker.fighters, aTL, attacker.combatRate, random_), aTL, tTL);
   if (lost > 0) {
     if (target != garrison_ && v_.techLevel < tTL) studyWrecks(tTL, lost);
     t.fighters -= lost;
   }
   if (t.fighters < 0) {
-    const int draw = gameRand() % 10;
+    const int draw = random_.draw() % 10;
     t.destroyers += static_cast<int32_t>(int64_t{draw} * t.fighters / 10);
     t.fighters = 0;
     if (t.destroyers < 0) t.destroyers = 0;
@@ -255,9 +292,10 @@ void Battle::attack(int k, int target, int& counter) {
 
   const int32_t strike = truncToInt(truncToInt(attacker.destroyers * attacker.techLevel) / tTL);
   if (strike <= 0) return;
-  if (v_.hasPlanet && !defending(k)) bombard(attacker, aTL, tTL, strike, counter);
+  if (v_.hasPlanet && !defending(k)) bombard(attacker, aTL, tTL, strike);
 
-  t.destroyers -= damage(target, hitRoll(attacker.destroyers, aTL, attacker.combatRate), aTL, tTL);
+  t.destroyers -=
+      damage(target, hitRoll(attacker.destroyers, aTL, attacker.combatRate, random_), aTL, tTL);
   if (t.destroyers < 0) {
     if (t.fighters > 0) t.fighters += t.destroyers;
     t.destroyers = 0;
@@ -314,11 +352,11 @@ void Battle::changeOwner() {
   if (v_.hasPlanet) captureTech(winner);
 }
 
-void Battle::writeResult(int& counter) {
+void Battle::writeResult() {
   char text[kEventTextSize] = "";
   if (v_.owner < 0) {
     appendText(text, "%s stays neutral.\nFollowing Fleets remain:\n", v_.name);
-  } else if (v_.owner == Galaxy[s_][1].owner) {
+  } else if (v_.owner == before_.owner) {
     appendText(text, "%s keeps  %s\nFollowing Fleets remain:\n", playerName(v_.owner), v_.name);
   } else {
     appendText(text, "%s conquests %s\nFollowing Fleets remain:\n", playerName(v_.owner), v_.name);
@@ -328,29 +366,41 @@ void Battle::writeResult(int& counter) {
     v_.morale = morale;
   }
   appendFleetLines(text, v_);
-  appendEvent(counter, mask_, "%s", text);
+  appendEvent(*counter_, mask_, "%s", text);
 }
 
-void Battle::shareIntelligence() const {
+void Battle::shareIntelligence(int sector) const {
   for (int p = 0; p < kPlayerSlots; ++p) {
     if (!(mask_ & (1u << p))) continue;
-    Intel[s_][p] = v_;
-    Intel[s_][p].infoAge = 0;
+    Intel[sector][p] = v_;
+    Intel[sector][p].infoAge = 0;
   }
 }
 
-void Battle::resolve(int& counter) {
-  setEventMask(counter, 0);
+// Two combat rounds, the clean-up and the change of owner.
+void Battle::fight() {
+  fightRound();
+  fightRound();
+  cleanUp();
+  changeOwner();
+}
+
+bool Battle::fightIfHostile() {
+  n_ = countEnemies();
+  if (n_ == 0) return false;
+  fight();
+  return true;
+}
+
+void Battle::resolve(int sector) {
+  setEventMask(*counter_, 0);
   n_ = countEnemies();
   if (n_ == 0) return;
   if (!Options.unknownTeritory) mask_ = 1;
-  writeHeader(counter);
-  fightRound(counter);
-  fightRound(counter);
-  cleanUp();
-  changeOwner();
-  writeResult(counter);
-  shareIntelligence();
+  writeHeader();
+  fight();
+  writeResult();
+  shareIntelligence(sector);
 }
 
 }  // namespace
@@ -359,7 +409,13 @@ void resolveBattles(int& messageCounter) {
   for (int x = 0; x <= maxX; ++x)
     for (int y = 0; y <= maxY; ++y)
       for (int z = 0; z <= maxZ; ++z) {
-        Battle battle(sectorNumber(x, y, z));
-        battle.resolve(messageCounter);
+        const int sector = sectorNumber(x, y, z);
+        Battle battle(Galaxy[sector][0], Galaxy[sector][1], gameBattleRandom(), &messageCounter);
+        battle.resolve(sector);
       }
+}
+
+bool fightBattle(SectorView& here, const SectorView& roundAgo, BattleRandom& random) {
+  Battle battle(here, roundAgo, random, nullptr);
+  return battle.fightIfHostile();
 }

@@ -41,14 +41,50 @@ double transferredTech(double planetTL, float fT, float pT, int32_t fighters) {
   return next;
 }
 
+}  // namespace
+
+int travelTurnsBetween(int sx, int sy, int sz, int dx, int dy, int dz, double techLevel) {
+  const int squares = (sx - dx) * (sx - dx) + (sy - dy) * (sy - dy) + (sz - dz) * (sz - dz);
+  const float d = static_cast<float>(std::sqrt(static_cast<double>(squares)));
+  return travelTurns(d, techLevel < 1.0 ? 1.0 : techLevel);
+}
+
+void joinArrivingShips(Fleet& g, const FleetSlot& slot) {
+  const int32_t a = strengthOf(slot);
+  const int32_t e = strengthOf(g);
+  g.fighters += slot.fighters;
+  g.destroyers += slot.destroyers;
+  const int64_t total = static_cast<int64_t>(a) + e;
+  if (total != 0) {
+    g.techLevel = (e * g.techLevel + a * slot.techLevel) / static_cast<double>(total);
+    int64_t rate =
+        (static_cast<int64_t>(slot.combatRate) * a + static_cast<int64_t>(g.combatRate) * e) /
+        total;
+    g.combatRate = static_cast<int8_t>(rate);
+  }
+}
+
+void syncGarrison(SectorView& here) {
+  const int garrison = fleetIndexOf(here.owner);
+  if (!here.hasPlanet || garrison < 0) return;
+  here.fleets[garrison].combatRate = here.combatRate;
+  here.fleets[garrison].techLevel = here.techLevel;
+  here.fleets[garrison].owner = here.owner;
+}
+
+void floorFleetTechLevels(SectorView& here) {
+  for (Fleet& f : here.fleets)
+    if (f.techLevel < 1.0) f.techLevel = 1.0;
+}
+
+namespace {
+
 void arrive(int sector, FleetSlot& slot, int& messageCounter) {
   const int q = slot.owner;
   const int index = fleetIndexOf(q);
   if (index < 0) return;  // an owner byte that names no side: the fleet cannot land anywhere
   SectorView& here = Galaxy[sector][0];
   Fleet& g = here.fleets[index];
-  const int32_t a = strengthOf(slot);
-  const int32_t e = strengthOf(g);
 
   if (g.fighters != 0 || g.destroyers != 0) {
     uint8_t fog = isPlayerSlot(q) ? static_cast<uint8_t>(1u << q) : 0;
@@ -69,16 +105,7 @@ void arrive(int sector, FleetSlot& slot, int& messageCounter) {
     }
   }
 
-  g.fighters += slot.fighters;
-  g.destroyers += slot.destroyers;
-  const int64_t total = static_cast<int64_t>(a) + e;
-  if (total != 0) {
-    g.techLevel = (e * g.techLevel + a * slot.techLevel) / static_cast<double>(total);
-    int64_t rate =
-        (static_cast<int64_t>(slot.combatRate) * a + static_cast<int64_t>(g.combatRate) * e) /
-        total;
-    g.combatRate = static_cast<int8_t>(rate);
-  }
+  joinArrivingShips(g, slot);
   slot.fighters = 0;
   slot.destroyers = 0;
 }
@@ -91,13 +118,10 @@ void launchFleet(int sx, int sy, int sz, int dx, int dy, int dz, int fighters, i
   const int source = sectorNumber(sx, sy, sz);
   const int destination = sectorNumber(dx, dy, dz);
 
-  const int squares = (sx - dx) * (sx - dx) + (sy - dy) * (sy - dy) + (sz - dz) * (sz - dz);
-  const float d = static_cast<float>(std::sqrt(static_cast<double>(squares)));
-
   SectorView& v = Intel[source][p];
   Fleet& k = v.fleets[p + 1];
   if (k.techLevel < 1.0) k.techLevel = 1.0;
-  const int turns = travelTurns(d, k.techLevel);
+  const int turns = travelTurnsBetween(sx, sy, sz, dx, dy, dz, k.techLevel);
 
   // A destination whose slots are all in flight takes nothing from the source: the ships
   // would be lost otherwise. The player's own copy is still refreshed below.
@@ -138,18 +162,9 @@ void moveFleets(int& messageCounter) {
 
   for (int x = 0; x <= maxX; ++x)
     for (int y = 0; y <= maxY; ++y)
-      for (int z = 0; z <= maxZ; ++z) {
-        SectorView& here = Galaxy[sectorNumber(x, y, z)][0];
-        const int garrison = fleetIndexOf(here.owner);
-        if (!here.hasPlanet || garrison < 0) continue;
-        here.fleets[garrison].combatRate = here.combatRate;
-        here.fleets[garrison].techLevel = here.techLevel;
-        here.fleets[garrison].owner = here.owner;
-      }
+      for (int z = 0; z <= maxZ; ++z) syncGarrison(Galaxy[sectorNumber(x, y, z)][0]);
 
   for (int x = 0; x <= maxX; ++x)
     for (int y = 0; y <= maxY; ++y)
-      for (int z = 0; z <= maxZ; ++z)
-        for (Fleet& f : Galaxy[sectorNumber(x, y, z)][0].fleets)
-          if (f.techLevel < 1.0) f.techLevel = 1.0;
+      for (int z = 0; z <= maxZ; ++z) floorFleetTechLevels(Galaxy[sectorNumber(x, y, z)][0]);
 }

@@ -566,4 +566,53 @@ TEST_F(BattleTest, ALongReportIsCutToItsEntry) {
   EXPECT_EQ(EventQueue[2].text[0], '\0');
 }
 
+// A random source that plays back a script, like the game's scripted generator.
+class ScriptedBattleRandom : public BattleRandom {
+ public:
+  explicit ScriptedBattleRandom(std::vector<int> values) : values_(std::move(values)) {}
+  int draw() override { return next_ < values_.size() ? values_[next_++] : 0; }
+  size_t drawn() const { return next_; }
+
+ private:
+  std::vector<int> values_;
+  size_t next_ = 0;
+};
+
+TEST_F(BattleTest, AFightOnACopyEndsAsTheGamesBattleAndTouchesNothingOfTheGame) {
+  // The bombardment case: a planet destroyed and conquered, with draws of every kind.
+  Options.unknownTeritory = 1;
+  planet(1, 1.25, 10);
+  side(2, 1, 0, 1.25, 30);
+  side(3, 0, 50, 2.0, 50);
+  settle();
+  Draws d;
+  d.add(0).add(9).hits(kHit).hits(kMiss).add(5);
+
+  SectorView copy = sector();
+  const SectorView roundAgo = Galaxy[kSector][1];
+  ScriptedBattleRandom random(d.values);
+  scriptGameRand({});
+  EXPECT_TRUE(fightBattle(copy, roundAgo, random));
+  EXPECT_EQ(gameRandDrawCount(), 0);  // the game's generator is not touched
+  EXPECT_EQ(random.drawn(), d.values.size());
+  EXPECT_EQ(EventQueue[0].text[0], '\0');
+  EXPECT_EQ(Intel[kSector][2].owner, 0);
+  EXPECT_EQ(sector().hasPlanet, 1);  // the game's sector is as it was
+
+  fight(d);
+  EXPECT_NE(copy.morale, sector().morale);  // the report's capture morale is the game's alone
+  copy.morale = sector().morale;
+  EXPECT_EQ(std::memcmp(&copy, &sector(), sizeof copy), 0);
+}
+
+TEST_F(BattleTest, AFightOnACopyWithoutEnemiesChangesNothing) {
+  planet(1, 1.0);
+  side(2, 10, 0, 1.0, 30);
+  SectorView copy = sector();
+  ScriptedBattleRandom random({});
+  EXPECT_FALSE(fightBattle(copy, Galaxy[kSector][1], random));
+  EXPECT_EQ(random.drawn(), 0u);
+  EXPECT_EQ(std::memcmp(&copy, &sector(), sizeof copy), 0);
+}
+
 }  // namespace

@@ -1,0 +1,202 @@
+// The forecast of the send-fleet screen: the arrival round and the chance to take a planet.
+#include "rules/fleet_forecast.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ai/headless_game.h"
+#include "rules/fleets.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+constexpr int kSender = 0;
+constexpr int kEnemy = 1;
+constexpr int kAlly = 2;
+
+class FleetForecastTest : public GameTest {
+ protected:
+  static constexpr int kSource = 123;  // (1, 2, 3)
+  static constexpr int kTarget = 456;  // (4, 5, 6)
+
+  void SetUp() override {
+    GameTest::SetUp();
+    PlayerType[kSender] = kHumanPlayer;
+    PlayerType[kEnemy] = kBlade;
+    PlayerType[kAlly] = kBlade;
+    roundNumber = 7;
+    // The sender's own ships at the source, in the game and in its own knowledge.
+    for (SectorView* v : {&Galaxy[kSource][0], &Intel[kSource][kSender]}) {
+      v->hasPlanet = 1;
+      v->owner = kSender;
+      Fleet& own = v->fleets[kSender + 1];
+      own.fighters = 5000;
+      own.destroyers = 100;
+      own.techLevel = 1.0;
+      own.combatRate = 50;
+    }
+    for (int s = 0; s < kSectorCount; ++s)
+      for (int p = 0; p < kPlayerSlots; ++p) Intel[s][p].owner = kOwnerNone;
+  }
+
+  // The target as the sender knows it: a planet of `owner` with a garrison.
+  SectorView& knownPlanet(int8_t owner, int fighters, int destroyers, int defenses = 0) {
+    SectorView& v = Intel[kTarget][kSender];
+    v = SectorView{};
+    v.hasPlanet = 1;
+    v.owner = owner;
+    v.techLevel = 1.0;
+    v.combatRate = 100;
+    v.defenses = defenses;
+    Fleet& g = v.fleets[owner + 1];
+    g.fighters = fighters;
+    g.destroyers = destroyers;
+    g.techLevel = 1.0;
+    g.combatRate = 100;
+    return v;
+  }
+
+  FleetForecast forecast(int fighters, int destroyers, int target = kTarget) {
+    return forecastFleet(kSender, kSource, target, fighters, destroyers);
+  }
+};
+
+// --- the arrival round -------------------------------------------------------------------------
+
+struct ArrivalCase {
+  int target;        // sector number
+  double techLevel;  // of the sender's ships at the source, as it knows them
+  int32_t expected;  // roundNumber is 7
+};
+
+class ArrivalRoundTest : public FleetForecastTest,
+                         public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(ArrivalRoundTest, IsTheRoundOfTheRoundStepThatBringsTheFleet) {
+  const ArrivalCase& c = GetParam();
+  Intel[kSource][kSender].fleets[kSender + 1].techLevel = c.techLevel;
+  EXPECT_EQ(forecast(10, 0, c.target).arrivalRound, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArrivalRoundTest,
+    ::testing::Values(ArrivalCase{223, 1.0, 8},     // distance 1: one turn
+                      ArrivalCase{233, 1.0, 9},     // sqrt(2) at 1.0: two turns
+                      ArrivalCase{233, 1.5, 8},     // sqrt(2) at 1.5: one turn
+                      ArrivalCase{123, 1.0, 8},     // the same sector: the next round step too
+                      ArrivalCase{423, 1.0, 10},    // distance 3 at 1.0: three turns
+                      ArrivalCase{423, 3.0, 8},     // exactly one turn at 3.0, not two
+                      ArrivalCase{423, 0.0, 10},    // a level below 1.0 travels at 1.0
+                      ArrivalCase{999, 1.0, 20}));  // sqrt(8² + 7² + 6²) = 12.2: 13 turns
+
+TEST_F(FleetForecastTest, TheArrivalRoundIsTheRoundTheLaunchedFleetArrivesIn) {
+  for (int target : {123, 223, 233, 999}) {
+    SCOPED_TRACE(target);
+    resetGameState();
+    SetUp();
+    const int32_t expected = forecast(10, 0, target).arrivalRound;
+    currentPlayer = kSender;
+    launchFleet(1, 2, 3, sectorX(target), sectorY(target), sectorZ(target), 10, 0);
+    // The round steps: roundNumber goes up, then the fleets move.
+    int32_t arrived = -1;
+    for (int step = 0; step < 20 && arrived < 0; ++step) {
+      roundNumber += 1;
+      int counter = 0;
+      moveFleets(counter);
+      if (Galaxy[target][0].fleets[kSender + 1].fighters == (target == kSource ? 4990 + 10 : 10))
+        arrived = roundNumber;
+    }
+    EXPECT_EQ(arrived, expected);
+  }
+}
+
+// --- the chance to take a planet ---------------------------------------------------------------
+
+TEST_F(FleetForecastTest, SureAndHopelessFightsGiveHundredAndZero) {
+  struct Case {
+    const char* what;
+    int8_t owner;
+    int garrison;  // fighters, tech level 1.0, combat rate 100
+    int fighters;  // sent, tech level 1.0, combat rate 50
+    int expected;
+  };
+  const Case cases[] = {
+      // One defending fighter hits at most twice; 1000 fighters kill it with their least hit.
+      {"cannot lose", kEnemy, 1, 1000, 100},
+      // One fighter kills at most two of 1000 in each of its attacks.
+      {"cannot win", kEnemy, 1000, 1, 0},
+      {"nobody defends", kOwnerNeutral, 0, 1, 100},
+      {"no ships sent", kOwnerNeutral, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    knownPlanet(c.owner, c.garrison, 0);
+    const FleetForecast f = forecast(c.fighters, 0);
+    EXPECT_TRUE(f.hasChance);
+    EXPECT_EQ(f.chancePercent, c.expected);
+  }
+}
+
+TEST_F(FleetForecastTest, AnEvenFightIsNeitherSureNorHopeless) {
+  // Two combat rounds against 100 fighters that hit more often than the attackers.
+  knownPlanet(kEnemy, 100, 0);
+  const int even = forecast(250, 0).chancePercent;
+  EXPECT_GT(even, 0);
+  EXPECT_LT(even, 100);
+  // More ships, better odds.
+  EXPECT_GT(forecast(400, 0).chancePercent, even);
+  EXPECT_LT(forecast(150, 0).chancePercent, even);
+  // The same numbers give the same chance.
+  EXPECT_EQ(forecast(250, 0).chancePercent, even);
+}
+
+TEST_F(FleetForecastTest, TheChanceComesFromWhatTheSenderKnows) {
+  knownPlanet(kEnemy, 1, 0);
+  // In truth the planet holds 100000 fighters, but the sender saw only one.
+  Galaxy[kTarget][0] = Intel[kTarget][kSender];
+  Galaxy[kTarget][0].fleets[kEnemy + 1].fighters = 100000;
+  EXPECT_EQ(forecast(1000, 0).chancePercent, 100);
+}
+
+TEST_F(FleetForecastTest, ThereIsNoChanceLineWhereThereIsNothingToTake) {
+  Alliance[kSender].partner = kAlly + 1;
+  Alliance[kAlly].partner = kSender + 1;
+  struct Case {
+    const char* what;
+    bool planet;
+    int8_t owner;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"deep space", false, kOwnerNone, false},      {"own planet", true, kSender, false},
+      {"ally's planet", true, kAlly, false},         {"enemy planet", true, kEnemy, true},
+      {"neutral planet", true, kOwnerNeutral, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    knownPlanet(c.owner, 10, 0);
+    Intel[kTarget][kSender].hasPlanet = c.planet ? 1 : 0;
+    EXPECT_EQ(forecast(10, 0).hasChance, c.expected);
+  }
+}
+
+TEST_F(FleetForecastTest, APlanetHiddenByTheFogHasNoChanceLine) {
+  Galaxy[kTarget][0].hasPlanet = 1;
+  Galaxy[kTarget][0].owner = kEnemy;
+  EXPECT_FALSE(forecast(10, 0).hasChance);
+}
+
+TEST_F(FleetForecastTest, NeitherDrawsFromTheGameNorChangesIt) {
+  knownPlanet(kEnemy, 100, 20, 50);
+  Galaxy[kTarget][0] = Intel[kTarget][kSender];
+  const uint64_t before = hashGameState();
+  scriptGameRand({});
+  const FleetForecast f = forecast(500, 20);
+  EXPECT_GT(f.chancePercent, 0);  // battles were fought, and won
+  EXPECT_LT(f.chancePercent, 100);
+  EXPECT_EQ(gameRandDrawCount(), 0);
+  EXPECT_EQ(hashGameState(), before);
+}
+
+}  // namespace
