@@ -1,6 +1,7 @@
 #include "dialogs/send_fleet_dialog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "state/game_state.h"
@@ -19,6 +20,7 @@ constexpr int kFieldW = 40;
 constexpr int kFieldH = 14;
 constexpr int kLabelW = 68;
 constexpr int kLabelH = 8;
+constexpr int kForecastW = 109;
 
 const char kNotANumber[] = "Please enter a whole number of ships.";
 
@@ -26,6 +28,21 @@ const char kNotANumber[] = "Please enter a whole number of ships.";
 template <size_t N>
 std::string boundedText(const char (&text)[N]) {
   return std::string(text, strnlen(text, N));
+}
+
+// The forecast for the fleet the map screen is sending: the current player's, from the
+// selected source to the selected target.
+SendFleetDialog::Forecast sessionForecast() {
+  const GameSession& s = Session;
+  for (int32_t digit : {s.sourceX, s.sourceY, s.sourceZ, s.targetX, s.targetY, s.targetZ})
+    if (digit < 0 || digit >= kGridSide) return {};
+  if (!isPlayerSlot(currentPlayer)) return {};
+  const int sender = currentPlayer;
+  const int source = sectorNumber(s.sourceX, s.sourceY, s.sourceZ);
+  const int target = sectorNumber(s.targetX, s.targetY, s.targetZ);
+  return [=](int fighters, int destroyers) {
+    return forecastFleet(sender, source, target, fighters, destroyers);
+  };
 }
 
 }  // namespace
@@ -55,6 +72,8 @@ SendFleetDialog::SendFleetDialog(const std::string& fromName, const std::string&
   field("Destroyers available:", 82, kDestroyersAvailableId, 82, true);
   field("Destroyers to send", 98, kDestroyersId, 95, false);
   spin("Spin2", kDestroyersSpinId, kDestroyersId, 93);
+  add(ControlKind::Label, kArrivalId, "", {kLabelX, 110, kForecastW, kLabelH});
+  add(ControlKind::Label, kChanceId, "", {kLabelX, 119, kForecastW, kLabelH});
   add(ControlKind::PushButton, kIdOk, "OK", {58, 130, 26, 14}).isDefault = true;
 }
 
@@ -73,7 +92,28 @@ void SendFleetDialog::onInit() {
   fillControls();
   setRange(kFightersSpinId, 0, fightersAvailable_);
   setRange(kDestroyersSpinId, 0, destroyersAvailable_);
+  showForecast();
   handlersEnabled_ = true;
+}
+
+std::string arrivalText(const FleetForecast& forecast) {
+  char text[48];
+  std::snprintf(text, sizeof text, "Arrives in round %d", forecast.arrivalRound);
+  return text;
+}
+
+std::string chanceText(const FleetForecast& forecast) {
+  if (!forecast.hasChance) return "";
+  char text[48];
+  std::snprintf(text, sizeof text, "Chance to take it: %d %%", forecast.chancePercent);
+  return text;
+}
+
+void SendFleetDialog::showForecast() {
+  if (!forecast_) return;
+  const FleetForecast forecast = forecast_(fightersToSend_, destroyersToSend_);
+  setText(kArrivalId, arrivalText(forecast));
+  setText(kChanceId, chanceText(forecast));
 }
 
 void SendFleetDialog::readFields() {
@@ -110,6 +150,7 @@ void SendFleetDialog::onEditChanged(int id) {
     value = available;
     fillControls();
   }
+  showForecast();
 }
 
 void SendFleetDialog::onOk() {
@@ -123,6 +164,7 @@ void runSendFleetDialog() {
   {
     SendFleetDialog dialog(boundedText(SendFleet.fromName), boundedText(SendFleet.toName),
                            fightersAvailable, destroyersAvailable);
+    dialog.setForecast(sessionForecast());
     // However the dialog closed (OK, Escape or the close box), its last values are taken.
     dialog.run();
     SendFleet.fightersToSend = std::clamp(dialog.fightersToSend(), 0, fightersAvailable);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "rules/fleet_forecast.h"
 #include "state/game_state.h"
 #include "toolkit/dialog.h"
 
@@ -27,7 +29,8 @@ void resetSendFleetRequest();
 void runSendFleetDialog();
 
 // "Send Fleet": two read-only names, the available counts and two numbers to send, each bound
-// to an up-down control limited to 0..available.
+// to an up-down control limited to 0..available. Below them two lines tell the arrival round
+// and the chance to take the target, when a forecast is given.
 class SendFleetDialog : public Dialog {
  public:
   static constexpr int kFromId = 1053;
@@ -38,9 +41,17 @@ class SendFleetDialog : public Dialog {
   static constexpr int kDestroyersId = 1013;
   static constexpr int kFightersSpinId = 1058;
   static constexpr int kDestroyersSpinId = 1059;
+  static constexpr int kArrivalId = 1060;  // "Arrives in round N"
+  static constexpr int kChanceId = 1061;   // "Chance to take it: NN %", or nothing
+
+  // The forecast for the numbers to send (fighters, destroyers).
+  using Forecast = std::function<FleetForecast(int, int)>;
 
   SendFleetDialog(const std::string& fromName, const std::string& toName, int fightersAvailable,
                   int destroyersAvailable);
+
+  // Without a forecast the two lines stay empty.
+  void setForecast(Forecast forecast) { forecast_ = std::move(forecast); }
 
   void onInit() override;
   void onEditChanged(int id) override;
@@ -56,10 +67,18 @@ class SendFleetDialog : public Dialog {
   void readFields();
   // Shows every value in its control.
   void fillControls();
+  // Shows the forecast for the numbers to send now.
+  void showForecast();
 
   std::string fromName_, toName_;
   int fightersAvailable_, destroyersAvailable_;
   int fightersToSend_ = 0;
   int destroyersToSend_ = 0;
   bool handlersEnabled_ = false;  // set at the end of onInit
+  Forecast forecast_;
 };
+
+// The two forecast lines for `forecast`: "Arrives in round N", and "Chance to take it: NN %"
+// or "" when there is nothing to take.
+std::string arrivalText(const FleetForecast& forecast);
+std::string chanceText(const FleetForecast& forecast);

@@ -193,4 +193,89 @@ TEST_F(SendFleetDialogTest, NamesWithoutTerminatorAreCutToTheirField) {
   });
 }
 
+// --- the arrival round and the chance to take the target ------------------------------------
+
+TEST(SendFleetForecastText, ReadsAsTheLinesOfTheDialog) {
+  FleetForecast f;
+  f.arrivalRound = 12;
+  EXPECT_EQ(arrivalText(f), "Arrives in round 12");
+  EXPECT_EQ(chanceText(f), "");  // nothing to take
+  f.hasChance = true;
+  f.chancePercent = 7;
+  EXPECT_EQ(chanceText(f), "Chance to take it: 7 %");
+  f.chancePercent = 100;
+  EXPECT_EQ(chanceText(f), "Chance to take it: 100 %");
+}
+
+TEST_F(SendFleetDialogTest, TheForecastFollowsTheNumbersToSend) {
+  // A stand-in forecast that shows which numbers it was asked about.
+  std::vector<std::pair<int, int>> asked;
+  auto forecast = [&asked](int fighters, int destroyers) {
+    asked.emplace_back(fighters, destroyers);
+    FleetForecast f;
+    f.arrivalRound = 30 + destroyers;
+    f.hasChance = true;
+    f.chancePercent = fighters;
+    return f;
+  };
+  SendFleetDialog dialog("Dirt", "Vulcan", 12, 3);
+  dialog.setForecast(forecast);
+  host_.onNextDialog([&](Dialog& d, ScriptedHost& h) {
+    for (int id : {D::kArrivalId, D::kChanceId})
+      EXPECT_EQ(d.declaration(id)->kind, ControlKind::Label) << id;  // read-only lines
+    EXPECT_EQ(d.text(D::kArrivalId), "Arrives in round 30");
+    EXPECT_EQ(d.text(D::kChanceId), "Chance to take it: 0 %");
+    h.type(d, D::kFightersId, "7");
+    EXPECT_EQ(d.text(D::kChanceId), "Chance to take it: 7 %");
+    h.spin(d, D::kDestroyersSpinId, 2);
+    EXPECT_EQ(d.text(D::kArrivalId), "Arrives in round 32");
+    h.type(d, D::kFightersId, "999");  // clamped to the 12 available before the forecast
+    EXPECT_EQ(d.text(D::kChanceId), "Chance to take it: 12 %");
+    d.onCommand(kIdOk);
+  });
+  dialog.run();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), std::make_pair(0, 0));
+  EXPECT_EQ(asked.back(), std::make_pair(12, 2));
+}
+
+TEST_F(SendFleetDialogTest, WithoutAForecastTheLinesStayEmpty) {
+  SendFleetDialog dialog("Dirt", "Vulcan", 12, 3);
+  host_.onNextDialog([](Dialog& d, ScriptedHost& h) {
+    h.type(d, D::kFightersId, "5");
+    EXPECT_EQ(d.text(D::kArrivalId), "");
+    EXPECT_EQ(d.text(D::kChanceId), "");
+    d.onCommand(kIdOk);
+  });
+  dialog.run();
+  EXPECT_EQ(dialog.fightersToSend(), 5);
+}
+
+TEST_F(SendFleetDialogTest, TheGameStepForecastsTheSelectedFleetOfTheCurrentPlayer) {
+  currentPlayer = 1;
+  roundNumber = 4;
+  Session.sourceX = 1, Session.sourceY = 2, Session.sourceZ = 3;
+  Session.targetX = 1, Session.targetY = 2, Session.targetZ = 5;  // distance 2
+  Intel[123][1].fleets[2].techLevel = 1.0;
+  SectorView& known = Intel[125][1];
+  known.hasPlanet = 1;
+  known.owner = kOwnerNeutral;  // no ships there: any fleet takes it
+  run([](Dialog& d, ScriptedHost& h) {
+    EXPECT_EQ(d.text(D::kArrivalId), "Arrives in round 6");
+    EXPECT_EQ(d.text(D::kChanceId), "Chance to take it: 0 %");
+    h.type(d, D::kFightersId, "1");
+    EXPECT_EQ(d.text(D::kChanceId), "Chance to take it: 100 %");
+    d.onCommand(kIdOk);
+  });
+}
+
+TEST_F(SendFleetDialogTest, WithoutASelectedSourceThereIsNoForecast) {
+  currentPlayer = 0;
+  Session.sourceX = -1;
+  run([](Dialog& d, ScriptedHost&) {
+    EXPECT_EQ(d.text(D::kArrivalId), "");
+    d.onCommand(kIdOk);
+  });
+}
+
 }  // namespace
