@@ -126,3 +126,10 @@ bool answerProposal(int proposer, int proposedPartner, int offered, int wanted) 
   }
   return gain > b;
 }
+
+void installComputerAllianceAnswer() {
+  setComputerAllianceAnswer([](const AllianceProposal& proposal) {
+    return answerProposal(proposal.proposer, proposal.partner + 1, proposal.offered,
+                          proposal.wanted);
+  });
+}

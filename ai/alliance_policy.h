@@ -6,3 +6,6 @@ void reviewAlliance();
 int choosePartner();
 // True when the computer slot proposedPartner - 1 accepts the proposal of `proposer`.
 bool answerProposal(int proposer, int proposedPartner, int offered, int wanted);
+// Makes the computer players answer the proposals made to their slots (by answerProposal).
+// The program and the headless games install it before any proposal.
+void installComputerAllianceAnswer();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ai/alliance_policy.h"
 #include "ai/computer_turn.h"
 #include "rules/end_turn.h"
 #include "rules/new_game.h"
@@ -75,6 +76,7 @@ const char* personalityName(uint8_t type) {
 
 void setUpHeadlessGame(const HeadlessSettings& settings) {
   resetGameState();
+  installComputerAllianceAnswer();
   for (int i = 0; i < 2 * kPlayerSlots; ++i) copyText(PlayerNames[i], kDefaultPlayerNames[i]);
   for (int p = 0; p < kConfigurableSlots; ++p) {
     PlayerType[p] = settings.personalities[p];

@@ -1,21 +1,55 @@
 #include "dialogs/alliance_dialog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "rules/alliances.h"
 #include "state/game_state.h"
 
 namespace {
 
 const char kNotANumber[] = "Please enter a whole number of percent.";
+constexpr const char* kAllianceCaption = "Alliance";
 
 int clampShare(int v) {
   return std::clamp(v, AllianceDialog::kMinShare, AllianceDialog::kMaxShare);
 }
 
+// Tells a human proposer how its proposal to slot `partner` went; computer proposers are told
+// nothing.
+void tellProposer(int proposer, int partner, ProposalOutcome outcome) {
+  if (!isPlayerSlot(proposer) || PlayerType[proposer] != kHumanPlayer) return;
+  const char* format = nullptr;
+  switch (outcome) {
+    case ProposalOutcome::kNotThisRound:
+      format = "%s cannot accept an Alliance this round!";
+      break;
+    case ProposalOutcome::kRefused:
+      format = "%s refuses the alliance!";
+      break;
+    case ProposalOutcome::kAccepted:
+      format = "%s accepts the alliance!";
+      break;
+    case ProposalOutcome::kNotProposed:
+      return;
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, format, playerName(partner));
+  messageBox(text, kAllianceCaption, MessageButtons::Ok);
+}
+
 }  // namespace
+
+bool askHumanPartner(const AllianceProposal& proposal) {
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "%s,\n%s offers you an Alliance. He wants %d%% of your production. And he "
+                "offers you %d%% of his production.\nDo you accept?",
+                playerName(proposal.partner), playerName(proposal.proposer), proposal.wanted,
+                proposal.offered);
+  return messageBox(text, kAllianceCaption, MessageButtons::YesNo) == kIdYes;
+}
 
 AllianceDialog::AllianceDialog(int slot) : Dialog("Allianz", 262, 129), slot_(slot) {
   add(ControlKind::Label, -1, "Alliance with", {7, 41, 48, 8});
@@ -72,7 +106,7 @@ void AllianceDialog::onOk() {
   if (partner == 0)
     dissolveAlliance();
   else if (partner > 0)
-    proposeAlliance(partner, offered, wanted);
+    tellProposer(slot_, partner - 1, proposeAlliance(partner, offered, wanted));
   // No item shown (the old partner left the game): nothing is proposed or ended.
   endDialog(kIdOk);
 }

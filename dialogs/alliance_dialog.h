@@ -2,12 +2,18 @@
 // the terms, or "None" to end its alliance.
 #pragma once
 
+#include "rules/alliances.h"
 #include "toolkit/dialog.h"
 
 // Runs the dialog for currentPlayer. On OK it proposes the alliance (proposeAlliance) or ends
-// the current one (dissolveAlliance); returns true when it was closed with OK. Does nothing
-// when currentPlayer is not a player slot.
+// the current one (dissolveAlliance), and tells a human proposer in a message box how the
+// proposal went; returns true when it was closed with OK. Does nothing when currentPlayer is
+// not a player slot.
 bool runAllianceDialog();
+
+// The answer hook for human partners (setHumanAllianceAnswer): asks the partner in a Yes/No
+// box whether it accepts; Yes accepts.
+bool askHumanPartner(const AllianceProposal& proposal);
 
 class AllianceDialog : public Dialog {
  public:

@@ -1,87 +1,99 @@
 #include "rules/alliances.h"
 
-#include <cstdio>
+#include <cstdint>
 
-#include "ai/alliance_policy.h"
 #include "rules/event_queue.h"
 #include "rules/world_support.h"
 #include "state/game_state.h"
-#include "toolkit/dialog.h"
 
 namespace {
 
-constexpr const char* kAllianceCaption = "Alliance";
 constexpr int kMaxShare = 99;
+
+AllianceAnswer humanAnswer = nullptr;
+AllianceAnswer computerAnswer = nullptr;
 
 int clampShare(int percent) {
   return percent < 0 ? 0 : (percent > kMaxShare ? kMaxShare : percent);
 }
 
-// Tells a human proposer how the proposal went; computer proposers are told nothing.
-void tellProposer(int proposer, const char* format, int partner) {
-  if (PlayerType[proposer] != kHumanPlayer) return;
-  char text[128];
-  std::snprintf(text, sizeof text, format, playerName(partner));
-  messageBox(text, kAllianceCaption, MessageButtons::Ok);
+// The partner's answer: its hook decides; a slot not in play, or one without a hook, refuses.
+bool partnerAccepts(const AllianceProposal& proposal) {
+  const uint8_t type = PlayerType[proposal.partner];
+  if (type == kNoPlayer) return false;
+  const AllianceAnswer answer = type == kHumanPlayer ? humanAnswer : computerAnswer;
+  return answer != nullptr && answer(proposal);
 }
 
-// The answer of slot `partner` to the proposal of `proposer`: a human is asked, a computer
-// player decides by its policy, a slot not in play cannot accept.
-bool partnerAccepts(int proposer, int partner, int offered, int wanted) {
-  if (PlayerType[partner] == kHumanPlayer) {
-    char text[400];
-    std::snprintf(text, sizeof text,
-                  "%s,\n%s offers you an Alliance. He wants %d%% of your production. And he "
-                  "offers you %d%% of his production.\nDo you accept?",
-                  playerName(partner), playerName(proposer), wanted, offered);
-    return messageBox(text, kAllianceCaption, MessageButtons::YesNo) == kIdYes;
-  }
-  if (PlayerType[partner] == kNoPlayer) return false;
-  return answerProposal(proposer, partner + 1, offered, wanted);
+// Notes for the next round step that `slot` lost its alliance with `partner`, when `slot` is
+// a human player (computer players read their alliance records).
+void noteEnded(int slot, int partner) {
+  if (PlayerType[slot] == kHumanPlayer) AllianceEnded[slot][partner] = 1;
 }
 
 // Ends the alliance of `slot`, if any, on both sides.
 void leaveAlliance(int slot) {
-  int ally = allyOf(slot);
-  if (ally >= 0) Alliance[ally].partner = 0;
+  const int ally = allyOf(slot);
+  if (ally >= 0) {
+    // Only a partner that points back had an alliance with `slot` to lose.
+    if (Alliance[ally].partner == slot + 1) noteEnded(ally, slot);
+    noteEnded(slot, ally);
+    Alliance[ally].partner = 0;
+  }
   Alliance[slot].partner = 0;
 }
 
 }  // namespace
 
-void proposeAlliance(int partner, int offered, int wanted) {
+void setHumanAllianceAnswer(AllianceAnswer answer) {
+  humanAnswer = answer;
+}
+
+void setComputerAllianceAnswer(AllianceAnswer answer) {
+  computerAnswer = answer;
+}
+
+ProposalOutcome proposeAlliance(int partner, int offered, int wanted) {
   if (partner == 0) {
     dissolveAlliance();
-    return;
+    return ProposalOutcome::kNotProposed;
   }
-  const int proposer = currentPlayer;
-  const int target = partner - 1;
+  const AllianceProposal proposal{currentPlayer, partner - 1, clampShare(offered),
+                                  clampShare(wanted)};
+  const int proposer = proposal.proposer;
+  const int target = proposal.partner;
   // A slot cannot ally with itself, and only player slots have alliance records.
-  if (!isPlayerSlot(proposer) || !isPlayerSlot(target) || target == proposer) return;
-  offered = clampShare(offered);
-  wanted = clampShare(wanted);
+  if (!isPlayerSlot(proposer) || !isPlayerSlot(target) || target == proposer)
+    return ProposalOutcome::kNotProposed;
 
-  if (allianceAllowed[target] == 0) {
-    tellProposer(proposer, "%s cannot accept an Alliance this round!", target);
-    return;
-  }
-  if (!partnerAccepts(proposer, target, offered, wanted)) {
-    tellProposer(proposer, "%s refuses the alliance!", target);
-    return;
-  }
+  if (allianceAllowed[target] == 0) return ProposalOutcome::kNotThisRound;
+  if (!partnerAccepts(proposal)) return ProposalOutcome::kRefused;
 
   leaveAlliance(proposer);
   leaveAlliance(target);
-  tellProposer(proposer, "%s accepts the alliance!", target);
-  Alliance[proposer] = {static_cast<int8_t>(target + 1), static_cast<int8_t>(offered),
-                        static_cast<int8_t>(wanted)};
-  Alliance[target] = {static_cast<int8_t>(proposer + 1), static_cast<int8_t>(wanted),
-                      static_cast<int8_t>(offered)};
+  Alliance[proposer] = {static_cast<int8_t>(target + 1), static_cast<int8_t>(proposal.offered),
+                        static_cast<int8_t>(proposal.wanted)};
+  Alliance[target] = {static_cast<int8_t>(proposer + 1), static_cast<int8_t>(proposal.wanted),
+                      static_cast<int8_t>(proposal.offered)};
+  // Bound again to each other (new terms with the same partner): nothing ended between them.
+  AllianceEnded[proposer][target] = AllianceEnded[target][proposer] = 0;
   allianceAllowed[target] = 0;
   allianceAllowed[proposer] = 0;
+  return ProposalOutcome::kAccepted;
 }
 
 void dissolveAlliance() {
   if (!isPlayerSlot(currentPlayer)) return;
   leaveAlliance(currentPlayer);
+}
+
+void appendAllianceNotices(int& counter) {
+  for (int slot = 0; slot < kPlayerSlots; ++slot) {
+    for (int partner = 0; partner < kPlayerSlots; ++partner) {
+      if (AllianceEnded[slot][partner] == 0) continue;
+      AllianceEnded[slot][partner] = 0;
+      appendEvent(counter, static_cast<uint8_t>(1u << slot), "Your alliance with %s has ended.",
+                  playerName(partner));
+    }
+  }
 }

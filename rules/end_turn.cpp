@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "rules/alliances.h"
 #include "rules/battle.h"
 #include "rules/event_queue.h"
 #include "rules/fleets.h"
@@ -122,6 +123,7 @@ void runRoundStep() {
   for (int i = 0; i < kRoundMessages; ++i) emptyEntry(EventQueue[i]);
   int messageCounter = 0;
 
+  appendAllianceNotices(messageCounter);
   updateMorale();
   alienAttack(messageCounter);
   moveFleets(messageCounter);

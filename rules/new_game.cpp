@@ -64,12 +64,7 @@ class NeutralNames {
 };
 
 void clearTables() {
-  std::memset(Galaxy, 0, sizeof Galaxy);
-  std::memset(Intel, 0, sizeof Intel);
-  std::memset(Alliance, 0, sizeof Alliance);
-  std::memset(allianceAllowed, 0, sizeof allianceAllowed);
-  std::memset(EventQueue, 0, sizeof EventQueue);
-  std::memset(TransitTable, 0, sizeof TransitTable);
+  clearGameTables();
   currentPlayer = -1;
 
   for (int s = 0; s < kSectorCount; ++s) {

@@ -1,6 +1,9 @@
 #include "shell/startup.h"
 
+#include "ai/alliance_policy.h"
+#include "dialogs/alliance_dialog.h"
 #include "dialogs/send_fleet_dialog.h"
+#include "rules/alliances.h"
 #include "rules/event_queue.h"
 #include "shell/settings.h"
 #include "state/game_rand.h"
@@ -14,4 +17,6 @@ void initialiseProgramState() {
   seedGameRand();
   loadPreferences();
   loadSettings();
+  setHumanAllianceAnswer(askHumanPartner);
+  installComputerAllianceAnswer();
 }

@@ -14,6 +14,7 @@ uint8_t PlayerType[kPlayerSlots];
 int32_t homeX[kPlayerSlots], homeY[kPlayerSlots], homeZ[kPlayerSlots];
 AllianceRecord Alliance[kPlayerSlots];
 uint8_t allianceAllowed[kPlayerSlots];
+uint8_t AllianceEnded[kPlayerSlots][kPlayerSlots];
 ProductionPlan defaultPlans[kPlayerSlots];
 GameOptions Options;
 
@@ -97,18 +98,23 @@ void initGameSession() {
   for (int i = 0; i < kPlanetNameCount; ++i) copyText(s.PlanetNameTable[i], kPlanetNames[i]);
 }
 
-void resetGameState() {
+void clearGameTables() {
   std::memset(Galaxy, 0, sizeof Galaxy);
   std::memset(Intel, 0, sizeof Intel);
   std::memset(TransitTable, 0, sizeof TransitTable);
   std::memset(EventQueue, 0, sizeof EventQueue);
+  std::memset(Alliance, 0, sizeof Alliance);
+  std::memset(allianceAllowed, 0, sizeof allianceAllowed);
+  std::memset(AllianceEnded, 0, sizeof AllianceEnded);
+}
+
+void resetGameState() {
+  clearGameTables();
   std::memset(PlayerNames, 0, sizeof PlayerNames);
   std::memset(PlayerType, 0, sizeof PlayerType);
   std::memset(homeX, 0, sizeof homeX);
   std::memset(homeY, 0, sizeof homeY);
   std::memset(homeZ, 0, sizeof homeZ);
-  std::memset(Alliance, 0, sizeof Alliance);
-  std::memset(allianceAllowed, 0, sizeof allianceAllowed);
   std::memset(defaultPlans, 0, sizeof defaultPlans);
   std::memset(&Options, 0, sizeof Options);
   roundNumber = 0;

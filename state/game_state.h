@@ -251,6 +251,10 @@ extern uint8_t PlayerType[kPlayerSlots];
 extern int32_t homeX[kPlayerSlots], homeY[kPlayerSlots], homeZ[kPlayerSlots];
 extern AllianceRecord Alliance[kPlayerSlots];
 extern uint8_t allianceAllowed[kPlayerSlots];
+// Alliances of human slots that ended since the last round step, which tells them:
+// AllianceEnded[slot][partner] is 1 when the alliance of `slot` with `partner` ended. The saved
+// game has no place for it; clearGameTables() clears it (a new galaxy, a load, the one reset).
+extern uint8_t AllianceEnded[kPlayerSlots][kPlayerSlots];
 extern ProductionPlan defaultPlans[kPlayerSlots];
 extern GameOptions Options;
 
@@ -284,6 +288,9 @@ constexpr int32_t kModeSendFleet = 7;
 // Zeroes every table and applies the start-up values of the session (camera defaults, planet
 // names, mapSize 400, extents 9/9/9, modes 5). Does not seed the random generator.
 void resetGameState();
+// Zeroes the tables of one game: Galaxy, Intel, TransitTable, EventQueue, Alliance,
+// allianceAllowed and AllianceEnded (part of resetGameState(); a new galaxy starts with it).
+void clearGameTables();
 // Start-up values of the GameSession alone (called by resetGameState()).
 void initGameSession();
 

@@ -258,6 +258,8 @@ void applySavedGame(const uint8_t* data) {
       std::memcpy(items[i].table, data + offset, items[i].size);
     offset += items[i].size;
   }
+  // Ended alliances not yet told belong to the game that was running.
+  std::memset(AllianceEnded, 0, sizeof AllianceEnded);
   maxX = kGridSide - 1;
   maxY = kGridSide - 1;
   maxZ = Options.plain2DMap ? 0 : kGridSide - 1;

@@ -8,6 +8,10 @@ namespace {
 
 class AlliancePolicyTest : public AiTest {
  protected:
+  void SetUp() override {
+    AiTest::SetUp();
+    installComputerAllianceAnswer();  // computer partners answer by the policy, as in the game
+  }
   // A planet known to `viewer` (and true) with production p.
   static void knownPlanet(int viewer, int s, int owner, double p) {
     planet(s, owner, 1.0, 40, p);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/alliance_policy.h"
+#include "rules/alliances.h"
 #include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "support/scripted_host.h"
@@ -23,6 +25,19 @@ class AllianceDialogTest : public GameTest {
     PlayerType[2] = kHumanPlayer;
     currentPlayer = 0;
     for (uint8_t& a : allianceAllowed) a = 1;
+    // The hooks the program sets at start-up.
+    setHumanAllianceAnswer(askHumanPartner);
+    installComputerAllianceAnswer();
+  }
+
+  // Proposes to `partner` (slot + 1) through the dialog on the given terms.
+  bool propose(int partner, const char* offered, const char* wanted) {
+    return run([partner, offered, wanted](Dialog& d, ScriptedHost& h) {
+      h.choose(d, D::kPartnerId, itemOf(d, partner));
+      h.type(d, D::kOfferedId, offered);
+      h.type(d, D::kWantedId, wanted);
+      h.click(d, kIdOk);
+    });
   }
 
   bool run(ScriptedHost::Step step) {
@@ -75,6 +90,53 @@ TEST_F(AllianceDialogTest, SlotZeroAlliesWithSlotTwoOnTheAskedTerms) {
   EXPECT_EQ(host_.messages[1].text, "Player3 accepts the alliance!");
   expectRecord(0, 3, 10, 20);
   expectRecord(2, 1, 20, 10);
+}
+
+TEST_F(AllianceDialogTest, TheProposerIsToldARefusalAndAPartnerThatCannotAcceptYet) {
+  host_.answerMessage(kIdNo);
+  propose(3, "10", "20");
+  ASSERT_EQ(host_.messages.size(), 2u);
+  EXPECT_EQ(host_.messages[1].text, "Player3 refuses the alliance!");
+  EXPECT_EQ(host_.messages[1].caption, "Alliance");
+  EXPECT_EQ(host_.messages[1].buttons, MessageButtons::Ok);
+  expectRecord(0, 0, 0, 0);
+
+  host_.messages.clear();
+  allianceAllowed[2] = 0;
+  propose(3, "10", "20");
+  ASSERT_EQ(host_.messages.size(), 1u);  // the partner is not asked
+  EXPECT_EQ(host_.messages[0].text, "Player3 cannot accept an Alliance this round!");
+  EXPECT_EQ(host_.messages[0].caption, "Alliance");
+  expectRecord(0, 0, 0, 0);
+}
+
+TEST_F(AllianceDialogTest, AComputerPartnerAnswersByItsPolicyWithoutABox) {
+  propose(2, "50", "0");  // slot 1 knows nothing of slot 0: nothing to gain
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0].text, "Player2 refuses the alliance!");
+  expectRecord(0, 0, 0, 0);
+
+  SectorView& known = Intel[5][1];  // slot 1 has seen a rich planet of slot 0
+  known.hasPlanet = 1;
+  known.owner = 0;
+  known.production = 100.0;
+  known.techLevel = 1.0;
+  propose(2, "50", "0");
+  ASSERT_EQ(host_.messages.size(), 2u);
+  EXPECT_EQ(host_.messages[1].text, "Player2 accepts the alliance!");
+  expectRecord(0, 2, 50, 0);
+  expectRecord(1, 1, 0, 50);
+}
+
+TEST_F(AllianceDialogTest, AComputerSlotRunningTheDialogIsToldNothing) {
+  currentPlayer = 1;
+  host_.answerMessage(kIdYes);
+  propose(1, "15", "25");
+  ASSERT_EQ(host_.messages.size(), 1u);  // only the human partner's question
+  EXPECT_EQ(host_.messages[0].text,
+            "Player1,\nPlayer2 offers you an Alliance. He wants 25% of your production. And he "
+            "offers you 15% of his production.\nDo you accept?");
+  expectRecord(1, 1, 15, 25);
 }
 
 TEST_F(AllianceDialogTest, PercentagesAreKeptWithin0To99) {

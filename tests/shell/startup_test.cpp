@@ -5,10 +5,12 @@
 #include <fstream>
 
 #include "dialogs/send_fleet_dialog.h"
+#include "rules/alliances.h"
 #include "rules/event_queue.h"
 #include "shell/settings.h"
 #include "state/preferences.h"
 #include "support/game_fixture.h"
+#include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -57,6 +59,27 @@ TEST_F(StartupTest, ReadsTheSettingsFile) {
   initialiseProgramState();
   EXPECT_FALSE(autosaveEnabled());
   resetSettings();
+}
+
+TEST_F(StartupTest, HumanPartnersAreAskedAndComputerPartnersDecideByTheirPolicy) {
+  initialiseProgramState();
+  ScriptedHost host;
+  PlayerType[0] = PlayerType[2] = kHumanPlayer;
+  PlayerType[1] = kBlade;
+  for (uint8_t& allowed : allianceAllowed) allowed = 1;
+  currentPlayer = 0;
+  host.answerMessage(kIdNo);
+  EXPECT_EQ(proposeAlliance(3, 10, 10), ProposalOutcome::kRefused);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNo);
+
+  // The computer slot 1 knows a rich planet of slot 0: its policy accepts 50 % of it.
+  Intel[5][1].hasPlanet = 1;
+  Intel[5][1].owner = 0;
+  Intel[5][1].production = 100.0;
+  Intel[5][1].techLevel = 1.0;
+  EXPECT_EQ(proposeAlliance(2, 50, 0), ProposalOutcome::kAccepted);
+  EXPECT_EQ(host.messages.size(), 1u);  // no box for a computer partner
 }
 
 }  // namespace
