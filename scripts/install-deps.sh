@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
   libgtk-3-dev libfreetype-dev libfontconfig-dev zlib1g-dev

@@ -1,13 +1,62 @@
 #!/usr/bin/env bash
-# The game's rules build without any GUI: no file of state/, rules/ or ai/ may include a GL,
-# GLU, GLUT, GTK, GDK or X11 header.
+# The layers of the game, from the top: shell/ -> dialogs/, render/, ai/ -> rules/ -> state/ ->
+# the toolkit's interface. A file may include headers of its own folder and of the layers below
+# it, never of a layer above it or of a neighbour on its own layer. On top of that:
+# - state/, rules/ and ai/ build without any GUI: no GL, GLU, GLUT, GTK, GDK or X11 header, and
+#   no toolkit/ header either (a rule reports what happened; the layers above show it);
+# - only shell/ and toolkit/ itself include the GTK host (toolkit/gtk_host.h).
+# Usage: check_layers.sh [source root]
 set -u
 root=${1:-.}
-hits=$(grep -rnE '^\s*#\s*include\s*[<"](GL/|GLES|gtk/|gdk/|glib|X11/|EGL/)' \
-  "$root/state" "$root/rules" "$root/ai" 2>/dev/null)
-if [ -n "$hits" ]; then
-  echo "GUI headers included by the core library:"
-  echo "$hits"
-  exit 1
-fi
-echo "core library includes no GUI header"
+failed=0
+
+# The rank of a folder: a file may include only folders of a lower rank, or its own.
+rank() {
+  case $1 in
+    toolkit) echo 0 ;;
+    state) echo 1 ;;
+    rules) echo 2 ;;
+    dialogs | render | ai) echo 3 ;;
+    shell) echo 4 ;;
+    *) echo -1 ;;
+  esac
+}
+
+# Prints one grep hit (path:line:text) with what is wrong with it.
+report() {
+  if [ "$failed" -eq 0 ]; then echo "Includes that break the order of the layers:"; fi
+  failed=1
+  local hit=${1#"$root/"}
+  local path=${hit%%:*} rest=${hit#*:}
+  echo "  $path:${rest%%:*}: $2: ${rest#*:}"
+}
+
+for folder in toolkit state rules dialogs render ai shell; do
+  [ -d "$root/$folder" ] || continue
+  own=$(rank "$folder")
+  while IFS= read -r hit; do
+    [ -n "$hit" ] || continue
+    # hit: path:line:#include "target/file.h"
+    target=$(sed -E 's/^[^:]*:[0-9]+:\s*#\s*include\s*"([a-z_]+)\/.*/\1/' <<<"$hit")
+    [ "$target" = "$folder" ] && continue
+    theirs=$(rank "$target")
+    [ "$theirs" -lt 0 ] && continue  # not a folder of the game (a system header)
+    if [ "$theirs" -ge "$own" ]; then
+      report "$hit" "$folder/ includes $target/"
+    fi
+  done < <(grep -rnE '^\s*#\s*include\s*"[a-z_]+/' "$root/$folder" --include='*.cpp' \
+    --include='*.h' 2>/dev/null)
+done
+
+while IFS= read -r hit; do
+  [ -n "$hit" ] && report "$hit" "the core library includes a GUI or toolkit header"
+done < <(grep -rnE '^\s*#\s*include\s*[<"](GL/|GLES|gtk/|gdk/|glib|X11/|EGL/|toolkit/)' \
+  "$root/state" "$root/rules" "$root/ai" --include='*.cpp' --include='*.h' 2>/dev/null)
+
+while IFS= read -r hit; do
+  [ -n "$hit" ] && report "$hit" "only shell/ includes the GTK host"
+done < <(grep -rnE '^\s*#\s*include\s*"toolkit/gtk_host\.h"' "$root/state" "$root/rules" \
+  "$root/ai" "$root/dialogs" "$root/render" --include='*.cpp' --include='*.h' 2>/dev/null)
+
+if [ "$failed" -ne 0 ]; then exit 1; fi
+echo "every include points down the layers; the core library includes no GUI or toolkit header"
