@@ -94,25 +94,25 @@ void setUpHeadlessGame(const HeadlessSettings& settings) {
   generateGalaxy();
 }
 
-InvariantViolation playHeadlessTurn() {
+InvariantViolation playHeadlessTurn(bool checks) {
   const int c = currentPlayer;
   if (isPlayerSlot(c) && PlayerType[c] >= kBlade) computerTurn();
   if (!Session.gameRunning) return {};
   const int next = (isPlayerSlot(c) && c < kPlayerSlots - 1) ? c + 1 : 0;
   // Only a slot in the game can be removed by the hand-over.
-  const bool watched = PlayerType[next] != kNoPlayer;
+  const bool watched = checks && PlayerType[next] != kNoPlayer;
   const bool inPlay = watched && slotStillInPlay(next);
   endTurn();
   return watched ? checkElimination(next, inPlay) : InvariantViolation{};
 }
 
-InvariantViolation playHeadlessRound() {
+InvariantViolation playHeadlessRound(bool checks) {
   const int32_t round = roundNumber;
   while (Session.gameRunning && roundNumber == round) {
-    InvariantViolation v = playHeadlessTurn();
+    InvariantViolation v = playHeadlessTurn(checks);
     if (v.found) return v;
   }
-  return checkInvariants();
+  return checks ? checkInvariants() : InvariantViolation{};
 }
 
 int victoryWinners(int (&winners)[2]) {
@@ -143,9 +143,9 @@ HeadlessResult playHeadlessGame(const HeadlessSettings& settings,
                                 const std::function<void()>& afterRound) {
   HeadlessResult result;
   setUpHeadlessGame(settings);
-  result.violation = checkInvariants();
+  if (settings.checkInvariants) result.violation = checkInvariants();
   while (!result.violation.found && Session.gameRunning && roundNumber < settings.roundLimit) {
-    result.violation = playHeadlessRound();
+    result.violation = playHeadlessRound(settings.checkInvariants);
     if (afterRound) afterRound();
   }
   result.rounds = roundNumber;

@@ -14,6 +14,7 @@ struct HeadlessSettings {
   uint8_t personalities[kConfigurableSlots] = {kBlade, kBlade, kBlade, kBlade};  // 0 = empty
   GameOptions options{};
   int32_t roundLimit = 300;
+  bool checkInvariants = true;  // the invariant and elimination checks after every turn and round
 };
 
 struct HeadlessResult {
@@ -39,10 +40,12 @@ const char* personalityName(uint8_t type);
 // extents and generates the galaxy (which plays the first round step). Does not seed.
 void setUpHeadlessGame(const HeadlessSettings& settings);
 
-// One slot's turn as the map screen plays it, with the elimination check of the hand-over.
-InvariantViolation playHeadlessTurn();
-// Turns until the next round step has run or the game has ended, then the invariant check.
-InvariantViolation playHeadlessRound();
+// One slot's turn as the map screen plays it, with the elimination check of the hand-over
+// unless `checks` is false.
+InvariantViolation playHeadlessTurn(bool checks = true);
+// Turns until the next round step has run or the game has ended, then (unless `checks` is
+// false) the invariant check.
+InvariantViolation playHeadlessRound(bool checks = true);
 
 // Plays a set-up game to its end (victory, round limit or a violation). `afterRound`, when
 // given, is called after every round step.

@@ -1,11 +1,29 @@
-// Speed of the computer players and of the round step they drive: one round step of a
-// mid-game galaxy, one turn of each personality, a whole four-computer game, and the floor
-// of a round step: copying the bytes of the history shift and the knowledge refresh.
+// Speed of the computer players and of the round step they drive, each figure beside the
+// floor it is measured against:
+//   - BM_RoundStep: one round step of a mid-game galaxy (round 60 of a four-computer game),
+//     timed against its least-work floor, one visit of the 1000 sectors' planets, measured in
+//     the same iteration from the same restored state ("least_work_us", "x_least_work");
+//   - BM_RoundStepMemoryFloor: the memory floor of the table layout, the time to move the
+//     bytes a round step moves when it copies all six views of every sector into the history
+//     and the knowledge and reads every transit slot;
+//   - BM_ComputerTurn: one turn of each personality;
+//   - BM_WholeGame: whole four-computer games in one process, with the invariant checks after
+//     every round (1) and without them (0), as games per second;
+//   - BM_SimulateJobs: the simulate program playing 60 games with 1 job and with one job per
+//     core, as games per second of wall time.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "ai/computer_turn.h"
 #include "ai/headless_game.h"
@@ -89,17 +107,52 @@ const Snapshot& midGame(bool fog) {
   return snapshots[fog];
 }
 
+// The least work of a round step: every sector's planet visited once (read, and its morale
+// written), as the production and morale steps must. Returns a sum so that nothing is dropped.
+double visitEveryPlanet() {
+  double sum = 0.0;
+  for (auto& views : Galaxy) {
+    SectorView& v = views[0];
+    if (!v.hasPlanet) continue;
+    const int garrison = fleetIndexOf(v.owner);
+    sum += v.production + v.techLevel + v.defenses;
+    if (garrison >= 0) sum += v.fleets[garrison].fighters + v.fleets[garrison].destroyers;
+    v.morale += 1;
+  }
+  return sum;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// One round step (endTurn from the last slot) from the same mid-game state each time, and in
+// the same iteration, from the same restored state, the least-work floor.
 void BM_RoundStep(benchmark::State& state) {
   const Snapshot& start = midGame(state.range(0) != 0);
+  double stepUs = 0.0, floorUs = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
+    start.restore();
+    const Clock::time_point floorStart = Clock::now();
+    benchmark::DoNotOptimize(visitEveryPlanet());
+    benchmark::ClobberMemory();
+    floorUs += microseconds(Clock::now() - floorStart);
     start.restore();
     currentPlayer = kPlayerSlots - 1;  // the next endTurn wraps to slot 0
     std::srand(5);
     state.ResumeTiming();
+    const Clock::time_point stepStart = Clock::now();
     endTurn();
     benchmark::ClobberMemory();
+    stepUs += microseconds(Clock::now() - stepStart);
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["step_us"] = stepUs / n;
+  state.counters["least_work_us"] = floorUs / n;
+  state.counters["x_least_work"] = floorUs > 0.0 ? stepUs / floorUs : 0.0;
   state.SetLabel(state.range(0) ? "fog of war" : "all seen");
 }
 BENCHMARK(BM_RoundStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -127,38 +180,111 @@ void BM_ComputerTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputerTurn)->DenseRange(kBlade, kRoderick)->Unit(benchmark::kMicrosecond);
 
+// Whole four-computer games (round limit 300) with seeds 1, 2, ... in this process, with the
+// invariant checks after every round (argument 1) or without them (0).
 void BM_WholeGame(benchmark::State& state) {
-  int64_t rounds = 0;
+  int64_t rounds = 0, games = 0;
+  unsigned seed = 1;
   for (auto _ : state) {
-    std::srand(static_cast<unsigned>(state.iterations() + 1));
+    std::srand(seed++);
     HeadlessSettings s = fourComputers();
     s.roundLimit = 300;
+    s.checkInvariants = state.range(0) != 0;
     const HeadlessResult r = playHeadlessGame(s);
     rounds += r.rounds;
+    ++games;
     benchmark::DoNotOptimize(r.hash);
   }
   state.counters["rounds"] =
       benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kAvgIterations);
+  state.counters["games_per_s"] =
+      benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+  state.SetLabel(state.range(0) ? "checks on" : "checks off");
 }
-BENCHMARK(BM_WholeGame)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeGame)->Arg(1)->Arg(0)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The copies a round step cannot avoid: the five-view history shift of all 1000 sectors and
-// the refresh of the six knowledge views from the one-round-old view.
-void BM_RoundStepCopyFloor(benchmark::State& state) {
+// The memory floor of the table layout: the bytes a round step moves when it shifts all five
+// history views of every sector, copies a view into all six knowledge views and reads every
+// transit slot. A step that copies only what changed and keeps an index of the fleets in
+// flight can go below it; the least-work floor is in BM_RoundStep.
+void BM_RoundStepMemoryFloor(benchmark::State& state) {
   static SectorView history[kSectorCount][kViewsPerSector];
   static SectorView knowledge[kSectorCount][kViewsPerSector];
+  static FleetSlot transit[kSectorCount][kSlotsPerSector];
   for (auto _ : state) {
     for (int s = 0; s < kSectorCount; ++s)
-      std::memmove(&history[s][1], &history[s][0], 5 * sizeof(SectorView));
+      std::memmove(&history[s][1], &history[s][0], (kViewsPerSector - 1) * sizeof(SectorView));
     for (int s = 0; s < kSectorCount; ++s)
       for (int p = 0; p < kPlayerSlots; ++p)
         std::memcpy(&knowledge[s][p], &history[s][1], sizeof(SectorView));
+    int32_t ships = 0;
+    for (const auto& slots : transit)
+      for (const FleetSlot& slot : slots) ships |= slot.fighters | slot.destroyers;
+    benchmark::DoNotOptimize(ships);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kSectorCount * 11 *
-                          static_cast<int64_t>(sizeof(SectorView)));
+  state.SetBytesProcessed(state.iterations() *
+                          (sizeof history + sizeof knowledge + sizeof transit));
 }
-BENCHMARK(BM_RoundStepCopyFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundStepMemoryFloor)->Unit(benchmark::kMicrosecond);
+
+// The simulate program next to this one (<build>/tools/simulate), or "" when it is missing.
+std::string simulateProgram() {
+  char exe[4096];
+  const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (length <= 0) return "";
+  exe[length] = '\0';
+  std::string path(exe);
+  path = path.substr(0, path.rfind('/')) + "/../tools/simulate";
+  return access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
+// 60 games of simulate (seeds 1..60, checks on, no standings) with `jobs` processes, timed by
+// the wall clock from start to exit. The argument 0 stands for one job per core.
+void BM_SimulateJobs(benchmark::State& state) {
+  const std::string program = simulateProgram();
+  if (program.empty()) {
+    state.SkipWithError("simulate not found beside the benchmarks (<build>/tools/simulate)");
+    return;
+  }
+  const long jobs =
+      state.range(0) > 0 ? state.range(0) : static_cast<long>(std::thread::hardware_concurrency());
+  const int kGames = 60;
+  const std::string jobsText = std::to_string(jobs);
+  const std::string gamesText = std::to_string(kGames);
+  int64_t games = 0;
+  for (auto _ : state) {
+    char* args[] = {const_cast<char*>(program.c_str()),
+                    const_cast<char*>("--quiet"),
+                    const_cast<char*>("--games"),
+                    const_cast<char*>(gamesText.c_str()),
+                    const_cast<char*>("--jobs"),
+                    const_cast<char*>(jobsText.c_str()),
+                    nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+      state.SkipWithError("simulate failed (does it take --jobs?)");
+      return;
+    }
+    games += kGames;
+  }
+  state.counters["jobs"] = static_cast<double>(jobs);
+  state.counters["games_per_s"] =
+      benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimulateJobs)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

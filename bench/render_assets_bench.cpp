@@ -1,13 +1,15 @@
 // Time of the game's image and font set-up under the GL of the machine (llvmpipe under Xvfb
 // in CI): reading one planet file, LoadTextures over the whole data folder, and building the
-// outline font. Run from anywhere; the images are read from the build's data folder.
+// outline font. Run from anywhere; the images are read from the build's data folder, and the
+// program stops with a message when they are not there.
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "build_folder.h"
 #include "render/text.h"
 #include "render/textures.h"
 #include "render/tga.h"
@@ -72,14 +74,11 @@ void drawNothing() {}
 
 int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return 0;
-  // The images are in the build folder, one level above this program's own folder.
-  char exe[4096];
-  const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (length <= 0) return 1;
-  exe[length] = '\0';
-  const std::string buildFolder = std::string(exe).substr(0, std::string(exe).rfind('/')) + "/..";
-  if (chdir(buildFolder.c_str()) != 0) return 1;
+  if (!display || !*display) {
+    std::fprintf(stderr, "%s: needs an X display (run it under xvfb-run -a)\n", argv[0]);
+    return 1;
+  }
+  if (!enterBuildFolder("render_assets_bench")) return 1;
   resetGameState();
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);

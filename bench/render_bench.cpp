@@ -1,14 +1,18 @@
 // Cost of drawing under the machine's GL (llvmpipe under Xvfb): an empty frame (clear and
 // swap), a full frame of a mid-game galaxy, the picking image with its one-pixel read, at
-// 640 x 480 and 1280 x 960; and the set-up of the render resources. Run under xvfb-run.
+// 640 x 480 and 1280 x 960; and the set-up of the render resources. Run under xvfb-run, from
+// anywhere: the images are read from the build's data folder, and the program stops with a
+// message when one of them did not load (a frame without its images would be cheaper).
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
+#include "build_folder.h"
 #include "render/frame.h"
 #include "state/game_state.h"
 
@@ -74,7 +78,17 @@ void useWindow(int index) {
   Session.sphere = resources[index].sphere;
 }
 
-void openWindows() {
+// True when every image of the texture table has its texture.
+bool everyTextureLoaded() {
+  for (int i = 1; i < kTextureEntries; ++i)
+    if (Session.textures[i].textureId == 0) {
+      std::fprintf(stderr, "render_bench: image %d of the texture table did not load\n", i);
+      return false;
+    }
+  return true;
+}
+
+bool openWindows() {
   int argc = 1;
   static char name[] = "render_bench";
   static char* argv[] = {name, nullptr};
@@ -89,6 +103,7 @@ void openWindows() {
     glEnable(GL_LIGHT0);
     glDisable(GL_DITHER);
     SetUpRenderResources();
+    if (!everyTextureLoaded()) return false;
     resources[i] = {Session.listBase, Session.fontListBase, Session.sphere};
   }
   for (int i = 0; i < 10; ++i) glutMainLoopEvent();
@@ -105,6 +120,7 @@ void openWindows() {
     DrawPickingScene();
     glFinish();
   }
+  return true;
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
@@ -164,9 +180,13 @@ BENCHMARK(BM_SetUpRenderResources)->Iterations(5)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return 0;
+  if (!display || !*display) {
+    std::fprintf(stderr, "%s: needs an X display (run it under xvfb-run -a)\n", argv[0]);
+    return 1;
+  }
+  if (!enterBuildFolder("render_bench")) return 1;
   resetGameState();
-  openWindows();
+  if (!openWindows()) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
