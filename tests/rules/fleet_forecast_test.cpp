@@ -49,6 +49,7 @@ class FleetForecastTest : public GameTest {
     v.techLevel = 1.0;
     v.combatRate = 100;
     v.defenses = defenses;
+    if (owner == kOwnerNone) return v;  // deep space has no garrison
     Fleet& g = v.fleets[owner + 1];
     g.fighters = fighters;
     g.destroyers = destroyers;
