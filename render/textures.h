@@ -16,10 +16,18 @@ static_assert(kLogoTexture < kTextureEntries);
 // Loads the 44 planet images, the background and the logo into the texture table.
 void LoadTextures();
 
+// The program's icon is made at these sizes (square, in pixels) into the image folder.
+constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256, 512};
+// "icon_48.png": the file of the icon at one size.
+std::string iconFileName(int size);
+
 // The folder holding the images ("data" or "Data", one folder under either name): the one in
-// the working directory if there is one, else the one next to the executable. When neither
+// the working directory if there is one, else the one next to the executable, else an
+// installed copy's "../share/vorquendalithsar/data" beside the executable's folder. When none
 // exists, "data", so that opening fails with the usual message.
 std::string FindDataFolder();
+// The same search with the executable in `executableFolder` ("" = unknown).
+std::string FindDataFolderFrom(const std::string& executableFolder);
 
 // Turns a loaded image into a texture with the given wrap mode and filter (GL enums) and
 // releases its pixels. An image the GL refuses (too large, say) gets no texture: textureId 0.

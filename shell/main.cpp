@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "dialogs/events_dialog.h"
 #include "dialogs/send_fleet_dialog.h"
 #include "render/gl_setup.h"
+#include "render/textures.h"
 #include "rules/event_queue.h"
 #include "shell/command_line.h"
 #include "shell/game_window.h"
@@ -56,6 +58,16 @@ void onTimer(int) {
 void runSendFleetMode() {
   runSendFleetDialog();
   EnableDepthTest();
+}
+
+// The icon files of the window manager's sizes; the larger ones serve the desktop menu only.
+std::vector<std::string> windowIconFiles() {
+  constexpr int kLargestWindowIcon = 128;
+  const std::string folder = FindDataFolder();
+  std::vector<std::string> files;
+  for (int size : kIconSizes)
+    if (size <= kLargestWindowIcon) files.push_back(folder + "/" + iconFileName(size));
+  return files;
 }
 
 void setUpModeLoop() {
@@ -141,6 +153,7 @@ int main(int argc, char** argv) {
   unsigned long window = 0;
   CurrentGlWindow(&display, &window);
   gtkHost.attachGameWindow(display, window);
+  gtkHost.setIcons(windowIconFiles());
   gtkHost.onWindowClosed(repaintAfterDialog);
   setHost(&gtkHost);
   // Every way out of the program passes std::exit, which runs this.

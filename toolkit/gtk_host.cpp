@@ -1,5 +1,6 @@
 #include "toolkit/gtk_host.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -541,6 +542,44 @@ GtkHost::~GtkHost() {
 void GtkHost::attachGameWindow(void* xDisplay, unsigned long xWindow) {
   gameDisplay_ = xDisplay;
   gameWindow_ = xWindow;
+}
+
+int GtkHost::setIcons(const std::vector<std::string>& pngFiles) {
+  GList* icons = nullptr;
+  // The window manager's icon property: width, height, then ARGB pixels row by row, for each
+  // size; X transfers 32-bit items as longs.
+  std::vector<unsigned long> property;
+  for (const std::string& file : pngFiles) {
+    GdkPixbuf* icon = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+    if (!icon) continue;
+    icons = g_list_append(icons, icon);
+    const int w = gdk_pixbuf_get_width(icon), h = gdk_pixbuf_get_height(icon);
+    const int channels = gdk_pixbuf_get_n_channels(icon), stride = gdk_pixbuf_get_rowstride(icon);
+    const bool alpha = gdk_pixbuf_get_has_alpha(icon);
+    const guchar* pixels = gdk_pixbuf_read_pixels(icon);
+    property.push_back(static_cast<unsigned long>(w));
+    property.push_back(static_cast<unsigned long>(h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const guchar* p =
+            pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * channels;
+        const unsigned long a = alpha ? p[3] : 0xFF;
+        property.push_back(a << 24 | static_cast<unsigned long>(p[0]) << 16 |
+                           static_cast<unsigned long>(p[1]) << 8 | p[2]);
+      }
+  }
+  const int count = static_cast<int>(g_list_length(icons));
+  if (count == 0) return 0;
+  gtk_window_set_default_icon_list(icons);
+  g_list_free_full(icons, g_object_unref);
+  if (gameDisplay_ && gameWindow_) {
+    Display* display = static_cast<Display*>(gameDisplay_);
+    XChangeProperty(display, gameWindow_, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(property.data()),
+                    static_cast<int>(property.size()));
+    XFlush(display);
+  }
+  return count;
 }
 
 void* GtkHost::widgetOf(Dialog& dialog, int id) {

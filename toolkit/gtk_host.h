@@ -33,6 +33,10 @@ class GtkHost : public InteractionHost {
   // notice): the game draws its window again, or the closed window stays in its picture until
   // the next frame (without a window manager nothing else repaints that area).
   void onWindowClosed(void (*repaint)()) { repaint_ = repaint; }
+  // Gives the game window (attached first) and every window of the host the program's icon,
+  // read from PNG files, one per size. Files that cannot be read are passed over; returns how
+  // many were read.
+  int setIcons(const std::vector<std::string>& pngFiles);
 
   // Pixels per dialog unit: a unit is 7/4 pixels.
   static int pixels(int units) { return units * 7 / 4; }

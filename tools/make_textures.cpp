@@ -1,6 +1,7 @@
 // Makes the game's images: 44 planet surfaces ("01.tga".."44.tga"), the star-field tile of the
-// background ("back.tga") and the title logo ("logo.tga"), written into the folder given as
-// the only argument. Everything is procedural and seeded, so every build writes the same
+// background ("back.tga"), the title logo ("logo.tga") and the program's icon at every size of
+// kIconSizes ("icon_16.png".."icon_512.png"), written into the folder given as the only
+// argument. Everything is procedural and seeded, so every build writes the same
 // bytes. The files use both TGA kinds the game reads: raw (type 2) and run-length encoded
 // (type 10), 24 and 32 bits per pixel.
 //
@@ -9,6 +10,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "render/font_file.h"
+#include "render/textures.h"
 
 namespace {
 
@@ -751,6 +755,66 @@ std::vector<double> blur(std::vector<double> v, int r) {
   return v;
 }
 
+// A picture element being built over what lies behind it: colour premultiplied by `alpha`.
+struct Layered {
+  Rgb colour;
+  double alpha;
+  // Lays `c` over the element with opacity `k`.
+  void over(Rgb c, double k) {
+    colour = mix(colour, c, k);
+    alpha = mix(alpha, 1.0, k);
+  }
+  // Adds light of colour `c` and strength `k` (a glow).
+  void glow(Rgb c, double k) {
+    colour = colour + c * k;
+    alpha = alpha + (1 - alpha) * k;
+  }
+};
+
+// The ringed planet of the logo and the icon at (dx, dy) in planet radii from its centre (y
+// down), lit from the upper left and textured with `planetMap`, over `behind`.
+Layered ringedPlanetAt(const Image& planetMap, double dx, double dy, Layered behind) {
+  const double tilt = -0.32;                   // ring tilt in the picture
+  const double ringIn = 1.35, ringOut = 2.05;  // in planet radii
+  const double ringSquash = 0.28;
+  const Vec3 light{-0.55, -0.45, 0.7};
+  const Rgb ringColour = hex(0xd9c8a8);
+  // Position in the ring plane, and whether that part of the ring is nearer than the planet.
+  const double u = dx * std::cos(tilt) + dy * std::sin(tilt);
+  const double v = (-dx * std::sin(tilt) + dy * std::cos(tilt)) / ringSquash;
+  const double r = std::sqrt(u * u + v * v);
+  const bool front = v > 0;
+  double ring = 0;
+  if (r >= ringIn && r <= ringOut) {
+    const double t = (r - ringIn) / (ringOut - ringIn);
+    const double grooves = 0.6 + 0.4 * std::sin(t * 48) * std::sin(t * 13 + 1);
+    ring = grooves * smoothstep(0.0, 0.08, t) * smoothstep(1.0, 0.85, t) *
+           (t > 0.55 && t < 0.6 ? 0.2 : 1.0);
+  }
+  Layered c = behind;
+  const double d2 = dx * dx + dy * dy;
+  if (!front) c.over(ringColour * 0.8, ring * 0.85);
+  if (d2 < 1) {
+    const double dz = std::sqrt(1 - d2);
+    // Surface point in planet space, the axis tilted like the ring.
+    const double ux = dx * std::cos(tilt) + dy * std::sin(tilt);
+    const double uy = -dx * std::sin(tilt) + dy * std::cos(tilt);
+    const double lat = std::asin(std::clamp(-uy, -1.0, 1.0));
+    const double lon = std::atan2(ux, dz) + kPi;
+    const int mx = std::clamp(int(lon / (2 * kPi) * planetMap.width), 0, planetMap.width - 1);
+    const int my = std::clamp(int((lat / kPi + 0.5) * planetMap.height), 0, planetMap.height - 1);
+    const Rgb albedo = planetMap.colour[size_t(my) * planetMap.width + mx];
+    const double lambert =
+        std::max(0.0, (dx * light.x + dy * light.y + dz * light.z) / std::sqrt(dot(light, light)));
+    const Rgb lit = albedo * (0.06 + 1.0 * lambert);
+    c = {mix(lit, hex(0x8fc0ff), std::pow(1 - dz, 3) * 0.6), 1.0};  // atmosphere at the limb
+  } else {
+    c.glow(hex(0x3f6fbf), std::exp(-(std::sqrt(d2) - 1) * 14) * 0.45);
+  }
+  if (front) c.over(ringColour, ring * 0.9);
+  return c;
+}
+
 Image makeLogo(const Image& planetMap) {
   Image image(kLogoSize, kLogoSize);
   // Rows below run from the top (y down) and are flipped into the bottom-up image at the end.
@@ -761,55 +825,12 @@ Image makeLogo(const Image& planetMap) {
     const double b = 0.2 + 0.6 * std::pow(rng.uniform(), 3);
     picture[size_t(y) * kLogoSize + x] = Rgb{b, b, b * 1.1};
   }
-  // A ringed planet, lit from the upper left, textured with one of the planet maps.
   const double cx = 256, cy = 215, radius = 135;
-  const double tilt = -0.32;                   // ring tilt in the picture
-  const double ringIn = 1.35, ringOut = 2.05;  // in planet radii
-  const double ringSquash = 0.28;
-  const Vec3 light{-0.55, -0.45, 0.7};
-  const double lightLength = std::sqrt(dot(light, light));
-  auto ringAt = [&](double x, double y, bool& front) {
-    // Position in the ring plane, and whether that part of the ring is nearer than the planet.
-    const double dx = x - cx, dy = y - cy;
-    const double u = (dx * std::cos(tilt) + dy * std::sin(tilt)) / radius;
-    const double v = (-dx * std::sin(tilt) + dy * std::cos(tilt)) / radius / ringSquash;
-    const double r = std::sqrt(u * u + v * v);
-    front = v > 0;
-    if (r < ringIn || r > ringOut) return 0.0;
-    const double t = (r - ringIn) / (ringOut - ringIn);
-    const double grooves = 0.6 + 0.4 * std::sin(t * 48) * std::sin(t * 13 + 1);
-    return grooves * smoothstep(0.0, 0.08, t) * smoothstep(1.0, 0.85, t) *
-           (t > 0.55 && t < 0.6 ? 0.2 : 1.0);
-  };
-  const Rgb ringColour = hex(0xd9c8a8);
   for (int y = 0; y < kLogoSize; ++y)
     for (int x = 0; x < kLogoSize; ++x) {
       Rgb& c = picture[size_t(y) * kLogoSize + x];
-      bool front = false;
-      const double ring = ringAt(x + 0.5, y + 0.5, front);
-      const double dx = (x + 0.5 - cx) / radius, dy = (y + 0.5 - cy) / radius;
-      const double d2 = dx * dx + dy * dy;
-      if (!front) c = mix(c, ringColour * 0.8, ring * 0.85);
-      if (d2 < 1) {
-        const double dz = std::sqrt(1 - d2);
-        // Surface point in planet space, the axis tilted like the ring.
-        const double ux = dx * std::cos(tilt) + dy * std::sin(tilt);
-        const double uy = -dx * std::sin(tilt) + dy * std::cos(tilt);
-        const double lat = std::asin(std::clamp(-uy, -1.0, 1.0));
-        const double lon = std::atan2(ux, dz) + kPi;
-        const int mx = std::clamp(int(lon / (2 * kPi) * planetMap.width), 0, planetMap.width - 1);
-        const int my =
-            std::clamp(int((lat / kPi + 0.5) * planetMap.height), 0, planetMap.height - 1);
-        const Rgb albedo = planetMap.colour[size_t(my) * planetMap.width + mx];
-        const double lambert =
-            std::max(0.0, (dx * light.x + dy * light.y + dz * light.z) / lightLength);
-        c = albedo * (0.06 + 1.0 * lambert);
-        c = mix(c, hex(0x8fc0ff), std::pow(1 - dz, 3) * 0.6);  // atmosphere at the limb
-      } else {
-        const double halo = std::exp(-(std::sqrt(d2) - 1) * 14);
-        c = c + hex(0x3f6fbf) * (halo * 0.45);
-      }
-      if (front) c = mix(c, ringColour, ring * 0.9);
+      c = ringedPlanetAt(planetMap, (x + 0.5 - cx) / radius, (y + 0.5 - cy) / radius, {c, 1.0})
+              .colour;
     }
 
   // The name: a dark outline, a blue glow behind it and a gold gradient inside.
@@ -847,6 +868,82 @@ Image makeLogo(const Image& planetMap) {
           clamp01(std::max({c.r, c.g, c.b}) * 1.5);
     }
   return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The icon: the logo's ringed planet alone on a transparent square, written as PNG
+// ---------------------------------------------------------------------------------------------
+
+// The icon at `size` x `size` pixels, row 0 at the top. Each pixel averages a grid of samples
+// (more for the small sizes), so that the ring's grooves do not flicker into noise.
+Image makeIcon(const Image& planetMap, int size) {
+  Image icon(size, size);
+  const int grid = std::max(2, 1024 / size);
+  const double radius = size * 0.245;  // the ring, about four radii across, fills the width
+  const double centre = size / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      Layered sum{{0, 0, 0}, 0};
+      for (int j = 0; j < grid; ++j)
+        for (int i = 0; i < grid; ++i) {
+          const double px = x + (i + 0.5) / grid, py = y + (j + 0.5) / grid;
+          const Layered s = ringedPlanetAt(planetMap, (px - centre) / radius,
+                                           (py - centre) / radius, {{0, 0, 0}, 0});
+          sum.colour = sum.colour + s.colour;
+          sum.alpha += s.alpha;
+        }
+      const double alpha = sum.alpha / (grid * grid);
+      icon.at(x, y) = alpha > 0 ? sum.colour * (1.0 / sum.alpha) : Rgb{0, 0, 0};
+      icon.alpha[size_t(y) * size + x] = alpha;
+    }
+  return icon;
+}
+
+void appendBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// Appends a PNG chunk: length, type, data and the CRC of type and data.
+void appendChunk(std::vector<uint8_t>& out, const char (&type)[5],
+                 const std::vector<uint8_t>& data) {
+  appendBigEndian(out, static_cast<uint32_t>(data.size()));
+  const size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(out.size() - typeAt));
+  appendBigEndian(out, static_cast<uint32_t>(crc));
+}
+
+// Writes `image` (row 0 at the top) as an 8-bit RGBA PNG, every row unfiltered.
+bool writePng(const std::string& path, const Image& image) {
+  std::vector<uint8_t> raw;
+  raw.reserve(size_t(image.height) * (1 + 4 * size_t(image.width)));
+  for (int y = 0; y < image.height; ++y) {
+    raw.push_back(0);  // filter type: none
+    for (int x = 0; x < image.width; ++x) {
+      const size_t i = size_t(y) * image.width + x;
+      const Rgb& c = image.colour[i];
+      for (double v : {c.r, c.g, c.b, image.alpha[i]}) raw.push_back(toByte(v));
+    }
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    return false;
+  packed.resize(packedSize);
+
+  std::vector<uint8_t> header;
+  appendBigEndian(header, static_cast<uint32_t>(image.width));
+  appendBigEndian(header, static_cast<uint32_t>(image.height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  appendChunk(out, "IHDR", header);
+  appendChunk(out, "IDAT", packed);
+  appendChunk(out, "IEND", {});
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
+  return fclose(f) == 0 && ok;
 }
 
 // How planet entry n is stored: all four combinations of raw or run-length and 24 or 32 bits
@@ -901,6 +998,9 @@ int main(int argc, char** argv) {
   }
   ok = writeTga(folder + "/back.tga", background, 24, false) && ok;
   ok = writeTga(folder + "/logo.tga", logo, 32, true) && ok;
+  // The icons wear the logo planet's banded world.
+  for (int size : kIconSizes)
+    ok = writePng(folder + "/" + iconFileName(size), makeIcon(planets[7], size)) && ok;
   if (!ok) {
     fprintf(stderr, "make_textures: could not write the images into %s\n", folder.c_str());
     return 1;

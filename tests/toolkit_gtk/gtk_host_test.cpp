@@ -17,7 +17,9 @@
 #include "support/temp_dir.h"
 
 // Xlib's macros (None, Bool) clash with GoogleTest's names: it comes last.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 namespace {
@@ -657,6 +659,90 @@ TEST_F(GameWindowTest, ActiveWhenItOrNobodyHasTheFocus) {
     EXPECT_EQ(host.gameWindowActive(), active) << focus;
   }
   XDestroyWindow(display, other);
+}
+
+// The window manager's icon property of an X window: sizes and ARGB pixels as 32-bit items.
+std::vector<unsigned long> iconProperty(Display* display, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1L << 24,
+                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    // Xlib hands 32-bit items over as longs, sign-extended: only the low 32 bits count.
+    const unsigned long* longs = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) items.push_back(longs[i] & 0xFFFFFFFFul);
+  }
+  if (data) XFree(data);
+  return items;
+}
+
+// The sizes listed in an icon property, in order; empty when it is malformed.
+std::vector<int> iconSizes(const std::vector<unsigned long>& property) {
+  std::vector<int> sizes;
+  for (size_t at = 0; at + 2 <= property.size();) {
+    const unsigned long w = property[at], h = property[at + 1];
+    if (w != h || at + 2 + w * h > property.size()) return {};
+    sizes.push_back(static_cast<int>(w));
+    at += 2 + w * h;
+  }
+  return sizes;
+}
+
+// The game's own icons, made by the image tool into the build's image folder.
+std::vector<std::string> gameIconFiles(std::initializer_list<int> sizes) {
+  std::vector<std::string> files;
+  for (int size : sizes)
+    files.push_back(std::string(VQ_BINARY_DIR) + "/data/icon_" + std::to_string(size) + ".png");
+  return files;
+}
+
+TEST_F(GameWindowTest, GameWindowAndDialogsWearTheIcon) {
+  std::vector<std::string> files = gameIconFiles({16, 32, 48});
+  files.insert(files.begin() + 1, "/nonexistent/icon_24.png");  // passed over
+  ASSERT_EQ(host.setIcons(files), 3);
+
+  const std::vector<unsigned long> game = iconProperty(display, window);
+  ASSERT_EQ(iconSizes(game), (std::vector<int>{16, 32, 48}));
+  // The pixels are those of the file, as alpha, red, green, blue from the high byte down.
+  GdkPixbuf* file = gdk_pixbuf_new_from_file(files[2].c_str(), nullptr);
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(gdk_pixbuf_get_has_alpha(file));
+  const int stride = gdk_pixbuf_get_rowstride(file);
+  const guchar* pixels = gdk_pixbuf_read_pixels(file);
+  const size_t second = 2 + 16 * 16 + 2;  // the 32-pixel icon's first pixel
+  for (auto [x, y] : {std::pair{16, 16}, std::pair{0, 0}, std::pair{5, 12}}) {
+    const guchar* p = pixels + y * stride + x * 4;
+    const unsigned long argb =
+        static_cast<unsigned long>(p[3]) << 24 | p[0] << 16 | p[1] << 8 | p[2];
+    EXPECT_EQ(game[second + y * 32 + x], argb) << x << "," << y;
+  }
+  // The planet is opaque in the middle, the corners are clear.
+  EXPECT_EQ(game[second + 16 * 32 + 16] >> 24, 0xFFu);
+  EXPECT_EQ(game[second] >> 24, 0u);
+  g_object_unref(file);
+
+  // Every window of the host has the same icons by default.
+  GList* defaults = gtk_window_get_default_icon_list();
+  EXPECT_EQ(g_list_length(defaults), 3u);
+  g_list_free(defaults);
+  std::vector<int> dialogSizes;
+  DrivenSample d(host);
+  d.user = [&](DrivenSample& s) {
+    GdkWindow* shown = gtk_widget_get_window(static_cast<GtkWidget*>(host.windowOf(s)));
+    dialogSizes = iconSizes(iconProperty(GDK_WINDOW_XDISPLAY(shown), GDK_WINDOW_XID(shown)));
+    s.endDialog(kIdOk);
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_EQ(dialogSizes, (std::vector<int>{16, 32, 48}));
+}
+
+TEST_F(GameWindowTest, NoReadableIconLeavesTheWindowsAlone) {
+  EXPECT_EQ(host.setIcons({"/nonexistent/icon_16.png", std::string(VQ_SOURCE_DIR) + "/README.md"}),
+            0);
+  EXPECT_TRUE(iconProperty(display, window).empty());
 }
 
 TEST_F(GtkHostTest, WithoutAGameWindowItCountsAsActive) {
