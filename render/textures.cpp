@@ -46,11 +46,22 @@ void loadInto(TextureImage& image, const std::string& path, int wrap, int filter
 
 }  // namespace
 
+std::string iconFileName(int size) {
+  char name[32];
+  snprintf(name, sizeof name, "icon_%d.png", size);
+  return name;
+}
+
 std::string FindDataFolder() {
+  return FindDataFolderFrom(executableFolder());
+}
+
+std::string FindDataFolderFrom(const std::string& exe) {
   std::string folder = dataFolderIn("");
-  if (folder.empty()) {
-    const std::string exe = executableFolder();
-    if (!exe.empty()) folder = dataFolderIn(exe);
+  if (folder.empty() && !exe.empty()) folder = dataFolderIn(exe);
+  if (folder.empty() && !exe.empty()) {
+    const std::string installed = exe + "/../share/vorquendalithsar/data";
+    if (isFolder(installed)) folder = installed;
   }
   return folder.empty() ? std::string("data") : folder;
 }

@@ -9,7 +9,9 @@ Commands (rectangles are x0 y0 x1 y1 in screen pixels, bounds inclusive):
   white FILE X0 Y0 X1 Y1       exit code 0 when the rectangle holds a pure white pixel, else 1
   drawn FILE X0 Y0 X1 Y1       exit code 0 when the rectangle holds a pixel with a channel of
                                128 or more (something was drawn on the black), else 1
-  png FILE OUT.png             writes the whole screenshot as a PNG file (to look at it)
+  colours FILE X0 Y0 X1 Y1     prints how many different colours the rectangle holds
+  png FILE OUT.png [X0 Y0 X1 Y1]
+                               writes the screenshot (or the rectangle) as a PNG file
 """
 import hashlib
 import struct
@@ -104,20 +106,27 @@ def main(argv):
             if max(row, default=0) >= 128:
                 return 0
         return 1
+    if command == "colours":
+        shot = Screenshot(argv[2])
+        seen = set()
+        for row in shot.rgb_rows(*rect(argv[3:7])):
+            seen.update(row[i : i + 3] for i in range(0, len(row), 3))
+        print(len(seen))
+        return 0
     if command == "png":
         shot = Screenshot(argv[2])
-        raw = b"".join(
-            b"\0" + row for row in shot.rgb_rows(0, 0, shot.width - 1, shot.height - 1)
-        )
+        box = rect(argv[4:8]) if len(argv) >= 8 else [0, 0, shot.width - 1, shot.height - 1]
+        rows = list(shot.rgb_rows(*box))
+        raw = b"".join(b"\0" + row for row in rows)
 
         def chunk(kind, body):
             block = kind + body
             return struct.pack(">I", len(body)) + block + struct.pack(">I", zlib.crc32(block))
 
-        ihdr = struct.pack(">IIBBBBB", shot.width, shot.height, 8, 2, 0, 0, 0)
+        ihdr = struct.pack(">IIBBBBB", len(rows[0]) // 3, len(rows), 8, 2, 0, 0, 0)
         with open(argv[3], "wb") as f:
             f.write(b"\x89PNG\r\n\x1a\n")
-            f.write(chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 6)))
+            f.write(chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 9)))
             f.write(chunk(b"IEND", b""))
         return 0
     print(f"unknown command {command}", file=sys.stderr)

@@ -245,3 +245,27 @@ TEST_F(TexturesTest, ImageTheGlRefusesGetsNoTexture) {
 }
 
 }  // namespace
+
+// The image folder of a copy whose program lies in <root>/bin: beside it, or installed under
+// <root>/share, or the working folder's before either.
+TEST_F(TexturesTest, FolderIsLookedForInTheWorkingFolderThenBesideTheProgramThenShare) {
+  const fs::path root = folder / "root", bin = root / "bin";
+  const fs::path installed = root / "share" / "vorquendalithsar" / "data";
+  fs::create_directories(folder / "work");
+  fs::current_path(folder / "work");
+  fs::create_directories(bin);
+  EXPECT_EQ(FindDataFolderFrom(bin.string()), "data") << "none anywhere";
+  fs::create_directories(root / "share" / "vorquendalithsar" / "Data");  // not the spelling
+  EXPECT_EQ(FindDataFolderFrom(bin.string()), "data");
+  fs::create_directories(root / "share" / "data");  // one level too high
+  EXPECT_EQ(FindDataFolderFrom(bin.string()), "data");
+  fs::create_directories(installed);
+  EXPECT_EQ(FindDataFolderFrom(bin.string()), bin.string() + "/../share/vorquendalithsar/data");
+  EXPECT_TRUE(fs::equivalent(FindDataFolderFrom(bin.string()), installed));
+  EXPECT_EQ(FindDataFolderFrom(""), "data") << "without a known program folder, only the work";
+  fs::create_directory(bin / "Data");
+  EXPECT_EQ(FindDataFolderFrom(bin.string()), (bin / "Data").string());
+  fs::create_directory("data");
+  EXPECT_EQ(FindDataFolderFrom(bin.string()), "data");
+  EXPECT_TRUE(fs::is_directory(FindDataFolderFrom(bin.string())));
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Helpers of the tests of an installed copy of the game (cmake --install, the Debian package).
+# Source it after setting BUILD_DIR and TEST_NAME; it sources lib_game.sh.
+#
+#   check_tree ROOT PREFIX       checks the installed files below ROOT/PREFIX
+#   check_title_screen BINARY    starts BINARY in GAME_DIR and checks the title screen shows
+#                                its images, then ends the game
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib_game.sh"
+
+APP_ID=net.vorquendalithsar.Vorquendalithsar
+ICON_SIZES=(16 32 48 64 128 256 512)
+
+# Prints "WIDTH HEIGHT" of a PNG file, or nothing when it is not one.
+png_size() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read(24)
+if data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR":
+    print(*struct.unpack(">II", data[16:24]))
+PY
+}
+
+check_tree() {
+  local root=$1 prefix=$2 share size n
+  share="$root$prefix/share"
+  [ -x "$root$prefix/bin/vorquendalithsar" ] || fail "no program in $prefix/bin"
+  for n in $(seq -w 1 44) back logo; do
+    [ -s "$share/vorquendalithsar/data/$n.tga" ] || fail "no image $n.tga in share/vorquendalithsar/data"
+  done
+  for size in "${ICON_SIZES[@]}"; do
+    local icon="$share/icons/hicolor/${size}x${size}/apps/$APP_ID.png"
+    [ -f "$icon" ] || fail "no icon of $size pixels"
+    [ "$(png_size "$icon")" = "$size $size" ] || fail "the $size-pixel icon is $(png_size "$icon")"
+  done
+  local entry="$share/applications/$APP_ID.desktop" meta="$share/metainfo/$APP_ID.metainfo.xml"
+  local manual="$share/man/man6/vorquendalithsar.6"
+  [ -f "$entry" ] && [ -f "$meta" ] && [ -f "$manual" ] || fail "menu entry, metadata or manual missing"
+  desktop-file-validate "$entry" || fail "desktop-file-validate refused the menu entry"
+  grep -qx "Exec=vorquendalithsar --desktop" "$entry" || fail "the menu entry does not pass --desktop"
+  grep -qx "Icon=$APP_ID" "$entry" || fail "the menu entry names another icon"
+  grep -qx "Categories=Game;StrategyGame;" "$entry" || fail "the menu entry's categories"
+  appstreamcli validate --no-net "$meta" || fail "appstreamcli refused the metadata"
+  local version
+  version=$("$root$prefix/bin/vorquendalithsar" --version | awk '{print $2}')
+  grep -q "<release version=\"$version\"" "$meta" || fail "the metadata lacks release $version"
+  local warnings
+  warnings=$(groff -man -ww -z -Tutf8 "$manual" 2>&1)
+  [ -z "$warnings" ] || fail "the manual page has faults: $warnings"
+  groff -man -Tascii -P -cbou "$manual" 2>/dev/null | grep -q -- "--desktop" || fail "the manual lacks --desktop"
+}
+
+# The title screen with its images: no message box (a missing image shows one for each file),
+# the side panel drawn, and the star field of the background tile in the margin left of the
+# map (one colour there would be a missing or blank image).
+check_title_screen() {
+  start_game_window "$1"
+  sleep 1
+  [ -z "$(visible_dialogs)" ] || fail "a message box is open on the title screen"
+  shot title
+  local colours
+  colours=$(python3 "$SCREEN_PY" colours "$SHOT" $((GAME_X + 0)) $((GAME_Y + 30)) \
+    $((GAME_X + 16)) $((GAME_Y + 400)))
+  [ "$colours" -ge 20 ] || fail "the background shows $colours colours: no star field"
+  quit_game
+}
