@@ -1,6 +1,7 @@
 #include "toolkit/dialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
 #include <utility>
@@ -346,4 +347,50 @@ void showNotice(const std::vector<std::string>& lines) {
 }
 void hideNotice() {
   host().hideNotice();
+}
+
+void Dialog::setSeries(int graphId, std::vector<GraphSeries> series) {
+  ControlState* s = state(graphId);
+  if (!s) return;
+  s->series = std::move(series);
+  changed(graphId);
+}
+
+const std::vector<GraphSeries>& Dialog::series(int graphId) const {
+  static const std::vector<GraphSeries> none;
+  const ControlState* s = state(graphId);
+  return s ? s->series : none;
+}
+
+GraphAxes graphAxes(const std::vector<GraphSeries>& series) {
+  GraphAxes axes;
+  bool any = false;
+  double top = 0;
+  for (const GraphSeries& line : series)
+    for (const GraphPoint& p : line.points) {
+      axes.xMin = any ? std::min(axes.xMin, p.x) : p.x;
+      axes.xMax = any ? std::max(axes.xMax, p.x) : p.x;
+      top = std::max(top, p.y);
+      any = true;
+    }
+  if (!any) return GraphAxes{};
+  // A single round still gets an x axis of some width.
+  if (axes.xMax <= axes.xMin) axes.xMax = axes.xMin + 1;
+  // The smallest step of 1, 2 or 5 times a power of ten that covers the top in kGraphYSteps.
+  double step = 1;
+  const double factors[] = {1, 2, 5};
+  for (double magnitude = 1;; magnitude *= 10) {
+    bool found = false;
+    for (double f : factors) {
+      if (f * magnitude * kGraphYSteps >= top) {
+        step = f * magnitude;
+        found = true;
+        break;
+      }
+    }
+    if (found || magnitude > 1e15) break;
+  }
+  axes.yStep = step;
+  axes.yMax = std::max(step, std::ceil(top / step) * step);
+  return axes;
 }

@@ -29,6 +29,7 @@ enum class ControlKind {
   Spin,        // up-down control bound to the edit `buddyId`, range minValue..maxValue
   ReportList,  // list with column headers, rows of texts with item data, sortable
   RichText,    // multi-line read-only text
+  Graph,       // read-only line graph: series of points over x, a legend in their colours
 };
 
 struct DialogRect {
@@ -60,6 +61,28 @@ struct ControlSpec {
   std::vector<ListColumn> columns;  // report list
 };
 
+// One line of a graph control: its legend text, its colour (0xRRGGBB) and its points in
+// order of x.
+struct GraphPoint {
+  double x, y;
+  bool operator==(const GraphPoint&) const = default;
+};
+struct GraphSeries {
+  std::string name;
+  uint32_t colour = 0;
+  std::vector<GraphPoint> points;
+};
+
+// The axes a graph is drawn with: x from xMin to xMax, y from 0 to yMax in `yStep` steps
+// (1, 2 or 5 times a power of ten, at most kGraphYSteps of them). Every point of every series
+// lies within them; without points the axes run 0..1.
+struct GraphAxes {
+  double xMin = 0, xMax = 1;
+  double yMax = 1, yStep = 1;
+};
+constexpr int kGraphYSteps = 5;
+GraphAxes graphAxes(const std::vector<GraphSeries>& series);
+
 // The live value of one control.
 struct ControlState {
   std::string text;  // edit, rich text; caption of buttons and labels
@@ -69,6 +92,7 @@ struct ControlState {
   int leftMargin = 0;                          // edits: extra space in pixels before the text
   std::vector<std::vector<std::string>> rows;  // report list cells
   std::vector<intptr_t> rowData;               // report list item data
+  std::vector<GraphSeries> series;             // graph lines
 };
 
 class Dialog;
@@ -149,6 +173,10 @@ class Dialog {
   void setRowData(int listId, int row, intptr_t data);
   // Sorts the rows with `less` on their item data (a stable order for equal rows).
   void sortRows(int listId, const std::function<bool(intptr_t a, intptr_t b)>& less);
+
+  // Graphs: the lines shown (unknown ids read as no lines).
+  void setSeries(int graphId, std::vector<GraphSeries> series);
+  const std::vector<GraphSeries>& series(int graphId) const;
 
   void setTimer(int timerId, int milliseconds);
   void killTimer(int timerId);

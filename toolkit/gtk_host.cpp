@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -162,6 +164,9 @@ void syncControl(Running* r, int id) {
     case ControlKind::RichText:
       gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(w)), utf8(s->text).c_str(),
                                -1);
+      break;
+    case ControlKind::Graph:
+      gtk_widget_queue_draw(w);
       break;
   }
   if (sp->kind == ControlKind::RichText) {
@@ -336,6 +341,131 @@ gboolean focusWhenMapped(GtkWidget* window, GdkEvent*, gpointer) {
 }
 
 // --------------------------------------------------------------------------------------------
+// Graphs, drawn with cairo
+// --------------------------------------------------------------------------------------------
+
+constexpr double kGraphFontSize = 11.0;  // pixels
+constexpr double kGraphPad = 5.0;
+constexpr double kSwatchSize = 10.0;
+
+void setColour(cairo_t* cr, uint32_t rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                       (rgb & 0xFF) / 255.0);
+}
+
+double textWidth(cairo_t* cr, const std::string& text) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+// A whole number as the axes write it.
+std::string axisNumber(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", v);
+  return text;
+}
+
+// Where each legend entry goes: entries flow left to right and wrap at `width`. Returns the
+// height the legend takes.
+double layoutLegend(cairo_t* cr, const std::vector<GraphSeries>& series, double width,
+                    std::vector<std::pair<double, double>>* places) {
+  const double line = kGraphFontSize + 4;
+  double x = kGraphPad, y = 0;
+  for (const GraphSeries& s : series) {
+    const double w = kSwatchSize + 4 + textWidth(cr, utf8(s.name)) + 10;
+    if (x > kGraphPad && x + w > width - kGraphPad) {
+      x = kGraphPad;
+      y += line;
+    }
+    if (places) places->push_back({x, y});
+    x += w;
+  }
+  return series.empty() ? 0 : y + line;
+}
+
+gboolean onGraphDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  const Dialog& d = *b->run->dialog;
+  const ControlSpec* sp = d.declaration(b->id);
+  const std::vector<GraphSeries>& series = d.series(b->id);
+  const double width = gtk_widget_get_allocated_width(widget);
+  const double height = gtk_widget_get_allocated_height(widget);
+  cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kGraphFontSize);
+
+  // Space: the map's darkness, so that the slots' colours read as they do on the map.
+  cairo_set_source_rgb(cr, 0.05, 0.05, 0.12);
+  cairo_paint(cr);
+
+  const GraphAxes axes = graphAxes(series);
+  std::vector<std::pair<double, double>> legend;
+  const double legendHeight = layoutLegend(cr, series, width, &legend);
+  const double top = kGraphPad + kGraphFontSize + 6;
+  const double labelWidth = textWidth(cr, axisNumber(axes.yMax));
+  const double left = kGraphPad + labelWidth + 4;
+  const double right = width - kGraphPad - 4;
+  const double bottom = height - kGraphPad - legendHeight - kGraphFontSize - 6;
+
+  cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+  cairo_move_to(cr, kGraphPad, kGraphPad + kGraphFontSize);
+  cairo_show_text(cr, utf8(sp ? sp->text : "").c_str());
+  if (right <= left || bottom <= top) return TRUE;
+
+  auto px = [&](double x) {
+    return left + (x - axes.xMin) / (axes.xMax - axes.xMin) * (right - left);
+  };
+  auto py = [&](double y) { return bottom - y / axes.yMax * (bottom - top); };
+
+  // Grid and y labels, one line per step.
+  cairo_set_line_width(cr, 1.0);
+  for (double y = 0; y <= axes.yMax + axes.yStep / 2; y += axes.yStep) {
+    cairo_set_source_rgb(cr, 0.25, 0.25, 0.35);
+    cairo_move_to(cr, left, std::round(py(y)) + 0.5);
+    cairo_line_to(cr, right, std::round(py(y)) + 0.5);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+    const std::string label = axisNumber(y);
+    cairo_move_to(cr, left - 4 - textWidth(cr, label), py(y) + kGraphFontSize / 2 - 1);
+    cairo_show_text(cr, label.c_str());
+  }
+  // x labels: the first and the last round.
+  cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+  const std::string first = axisNumber(axes.xMin), last = axisNumber(axes.xMax);
+  cairo_move_to(cr, left, bottom + kGraphFontSize + 3);
+  cairo_show_text(cr, first.c_str());
+  cairo_move_to(cr, right - textWidth(cr, last), bottom + kGraphFontSize + 3);
+  cairo_show_text(cr, last.c_str());
+
+  cairo_set_line_width(cr, 1.8);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (const GraphSeries& s : series) {
+    if (s.points.empty()) continue;
+    setColour(cr, s.colour);
+    if (s.points.size() == 1) {
+      cairo_arc(cr, px(s.points[0].x), py(s.points[0].y), 2.5, 0, 2 * G_PI);
+      cairo_fill(cr);
+      continue;
+    }
+    cairo_move_to(cr, px(s.points[0].x), py(s.points[0].y));
+    for (size_t i = 1; i < s.points.size(); ++i)
+      cairo_line_to(cr, px(s.points[i].x), py(s.points[i].y));
+    cairo_stroke(cr);
+  }
+
+  const double legendTop = height - kGraphPad - legendHeight;
+  for (size_t i = 0; i < series.size(); ++i) {
+    const double x = legend[i].first, y = legendTop + legend[i].second;
+    setColour(cr, series[i].colour);
+    cairo_rectangle(cr, x, y + 2, kSwatchSize, kSwatchSize);
+    cairo_fill(cr);
+    cairo_move_to(cr, x + kSwatchSize + 4, y + kGraphFontSize);
+    cairo_show_text(cr, utf8(series[i].name).c_str());
+  }
+  return TRUE;
+}
+
+// --------------------------------------------------------------------------------------------
 // Building the widgets
 // --------------------------------------------------------------------------------------------
 
@@ -433,6 +563,11 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD);
       if (sp.centered) gtk_text_view_set_justification(GTK_TEXT_VIEW(view), GTK_JUSTIFY_CENTER);
       return view;
+    }
+    case ControlKind::Graph: {
+      GtkWidget* area = gtk_drawing_area_new();
+      g_signal_connect(area, "draw", G_CALLBACK(onGraphDraw), r->bind(sp.id));
+      return area;
     }
   }
   return nullptr;

@@ -193,6 +193,11 @@ void ScriptedHost::fireTimer(Dialog& d, int timerId) {
   d.onTimer(timerId);
 }
 
+std::vector<GraphSeries> ScriptedHost::readGraph(Dialog& d, int graphId) {
+  if (!target(d, graphId, {ControlKind::Graph}, "read graph")) return {};
+  return d.series(graphId);
+}
+
 void ScriptedHost::pressEscape(Dialog& d) {
   if (d.hostData != this || d.ended()) {
     ADD_FAILURE() << "Escape: dialog \"" << d.caption() << "\" is not open";

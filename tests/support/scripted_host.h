@@ -40,6 +40,9 @@ class ScriptedHost : public InteractionHost {
   void spin(Dialog& d, int spinId, int steps);  // up (+) or down (-) by whole steps
   void fireTimer(Dialog& d, int timerId);       // the timer must be armed
   void pressEscape(Dialog& d);
+  // What a user sees of a graph of the open dialog: its lines (none for a wrong id or kind,
+  // which fails the test).
+  std::vector<GraphSeries> readGraph(Dialog& d, int graphId);
 
   // Answers for message boxes in order; without one, OK / the default (Yes if defaultYes).
   void answerMessage(int answer);

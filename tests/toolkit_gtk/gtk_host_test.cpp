@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +236,77 @@ TEST_F(GtkHostTest, DisabledTextStaysReadableAndCentredTextIsCentred) {
     GtkWidget* title = widget(host, d, MessageDialog::kTitle);
     EXPECT_EQ(gtk_label_get_justify(GTK_LABEL(title)), GTK_JUSTIFY_CENTER);
     EXPECT_FLOAT_EQ(gtk_label_get_xalign(GTK_LABEL(title)), 0.5f);
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(looked);
+}
+
+// Two lines over ten rounds: a red one rising from 0 to 100, a blue one level at 50.
+class GraphDialog : public LookedAtDialog {
+ public:
+  static constexpr int kGraph = 10;
+  GraphDialog() : LookedAtDialog("Graph", 200, 140) {
+    add(ControlKind::Graph, kGraph, "Planets", {5, 5, 190, 130});
+    setSeries(kGraph, {{"Rising", 0xFF0000, {{1, 0}, {10, 100}}},
+                       {"Level", 0x0000FF, {{1, 50}, {10, 50}}}});
+  }
+};
+
+// The positions of the pixels of an RGB image whose channel `channel` (16 red, 0 blue) stands
+// out above the two others (lines are smoothed, so few pixels have the exact colour), row by
+// row.
+std::vector<std::pair<int, int>> pixelsOf(cairo_surface_t* image, int channel) {
+  const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  std::vector<std::pair<int, int>> found;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t pixel;
+      std::memcpy(&pixel, data + y * stride + 4 * x, sizeof pixel);
+      const int value = (pixel >> channel) & 0xFF;
+      int others = 0;
+      for (int c : {0, 8, 16})
+        if (c != channel) others = std::max(others, static_cast<int>((pixel >> c) & 0xFF));
+      if (value > others + 80) found.push_back({x, y});
+    }
+  return found;
+}
+
+TEST_F(GtkHostTest, AGraphDrawsItsLinesAndLegendInTheirColours) {
+  GraphDialog d;
+  bool looked = false;
+  d.look = [&] {
+    looked = true;
+    GtkWidget* area = widget(host, d, GraphDialog::kGraph);
+    ASSERT_TRUE(GTK_IS_DRAWING_AREA(area));
+    const int w = gtk_widget_get_allocated_width(area), h = gtk_widget_get_allocated_height(area);
+    EXPECT_EQ(w, GtkHost::pixels(190));
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(image);
+    gtk_widget_draw(area, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    const auto blue = pixelsOf(image, 0);
+    const auto red = pixelsOf(image, 16);
+    cairo_surface_destroy(image);
+    ASSERT_FALSE(blue.empty());
+    ASSERT_FALSE(red.empty());
+    // The level line: its topmost row (the legend lies below the plot) runs across most of
+    // the width, in the middle of the height.
+    const int blueTop = blue.front().second;
+    const auto inRow =
+        std::count_if(blue.begin(), blue.end(), [&](const auto& p) { return p.second == blueTop; });
+    EXPECT_GT(inRow, w / 2);
+    EXPECT_GT(blueTop, h / 5);
+    EXPECT_LT(blueTop, h * 3 / 4);
+    // The rising line reaches its top at the right, above the level line.
+    EXPECT_GT(red.front().first, w * 3 / 4);
+    EXPECT_LT(red.front().second, blueTop);
+    // Each legend entry has a square swatch: ten rows of its colour below the plot.
+    const int redRows =
+        std::count_if(red.begin(), red.end(), [&](const auto& p) { return p.second > h * 3 / 4; });
+    EXPECT_GE(redRows, 90);
   };
   EXPECT_EQ(d.run(), kIdOk);
   EXPECT_TRUE(looked);
