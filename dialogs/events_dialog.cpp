@@ -2,6 +2,21 @@
 
 #include "rules/event_queue.h"
 
+namespace {
+
+bool keptOneReport = false;
+bool (*oneReportGet)() = nullptr;
+void (*oneReportSet)(bool) = nullptr;
+
+// Messages of the report are set apart by an empty line.
+std::string joinMessages(const std::vector<std::string>& messages) {
+  std::string text;
+  for (const std::string& m : messages) text += (text.empty() ? "" : "\n\n") + m;
+  return text;
+}
+
+}  // namespace
+
 EventsDialog::EventsDialog(const char* text) : Dialog("Events", 186, 96) {
   ControlSpec& box = add(ControlKind::RichText, kTextId, text ? text : "", {7, 7, 172, 61});
   box.readOnly = true;
@@ -10,12 +25,45 @@ EventsDialog::EventsDialog(const char* text) : Dialog("Events", 186, 96) {
   add(ControlKind::PushButton, kIdOk, "OK", {79, 75, 28, 14}).isDefault = true;
 }
 
+RoundReportDialog::RoundReportDialog(const std::vector<std::string>& messages)
+    : Dialog("Events", 260, 200) {
+  add(ControlKind::RichText, kTextId, joinMessages(messages), {7, 7, 246, 164}).readOnly = true;
+  add(ControlKind::PushButton, kIdOk, "OK", {116, 179, 28, 14}).isDefault = true;
+}
+
 void showEvents() {
   if (EventDisplay.busy) return;
+  if (oneReportPerRound()) {
+    // The same walk as box by box, in one step: the same messages, the same end state.
+    std::vector<std::string> messages;
+    while (const char* text = takeNextEvent()) messages.push_back(text);
+    if (messages.empty()) return;
+    EventDisplay.busy = 1;
+    RoundReportDialog dialog(messages);
+    dialog.run();
+    EventDisplay.busy = 0;
+    return;
+  }
   const char* text = takeNextEvent();
   if (!text) return;
   EventDisplay.busy = 1;
   EventsDialog dialog(text);
   dialog.run();
   EventDisplay.busy = 0;
+}
+
+bool oneReportPerRound() {
+  return oneReportGet ? oneReportGet() : keptOneReport;
+}
+
+void setOneReportPerRound(bool on) {
+  if (oneReportSet)
+    oneReportSet(on);
+  else
+    keptOneReport = on;
+}
+
+void useOneReportSetting(bool (*get)(), void (*set)(bool)) {
+  oneReportGet = get;
+  oneReportSet = set;
 }

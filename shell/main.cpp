@@ -18,10 +18,12 @@
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/user_files.h"
+#include "shell/war_room_keys.h"
 #include "state/game_state.h"
 #include "toolkit/gtk_host.h"
 
 static_assert(kLeftButton == GLUT_LEFT_BUTTON && kButtonDown == GLUT_DOWN && kButtonUp == GLUT_UP);
+static_assert(kKeyF1 == GLUT_KEY_F1 && kKeyF2 == GLUT_KEY_F2 && kKeyF3 == GLUT_KEY_F3);
 
 namespace {
 
@@ -49,6 +51,10 @@ void onMouse(int button, int state, int x, int y) {
 }
 void onKeyboard(unsigned char key, int, int) {
   recordKey(key);
+}
+
+void onSpecialKey(int key, int, int) {
+  recordFunctionKey(key);
 }
 
 void onTimer(int) {
@@ -142,6 +148,7 @@ int main(int argc, char** argv) {
   glutMouseFunc(onMouse);
   glutPassiveMotionFunc(onMotion);
   glutKeyboardFunc(onKeyboard);
+  glutSpecialFunc(onSpecialKey);
 
   windowWidth = startWidth;
   windowHeight = startHeight;

@@ -10,6 +10,7 @@
 #include "rules/fleets.h"
 #include "shell/command_menu.h"
 #include "shell/panel_controls.h"
+#include "shell/war_room_keys.h"
 #include "state/game_state.h"
 
 namespace {
@@ -268,6 +269,8 @@ void mapScreenFrame() {
     return;
   }
   showHighscoresAfterGame();
+  // F1, F2, F3: the added windows; they change nothing, so the frame goes on as before.
+  if (openRequestedWindow()) fullRedraw();
 
   // Without a game only the command menu and the camera arrows answer the mouse.
   if (running) {

@@ -2,6 +2,7 @@
 
 #include "ai/alliance_policy.h"
 #include "dialogs/alliance_dialog.h"
+#include "dialogs/events_dialog.h"
 #include "dialogs/send_fleet_dialog.h"
 #include "rules/alliances.h"
 #include "rules/event_queue.h"
@@ -17,6 +18,8 @@ void initialiseProgramState() {
   seedGameRand();
   loadPreferences();
   loadSettings();
+  // The Events dialog reads and the Messages window writes the one-report setting here.
+  useOneReportSetting(showRoundMessagesInOneReport, setShowRoundMessagesInOneReport);
   setHumanAllianceAnswer(askHumanPartner);
   installComputerAllianceAnswer();
 }

@@ -1,0 +1,96 @@
+#include "dialogs/help_dialog.h"
+
+namespace {
+
+const char kHelpText[] =
+    "THE MAP SCREEN\n"
+    "\n"
+    "Move the mouse over the map: the panel on the right describes the sector under the "
+    "pointer (owner, ships, production, combat rate, defenses, and with Unknown Teritory how "
+    "many rounds old your knowledge of it is).\n"
+    "Click a sector: it becomes the source of a fleet (grey marker). "
+    "Click it again to drop it. Click another sector: the Send Fleet window opens for ships "
+    "from the source to that sector.\n"
+    "Commands: the menu with New, Load, Save, Planet Infos, Make Aliance, Production, End "
+    "Turn, About and Quit.\n"
+    "End Turn: ends your turn, once the mouse has been over the map in this turn.\n"
+    "The arrows under the map: the left pair moves the camera nearer or farther, the four in "
+    "the middle turn the cube a quarter turn, the right pair zooms into the part of the cube "
+    "around the \"Send from\" sector.\n"
+    "Display Fleets, Display Planets: show or hide them on the map.\n"
+    "\n"
+    "KEYS\n"
+    "\n"
+    "Digits: typed into the panel field that has the focus: the two AUTOMOVE thresholds "
+    "(fighters, destroyers), the AUTOMOVE target, \"Send from\" and \"Send to\". A click on a "
+    "field gives it the focus.\n"
+    "Tab: the next field.\n"
+    "Enter: the next field; Enter in \"Send to\" opens Send Fleet when \"Send from\" is a "
+    "sector of yours and \"Send to\" holds three digits.\n"
+    "Backspace: removes the last digit; in \"Send from\" it also drops the source.\n"
+    "+ and -: make the map larger or smaller.\n"
+    "a: the computer plays your moves for this turn (as Azrael would), without ending it.\n"
+    "F1: this help. F2: the overview of your fleets in flight, the standings and their "
+    "history. F3: every message you have been shown in this game.\n"
+    "\n"
+    "COLOURS OF THE MAP\n"
+    "\n"
+    "White: your home planet. Light grey: your other planets. Yellow: your ally's planets. "
+    "Light green: neutral planets, and ships in deep space. Pale red: planets of the other "
+    "players. Pink: the aliens. Blue: the robots.\n"
+    "Markers around a sector: white, the sector under the pointer; grey, the source of your "
+    "fleet; red, foreign ships at a planet of yours or your ally's, or your own ships where "
+    "they are foreigners; green, a fleet of yours is on its way there.\n"
+    "A sector you have never seen is not drawn at all.\n"
+    "\n"
+    "NEW GAME OPTIONS\n"
+    "\n"
+    "Neutral Produce Ships: neutral planets build ships from their production, and start "
+    "without any.\n"
+    "Unknown Teritory: fog of war. You see what is true only where you or your ally own the "
+    "planet or where you have ships; everything else is what you saw last, up to five rounds "
+    "old and then the state of five rounds ago. Each player reads only the messages that "
+    "concern him, at the start of his own turn.\n"
+    "Examine Wrecks: kept with the game, but nothing in play depends on it.\n"
+    "Alien Attacks: alien fleets appear and attack planets.\n"
+    "Planets can revolt: from round 4 an unhappy planet may rise against its owner and join "
+    "another side or the robots.\n"
+    "Plain 2D Map: the galaxy is one flat layer of 10 x 10 sectors.\n"
+    "Simple Rules: home planets start at tech level 1, all production becomes fighters, there "
+    "is no Production command and the panel shows no tech level.\n"
+    "\n"
+    "THE COMPUTER PLAYERS\n"
+    "\n"
+    "Blade: gathers its ships at its home and sends them at the planets it rates best; "
+    "nothing more.\n"
+    "Doraperem: plays as Blade, but spends the production of its planets on growth and tech "
+    "first. The aliens play this way.\n"
+    "1010011010: plays as Blade, with planets that spend their production on growth, defenses "
+    "and tech beside ships. The robots play this way.\n"
+    "Azrael: from round 20 weighs each target by the ships and defenses it knows there, sizes "
+    "its attacks to them, keeps a reserve at home, pulls outmatched ships back and makes and "
+    "breaks alliances.\n"
+    "Roderick: plays as Blade until round 50, then with the care of Azrael.\n"
+    "\n"
+    "AUTOMOVE\n"
+    "\n"
+    "\"Move anything over\" holds two numbers, fighters and destroyers, and AUTOMOVE a target "
+    "sector. \"Do It\" sends, from every sector of yours where no foreign ships are known, "
+    "every ship above those numbers to the target. The 'a' key instead lets the computer play "
+    "your whole turn's moves.\n";
+
+}  // namespace
+
+const char* helpText() {
+  return kHelpText;
+}
+
+HelpDialog::HelpDialog() : Dialog("Help", 320, 280) {
+  add(ControlKind::RichText, kTextId, kHelpText, {7, 7, 306, 246}).readOnly = true;
+  add(ControlKind::PushButton, kIdOk, "Close", {263, 259, 50, 14}).isDefault = true;
+}
+
+void showHelp() {
+  HelpDialog dialog;
+  dialog.run();
+}

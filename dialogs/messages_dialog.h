@@ -1,0 +1,24 @@
+// "Messages" (F3): every event message a human has been shown in this game, grouped by round,
+// the latest round first, in one scrollable text; and the setting "Show each round's messages
+// in one report". Changes nothing of the game.
+#pragma once
+
+#include <string>
+
+#include "toolkit/dialog.h"
+
+class MessagesDialog : public Dialog {
+ public:
+  static constexpr int kLogId = 10;
+  static constexpr int kOneReportId = 11;
+
+  explicit MessagesDialog(int viewer);
+  void onInit() override;
+  void onCommand(int id) override;
+};
+
+// The log of `viewer` as the dialog shows it.
+std::string messageLogText(int viewer);
+
+// The F3 window for `viewer`.
+void showMessages(int viewer);

@@ -1,0 +1,50 @@
+#include "shell/war_room_keys.h"
+
+#include "dialogs/help_dialog.h"
+#include "dialogs/messages_dialog.h"
+#include "dialogs/overview_dialog.h"
+#include "state/game_state.h"
+
+namespace {
+
+WarRoomWindow pending = WarRoomWindow::kNone;
+
+}  // namespace
+
+void recordFunctionKey(int key) {
+  if (key == kKeyF1) pending = WarRoomWindow::kHelp;
+  if (key == kKeyF2) pending = WarRoomWindow::kOverview;
+  if (key == kKeyF3) pending = WarRoomWindow::kMessages;
+}
+
+WarRoomWindow requestedWindow() {
+  return pending;
+}
+
+int warRoomViewer() {
+  if (isPlayerSlot(currentPlayer) && currentPlayer < kConfigurableSlots &&
+      PlayerType[currentPlayer] == kHumanPlayer)
+    return currentPlayer;
+  for (int p = 0; p < kConfigurableSlots; ++p)
+    if (PlayerType[p] == kHumanPlayer) return p;
+  return sessionSlot();
+}
+
+bool openRequestedWindow() {
+  const WarRoomWindow window = pending;
+  pending = WarRoomWindow::kNone;
+  switch (window) {
+    case WarRoomWindow::kHelp:
+      showHelp();
+      return true;
+    case WarRoomWindow::kOverview:
+      showOverview(warRoomViewer());
+      return true;
+    case WarRoomWindow::kMessages:
+      showMessages(warRoomViewer());
+      return true;
+    case WarRoomWindow::kNone:
+      break;
+  }
+  return false;
+}

@@ -1,0 +1,24 @@
+// The function keys of the added windows: F1 help, F2 overview, F3 messages. The window's
+// callback only records the key; the map screen opens the window at its next frame (in a
+// human's turn, in a computer's turn and without a game alike), for the human whose turn it
+// is. The windows change nothing of the game.
+#pragma once
+
+// Function keys as GLUT numbers them (GLUT_KEY_F1 ... GLUT_KEY_F3).
+constexpr int kKeyF1 = 1;
+constexpr int kKeyF2 = 2;
+constexpr int kKeyF3 = 3;
+
+enum class WarRoomWindow { kNone, kHelp, kOverview, kMessages };
+
+// The window callback's part: a later key replaces an earlier one not yet served; other keys
+// are ignored.
+void recordFunctionKey(int key);
+// The window asked for and not yet opened.
+WarRoomWindow requestedWindow();
+// Opens the window asked for, if any, and clears the request. True when one was opened.
+bool openRequestedWindow();
+
+// The human the windows are for: the current slot when it is human, else the first human
+// slot, else the current slot's settings slot.
+int warRoomViewer();
