@@ -36,6 +36,13 @@ struct DialogRect {
   int x, y, w, h;  // dialog units, as in a dialog template
 };
 
+// How a control of a resizable dialog follows the window's size.
+enum class ControlAnchor {
+  Fixed,         // keeps its place and size
+  Fill,          // keeps its distance to every edge of the dialog: grows with the window
+  BottomCentre,  // keeps its distance to the bottom edge and stays centred across
+};
+
 struct ListColumn {
   std::string title;
   int width;  // dialog units
@@ -59,6 +66,7 @@ struct ControlSpec {
   std::vector<std::string> items;   // drop-down items
   std::vector<int> itemData;        // drop-down item data (defaults to the index)
   std::vector<ListColumn> columns;  // report list
+  ControlAnchor anchor = ControlAnchor::Fixed;
 };
 
 // One line of a graph control: its legend text, its colour (0xRRGGBB) and its points in
@@ -188,6 +196,13 @@ class Dialog {
 
   // A pop-up shows no caption and closes as cancelled when the user clicks outside it.
   bool popup() const { return popup_; }
+  // A resizable dialog opens at its declared size and can be enlarged and maximised; its
+  // controls follow the window as their anchors say.
+  bool resizable() const { return resizable_; }
+  // The control that has the keyboard focus when the dialog opens, -1 for the host's own
+  // choice. An edit that opens with the focus has its whole text selected, so that what the
+  // user types at once replaces it.
+  int initialFocus() const { return initialFocus_; }
 
   // What a user's input does, shared by every host. The text an edit accepts when the user
   // types `typed` into it: digits only where the edit asks, cut to its limit.
@@ -203,6 +218,8 @@ class Dialog {
 
  protected:
   void setPopup(bool popup) { popup_ = popup; }
+  void setResizable(bool resizable) { resizable_ = resizable; }
+  void setInitialFocus(int id) { initialFocus_ = id; }
 
   // Declares a control; returns its declaration for further settings.
   ControlSpec& add(ControlKind kind, int id, const std::string& text, DialogRect rect);
@@ -217,6 +234,8 @@ class Dialog {
   bool ended_ = false;
   int result_ = kIdCancel;
   bool popup_ = false;
+  bool resizable_ = false;
+  int initialFocus_ = -1;
 };
 
 // ---------------------------------------------------------------------------------------------

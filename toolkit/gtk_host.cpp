@@ -126,6 +126,31 @@ void syncList(Running* r, int id) {
   }
 }
 
+// The edit's extra space before its text: its own padding on the left grows by `pixels`. The
+// theme's padding is read once, before any margin of ours is applied.
+void syncLeftMargin(GtkWidget* entry, int pixels) {
+  GObject* object = G_OBJECT(entry);
+  if (GPOINTER_TO_INT(g_object_get_data(object, "vq-margin-pixels")) == pixels) return;
+  g_object_set_data(object, "vq-margin-pixels", GINT_TO_POINTER(pixels));
+  GtkStyleContext* style = gtk_widget_get_style_context(entry);
+  if (!g_object_get_data(object, "vq-padding")) {
+    GtkBorder padding;
+    gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &padding);
+    g_object_set_data(object, "vq-padding", GINT_TO_POINTER(padding.left + 1));  // 0 = unread
+  }
+  const int themePadding = GPOINTER_TO_INT(g_object_get_data(object, "vq-padding")) - 1;
+  GtkCssProvider* provider = static_cast<GtkCssProvider*>(g_object_get_data(object, "vq-margin"));
+  if (!provider) {
+    provider = gtk_css_provider_new();
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    g_object_set_data_full(object, "vq-margin", provider, g_object_unref);
+  }
+  char css[64];
+  std::snprintf(css, sizeof css, "entry { padding-left: %dpx; }", themePadding + pixels);
+  gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+}
+
 void syncControl(Running* r, int id) {
   const ControlSpec* sp = r->dialog->declaration(id);
   const ControlState* s = r->dialog->state(id);
@@ -143,6 +168,7 @@ void syncControl(Running* r, int id) {
     case ControlKind::Edit:
       if (utf8(s->text) != gtk_entry_get_text(GTK_ENTRY(w)))
         gtk_entry_set_text(GTK_ENTRY(w), utf8(s->text).c_str());
+      syncLeftMargin(w, s->leftMargin);
       break;
     case ControlKind::CheckBox:
       gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), s->checked);
@@ -546,8 +572,9 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       for (int c = 0; c < static_cast<int>(sp.columns.size()); ++c) {
         GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes(
             utf8(sp.columns[c].title).c_str(), gtk_cell_renderer_text_new(), "text", c, nullptr);
-        gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
-        gtk_tree_view_column_set_fixed_width(column, GtkHost::pixels(sp.columns[c].width));
+        // At least the declared width, and as wide as the widest text of the column.
+        gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_GROW_ONLY);
+        gtk_tree_view_column_set_min_width(column, GtkHost::pixels(sp.columns[c].width));
         gtk_tree_view_column_set_resizable(column, TRUE);
         gtk_tree_view_column_set_clickable(column, TRUE);
         g_object_set_data(G_OBJECT(column), "vq-column", GINT_TO_POINTER(c));
@@ -578,6 +605,29 @@ bool scrolls(ControlKind kind) {
   return kind == ControlKind::ReportList || kind == ControlKind::RichText;
 }
 
+// A control of a resizable dialog that follows the window: it lies over the fixed layout,
+// held in place by its alignment and its margins to the dialog's edges.
+void anchorControl(GtkWidget* overlay, GtkWidget* placed, const ControlSpec& sp, const Dialog& d,
+                   int height) {
+  const int x = GtkHost::pixels(sp.rect.x), y = GtkHost::pixels(sp.rect.y);
+  const int w = GtkHost::pixels(sp.rect.w);
+  const int h = height < 0 ? GtkHost::pixels(sp.rect.h) : height;
+  const int right = GtkHost::pixels(d.width()) - x - w;
+  const int bottom = GtkHost::pixels(d.height()) - y - h;
+  if (sp.anchor == ControlAnchor::Fill) {
+    gtk_widget_set_halign(placed, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(placed, GTK_ALIGN_FILL);
+    gtk_widget_set_margin_start(placed, x);
+    gtk_widget_set_margin_end(placed, std::max(0, right));
+    gtk_widget_set_margin_top(placed, y);
+  } else {
+    gtk_widget_set_halign(placed, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(placed, GTK_ALIGN_END);
+  }
+  gtk_widget_set_margin_bottom(placed, std::max(0, bottom));
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), placed);
+}
+
 void buildDialogWindow(Running* r) {
   Dialog& d = *r->dialog;
   installCss();
@@ -585,7 +635,7 @@ void buildDialogWindow(Running* r) {
   GtkWindow* window = GTK_WINDOW(r->window);
   gtk_window_set_title(window, utf8(d.caption()).c_str());
   gtk_window_set_modal(window, TRUE);
-  gtk_window_set_resizable(window, FALSE);
+  gtk_window_set_resizable(window, d.resizable());
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
   gtk_style_context_add_class(gtk_widget_get_style_context(r->window), "vq-dialog");
   if (d.popup()) {
@@ -598,9 +648,16 @@ void buildDialogWindow(Running* r) {
   g_signal_connect(r->window, "delete-event", G_CALLBACK(onDialogDelete), r);
   g_signal_connect(r->window, "key-press-event", G_CALLBACK(onDialogKey), r);
 
+  // The fixed layout holds the controls at their declared places and gives the window its
+  // size at opening; in a resizable dialog the anchored controls lie over it.
   GtkWidget* fixed = gtk_fixed_new();
   gtk_widget_set_size_request(fixed, GtkHost::pixels(d.width()), GtkHost::pixels(d.height()));
-  gtk_container_add(GTK_CONTAINER(r->window), fixed);
+  GtkWidget* content = fixed;
+  if (d.resizable()) {
+    content = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(content), fixed);
+  }
+  gtk_container_add(GTK_CONTAINER(r->window), content);
 
   for (const ControlSpec& sp : d.controls()) {
     GtkWidget* w = buildControl(r, sp);
@@ -613,7 +670,11 @@ void buildDialogWindow(Running* r) {
     // A drop-down's rectangle includes its open list: the closed box takes its own height.
     int height = sp.kind == ControlKind::DropDown ? -1 : GtkHost::pixels(sp.rect.h);
     gtk_widget_set_size_request(placed, GtkHost::pixels(sp.rect.w), height);
-    gtk_fixed_put(GTK_FIXED(fixed), placed, GtkHost::pixels(sp.rect.x), GtkHost::pixels(sp.rect.y));
+    if (d.resizable() && sp.anchor != ControlAnchor::Fixed)
+      anchorControl(content, placed, sp, d, height);
+    else
+      gtk_fixed_put(GTK_FIXED(fixed), placed, GtkHost::pixels(sp.rect.x),
+                    GtkHost::pixels(sp.rect.y));
     if (sp.id >= 0) r->widgets[sp.id] = w;
     // Return presses the default button; it must be inside the window to become it.
     if (sp.kind == ControlKind::PushButton && sp.isDefault) gtk_widget_grab_default(w);
@@ -626,7 +687,17 @@ void buildDialogWindow(Running* r) {
       g_signal_connect(buddy->second, "key-press-event", G_CALLBACK(onBuddyKey), r->bind(sp.id));
   }
   // Shown contents give the window its size before it is placed.
-  gtk_widget_show_all(fixed);
+  gtk_widget_show_all(content);
+}
+
+// The control the dialog names gets the keyboard focus before the window shows, an edit with
+// its whole text selected; without one GTK picks the first control that takes the focus.
+void focusInitially(Running* r) {
+  auto found = r->widgets.find(r->dialog->initialFocus());
+  if (found == r->widgets.end()) return;
+  GtkWidget* w = found->second;
+  gtk_widget_grab_focus(w);
+  if (GTK_IS_ENTRY(w)) gtk_editable_select_region(GTK_EDITABLE(w), 0, -1);
 }
 
 Bool isInputEvent(Display*, XEvent* event, XPointer) {
@@ -789,6 +860,7 @@ int GtkHost::runModal(Dialog& dialog) {
   placeWindow(r.window);
   dialog.onInit();
   if (!dialog.ended()) {
+    focusInitially(&r);
     gtk_widget_show_all(r.window);
     g_main_loop_run(r.loop);
   }

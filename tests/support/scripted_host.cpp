@@ -29,7 +29,11 @@ int ScriptedHost::runModal(Dialog& dialog) {
   dialogsRun.push_back(dialog.caption());
   void* outerData = dialog.hostData;
   dialog.hostData = this;
+  open_.push_back({&dialog, -1, false, {}});
+  for (const ControlSpec& sp : dialog.controls())
+    if (sp.id >= 0) controlChanged(dialog, sp.id);
   dialog.onInit();
+  focusOnOpening(dialog);
   Step step;
   if (!steps_.empty()) {
     step = std::move(steps_.front());
@@ -44,11 +48,41 @@ int ScriptedHost::runModal(Dialog& dialog) {
   }
   std::erase_if(timers_, [&](const Timer& t) { return t.dialog == &dialog; });
   updateTimersArmed();
+  std::erase_if(open_, [&](const Open& o) { return o.dialog == &dialog; });
   dialog.hostData = outerData;
   return dialog.result();
 }
 
-void ScriptedHost::controlChanged(Dialog&, int) {}
+void ScriptedHost::controlChanged(Dialog& dialog, int id) {
+  Open* o = openOf(dialog);
+  const ControlState* now = dialog.state(id);
+  if (!o || !now) return;
+  for (auto& [shownId, state] : o->shown) {
+    if (shownId == id) {
+      state = *now;
+      return;
+    }
+  }
+  o->shown.emplace_back(id, *now);
+}
+
+const ControlState* ScriptedHost::shown(const Dialog& d, int id) const {
+  const Open* o = openOf(d);
+  if (!o) return nullptr;
+  for (const auto& [shownId, state] : o->shown)
+    if (shownId == id) return &state;
+  return nullptr;
+}
+
+ScriptedHost::Open* ScriptedHost::openOf(const Dialog& d) {
+  for (Open& o : open_)
+    if (o.dialog == &d) return &o;
+  return nullptr;
+}
+
+const ScriptedHost::Open* ScriptedHost::openOf(const Dialog& d) const {
+  return const_cast<ScriptedHost*>(this)->openOf(d);
+}
 
 void ScriptedHost::setTimer(Dialog& dialog, int timerId, int milliseconds) {
   if (dialog.hostData != this) return;  // only a running dialog has timers
@@ -139,6 +173,7 @@ const ControlSpec* ScriptedHost::target(Dialog& d, int id, std::initializer_list
 void ScriptedHost::type(Dialog& d, int editId, const std::string& text) {
   const ControlSpec* sp = target(d, editId, {ControlKind::Edit}, "type into");
   if (!sp || !d.enabled(editId) || sp->readOnly) return;
+  moveFocus(d, editId);
   d.state(editId)->text = d.acceptTyped(editId, text);
   d.onEditChanged(editId);
 }
@@ -147,6 +182,7 @@ void ScriptedHost::click(Dialog& d, int id) {
   const ControlSpec* sp =
       target(d, id, {ControlKind::PushButton, ControlKind::CheckBox, ControlKind::Radio}, "click");
   if (!sp || !d.enabled(id)) return;
+  moveFocus(d, id);
   if (sp->kind == ControlKind::CheckBox) d.state(id)->checked = !d.checked(id);
   if (sp->kind == ControlKind::Radio) d.selectRadio(id);
   d.onCommand(id);
@@ -204,4 +240,86 @@ void ScriptedHost::pressEscape(Dialog& d) {
     return;
   }
   d.onCancel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Controls GTK lets take the keyboard focus (a disabled text stops taking it).
+bool takesFocus(const Dialog& d, const ControlSpec& sp) {
+  switch (sp.kind) {
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+    case ControlKind::Spin:
+      return false;
+    default:
+      return sp.id >= 0 && d.enabled(sp.id);
+  }
+}
+
+}  // namespace
+
+void ScriptedHost::focusOnOpening(Dialog& d) {
+  Open* o = openOf(d);
+  if (!o || d.ended()) return;
+  const ControlSpec* named = d.declaration(d.initialFocus());
+  const ControlSpec* first = named && takesFocus(d, *named) ? named : nullptr;
+  // GTK's first: the smallest middle from top to bottom, then from left to right.
+  auto middle = [](const ControlSpec& sp) {
+    return std::pair(2 * sp.rect.y + sp.rect.h, 2 * sp.rect.x + sp.rect.w);
+  };
+  for (const ControlSpec& sp : d.controls()) {
+    if (named || !takesFocus(d, sp)) continue;
+    if (!first || middle(sp) < middle(*first)) first = &sp;
+  }
+  o->focus = first ? first->id : -1;
+  o->selected = first && first->kind == ControlKind::Edit;
+}
+
+void ScriptedHost::moveFocus(Dialog& d, int id) {
+  if (Open* o = openOf(d)) {
+    o->focus = id;
+    o->selected = false;
+  }
+}
+
+int ScriptedHost::focused(const Dialog& d) const {
+  const Open* o = openOf(d);
+  return o ? o->focus : -1;
+}
+
+void ScriptedHost::typeKeys(Dialog& d, const std::string& keys) {
+  Open* o = openOf(d);
+  if (!o || d.ended()) {
+    ADD_FAILURE() << "typing: dialog \"" << d.caption() << "\" is not open";
+    return;
+  }
+  const ControlSpec* sp = d.declaration(o->focus);
+  if (!sp || sp->kind != ControlKind::Edit || sp->readOnly || !d.enabled(sp->id)) return;
+  const std::string before = o->selected ? std::string() : d.text(sp->id);
+  o->selected = false;
+  d.state(sp->id)->text = d.acceptTyped(sp->id, before + keys);
+  d.onEditChanged(sp->id);
+}
+
+void ScriptedHost::pressReturn(Dialog& d) {
+  Open* o = openOf(d);
+  if (!o || d.ended()) {
+    ADD_FAILURE() << "Return: dialog \"" << d.caption() << "\" is not open";
+    return;
+  }
+  const ControlSpec* focus = d.declaration(o->focus);
+  if (focus && focus->kind == ControlKind::PushButton) {
+    click(d, focus->id);
+    return;
+  }
+  for (const ControlSpec& sp : d.controls()) {
+    if (sp.kind == ControlKind::PushButton && sp.isDefault) {
+      click(d, sp.id);
+      return;
+    }
+  }
 }

@@ -44,6 +44,21 @@ class ScriptedHost : public InteractionHost {
   // which fails the test).
   std::vector<GraphSeries> readGraph(Dialog& d, int graphId);
 
+  // The keyboard. The control that has the focus: the one the dialog names for its opening,
+  // else the first that takes the focus in GTK's order (top to bottom, then left to right);
+  // an edit that gets the focus on opening has its text selected. A click or typing into a
+  // control moves the focus there.
+  int focused(const Dialog& d) const;
+  // Keys typed at the focus: a focused edit that can be typed into takes them, replacing its
+  // text while it is selected; any other control takes nothing.
+  void typeKeys(Dialog& d, const std::string& keys);
+  // Return: a focused push button is pressed; anywhere else the default button.
+  void pressReturn(Dialog& d);
+
+  // What the host was told a control shows: its values when the dialog opened, and after
+  // each change the dialog code reported. nullptr when `d` is not open or has no such id.
+  const ControlState* shown(const Dialog& d, int id) const;
+
   // Answers for message boxes in order; without one, OK / the default (Yes if defaultYes).
   void answerMessage(int answer);
   // Answers for file choosers in order; nothing = Cancel.
@@ -88,6 +103,19 @@ class ScriptedHost : public InteractionHost {
     int milliseconds;
   };
   std::vector<Timer> timers_;
+
+  // The keyboard focus and the values shown, per open dialog (nested runs stack up).
+  struct Open {
+    const Dialog* dialog;
+    int focus;
+    bool selected;  // the focused edit's whole text is selected
+    std::vector<std::pair<int, ControlState>> shown;
+  };
+  std::vector<Open> open_;
+  Open* openOf(const Dialog& d);
+  const Open* openOf(const Dialog& d) const;
+  void focusOnOpening(Dialog& d);
+  void moveFocus(Dialog& d, int id);
   void updateTimersArmed();
   // The declaration of `id` when `d` is open and `id` is a control of one of `kinds`; fails the
   // test and returns nullptr otherwise.

@@ -53,6 +53,57 @@ TEST(ScriptedHost, TypingKeepsLimitsDigitsAndReadOnly) {
   }
 }
 
+TEST(ScriptedHost, KeysGoWhereTheFocusIs) {
+  ScriptedHost host;
+  SampleDialog d;
+  const int result = runSample(host, d, [](SampleDialog& s, ScriptedHost& h) {
+    // Nothing named: the top row's leftmost edit, its (empty) text selected.
+    EXPECT_EQ(h.focused(s), kSampleName);
+    h.typeKeys(s, "1a2");
+    h.typeKeys(s, "3");  // no longer selected: appended
+    EXPECT_EQ(s.text(kSampleName), "123");
+    h.type(s, kSampleCount, "4");
+    EXPECT_EQ(h.focused(s), kSampleCount);
+    h.typeKeys(s, "5");
+    EXPECT_EQ(s.text(kSampleCount), "45");
+    h.click(s, kSampleCheck);
+    EXPECT_EQ(h.focused(s), kSampleCheck);
+    h.typeKeys(s, "6");  // a check box takes no text
+    EXPECT_EQ(s.text(kSampleName), "123");
+    EXPECT_EQ(s.text(kSampleCount), "45");
+    h.pressReturn(s);  // the default button: OK, which accepts the number
+  });
+  EXPECT_EQ(result, kIdOk);
+  EXPECT_EQ(d.commands[kIdOk], 1);
+}
+
+TEST(ScriptedHost, ReturnOnAFocusedButtonPressesIt) {
+  ScriptedHost host;
+  host.answerMessage(kIdNo);
+  SampleDialog d;
+  runSample(host, d, [](SampleDialog& s, ScriptedHost& h) {
+    h.click(s, kSampleAsk);  // the click moves the focus; the question is answered
+    h.pressReturn(s);        // asks again, answered by default (Yes)
+    EXPECT_EQ(s.commands[kSampleAsk], 2);
+    EXPECT_EQ(s.lastAnswer, kIdYes);
+    EXPECT_EQ(s.commands[kIdOk], 0);
+  });
+}
+
+TEST(ScriptedHost, ShowsWhatTheDialogReported) {
+  ScriptedHost host;
+  SampleDialog d;
+  runSample(host, d, [](SampleDialog& s, ScriptedHost& h) {
+    ASSERT_NE(h.shown(s, kSampleCount), nullptr);
+    EXPECT_EQ(h.shown(s, kSampleCount)->text, "3");   // the declared text
+    EXPECT_TRUE(h.shown(s, kSampleRadioA)->checked);  // written in onInit
+    s.setLeftMargin(kSampleNote, 12);
+    EXPECT_EQ(h.shown(s, kSampleNote)->leftMargin, 12);
+    EXPECT_EQ(h.shown(s, 4242), nullptr);
+  });
+  EXPECT_EQ(host.shown(d, kSampleCount), nullptr);  // closed
+}
+
 TEST(ScriptedHost, DisabledControlsIgnoreTheUser) {
   ScriptedHost host;
   SampleDialog d;

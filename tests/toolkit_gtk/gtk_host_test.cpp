@@ -182,6 +182,17 @@ class LookedAtDialog : public Dialog {
   }
 };
 
+// Runs `d`, which `look` checks once its window is up.
+void runLooking(LookedAtDialog& d, std::function<void()> look) {
+  bool looked = false;
+  d.look = [&] {
+    looked = true;
+    look();
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(looked);
+}
+
 // A message shown in a disabled, centred text, as the Events dialog shows it.
 class MessageDialog : public LookedAtDialog {
  public:
@@ -336,6 +347,175 @@ TEST_F(GtkHostTest, RowLabelsFitTheirWidthOnOneLine) {
     }
   };
   EXPECT_EQ(d.run(), kIdOk);
+}
+
+// Lets GTK lay out and draw what has changed, also the theme's transitions of a style.
+void settleGtk() {
+  for (int i = 0; i < 40; ++i) {
+    while (gtk_events_pending()) gtk_main_iteration();
+    g_usleep(10000);
+  }
+}
+
+// Where the text of an entry starts, in pixels from the entry's left edge.
+int textStart(GtkWidget* entry) {
+  int x = 0, y = 0;
+  gtk_entry_get_layout_offsets(GTK_ENTRY(entry), &x, &y);
+  return x;
+}
+
+TEST_F(GtkHostTest, AnEditsLeftMarginIndentsItsText) {
+  FieldsDialog d;
+  runLooking(d, [&] {
+    GtkWidget* shown = widget(host, d, FieldsDialog::kShown);
+    GtkWidget* typed = widget(host, d, FieldsDialog::kTyped);
+    settleGtk();
+    const int plain = textStart(typed);
+    for (int margin : {20, 7, 0}) {
+      d.setLeftMargin(FieldsDialog::kTyped, margin);
+      settleGtk();
+      EXPECT_EQ(textStart(typed) - plain, margin);
+    }
+    d.setLeftMargin(FieldsDialog::kShown, 20);  // a display field without a frame as well
+    settleGtk();
+    EXPECT_GT(textStart(shown), 20);
+  });
+}
+
+// A display field above the edit that the dialog names to be typed into at once; the user
+// types "5" and Return through the X server as soon as the window has the focus.
+class TypeAtOnceDialog : public Dialog {
+ public:
+  static constexpr int kShown = 30, kTyped = 31;
+  TypeAtOnceDialog(GtkHost& host, bool nameFocus) : Dialog("Type", 123, 60), host_(host) {
+    add(ControlKind::Edit, kShown, "Dirt", {7, 7, 40, 14}).readOnly = true;
+    add(ControlKind::Edit, kTyped, "0", {7, 25, 40, 14});
+    add(ControlKind::PushButton, kIdOk, "OK", {60, 42, 26, 14}).isDefault = true;
+    if (nameFocus) setInitialFocus(kTyped);
+  }
+  void onInit() override {
+    setText(kTyped, "10");  // what onInit writes is selected too
+    setTimer(1, 20);
+  }
+  void onTimer(int) override {
+    GtkWidget* window = static_cast<GtkWidget*>(host_.windowOf(*this));
+    if (typed_ || (!gtk_window_is_active(GTK_WINDOW(window)) && ++waits_ < 50)) return;
+    typed_ = true;
+    focus = gtk_window_get_focus(GTK_WINDOW(window));
+    GtkWidget* entry = static_cast<GtkWidget*>(host_.widgetOf(*this, kTyped));
+    selected =
+        gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &selectionStart, &selectionEnd);
+    focusedTyped = focus == entry;
+    ASSERT_EQ(std::system("xdotool type 5 && xdotool key Return"), 0);
+  }
+  GtkWidget* focus = nullptr;
+  bool focusedTyped = false, selected = false;
+  int selectionStart = -1, selectionEnd = -1;
+
+ private:
+  GtkHost& host_;
+  bool typed_ = false;
+  int waits_ = 0;
+};
+
+TEST_F(GtkHostTest, TheNamedEditOpensWithTheFocusAndItsTextSelected) {
+  TypeAtOnceDialog d(host, true);
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(d.focusedTyped);
+  EXPECT_TRUE(d.selected);
+  EXPECT_EQ(d.selectionStart, 0);
+  EXPECT_EQ(d.selectionEnd, 2);
+  EXPECT_EQ(d.text(TypeAtOnceDialog::kTyped), "5");
+}
+
+TEST_F(GtkHostTest, WithoutANamedFocusTypingReachesTheFirstControl) {
+  // GTK's own choice is the display field at the top: the digit goes nowhere.
+  TypeAtOnceDialog d(host, false);
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_FALSE(d.focusedTyped);
+  EXPECT_EQ(d.text(TypeAtOnceDialog::kShown), "Dirt");
+  EXPECT_EQ(d.text(TypeAtOnceDialog::kTyped), "10");
+}
+
+// A list that fills a resizable dialog, with its button centred below, and a fixed label.
+class GrowingDialog : public LookedAtDialog {
+ public:
+  static constexpr int kList = 40, kClose = 41, kNote = 42;
+  static constexpr const char* kLongText = "000 (0) / TL: 0.00 / CR: 0 and a good deal more";
+  GrowingDialog() : LookedAtDialog("", 200, 100) {
+    setResizable(true);
+    add(ControlKind::Label, kNote, "Note", {7, 7, 40, 8});
+    ControlSpec& list = add(ControlKind::ReportList, kList, "", {10, 20, 180, 55});
+    list.columns = {{"Wide", 60}, {"Short", 20}};  // the last column takes what is left
+    list.anchor = ControlAnchor::Fill;
+    add(ControlKind::PushButton, kClose, "Close", {75, 80, 50, 14}).anchor =
+        ControlAnchor::BottomCentre;
+  }
+  void onInit() override {
+    addRow(kList, {kLongText, "a"}, 0);
+    LookedAtDialog::onInit();
+  }
+};
+
+// The place of `w` in its toplevel window.
+GtkAllocation allocationOf(GtkWidget* w) {
+  GtkAllocation a;
+  gtk_widget_get_allocation(w, &a);
+  gtk_widget_translate_coordinates(w, gtk_widget_get_toplevel(w), 0, 0, &a.x, &a.y);
+  return a;
+}
+
+TEST_F(GtkHostTest, AResizableDialogsListGrowsWithTheWindow) {
+  GrowingDialog d;
+  runLooking(d, [&] {
+    GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(d));
+    GtkWidget* list = gtk_widget_get_parent(widget(host, d, GrowingDialog::kList));  // scrolls
+    GtkWidget* close = widget(host, d, GrowingDialog::kClose);
+    GtkWidget* note = widget(host, d, GrowingDialog::kNote);
+    EXPECT_TRUE(gtk_window_get_resizable(GTK_WINDOW(window)));
+    // At opening: the declared size and places.
+    EXPECT_EQ(gtk_widget_get_allocated_width(window), GtkHost::pixels(200));
+    EXPECT_EQ(gtk_widget_get_allocated_height(window), GtkHost::pixels(100));
+    const GtkAllocation list0 = allocationOf(list), close0 = allocationOf(close);
+    const GtkAllocation note0 = allocationOf(note);
+    EXPECT_EQ(list0.x, GtkHost::pixels(10));
+    EXPECT_EQ(list0.y, GtkHost::pixels(20));
+    EXPECT_EQ(list0.width, GtkHost::pixels(180));
+    EXPECT_EQ(list0.height, GtkHost::pixels(55));
+    EXPECT_EQ(close0.y, GtkHost::pixels(80));
+
+    gtk_window_resize(GTK_WINDOW(window), GtkHost::pixels(200) + 300, GtkHost::pixels(100) + 150);
+    for (int i = 0; i < 10 && gtk_widget_get_allocated_width(window) == GtkHost::pixels(200); ++i)
+      settleGtk();
+    const GtkAllocation list1 = allocationOf(list), close1 = allocationOf(close);
+    EXPECT_EQ(list1.x, list0.x);
+    EXPECT_EQ(list1.y, list0.y);
+    EXPECT_EQ(list1.width, list0.width + 300);
+    EXPECT_EQ(list1.height, list0.height + 150);
+    EXPECT_EQ(close1.y, close0.y + 150);
+    EXPECT_EQ(close1.width, close0.width);
+    EXPECT_NEAR(close1.x + close1.width / 2, gtk_widget_get_allocated_width(window) / 2, 1);
+    EXPECT_EQ(allocationOf(note).x, note0.x);  // a fixed control stays
+    EXPECT_EQ(allocationOf(note).y, note0.y);
+  });
+}
+
+TEST_F(GtkHostTest, ListColumnsAreAtLeastTheirWidthAndFitTheirWidestText) {
+  GrowingDialog d;
+  runLooking(d, [&] {
+    settleGtk();
+    GtkWidget* view = widget(host, d, GrowingDialog::kList);
+    GtkTreeViewColumn* wideColumn = gtk_tree_view_get_column(GTK_TREE_VIEW(view), 0);
+    GtkTreeViewColumn* shortColumn = gtk_tree_view_get_column(GTK_TREE_VIEW(view), 1);
+    EXPECT_GE(gtk_tree_view_column_get_width(shortColumn), GtkHost::pixels(20));
+    PangoLayout* layout = gtk_widget_create_pango_layout(view, GrowingDialog::kLongText);
+    int textWidth = 0, textHeight = 0;
+    pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+    g_object_unref(layout);
+    EXPECT_GT(textWidth, GtkHost::pixels(60));  // wider than the declared column
+    EXPECT_GE(gtk_tree_view_column_get_width(wideColumn), textWidth);
+    EXPECT_TRUE(gtk_tree_view_column_get_resizable(wideColumn));
+  });
 }
 
 TEST_F(GtkHostTest, KeysAndCloseBox) {
