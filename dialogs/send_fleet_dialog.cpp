@@ -75,6 +75,8 @@ SendFleetDialog::SendFleetDialog(const std::string& fromName, const std::string&
   add(ControlKind::Label, kArrivalId, "", {kLabelX, 110, kForecastW, kLabelH});
   add(ControlKind::Label, kChanceId, "", {kLabelX, 119, kForecastW, kLabelH});
   add(ControlKind::PushButton, kIdOk, "OK", {58, 130, 26, 14}).isDefault = true;
+  // The number of fighters is typed at once: "5" and Return send five.
+  setInitialFocus(kFightersId);
 }
 
 void SendFleetDialog::fillControls() {

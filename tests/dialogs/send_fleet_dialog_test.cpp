@@ -57,6 +57,24 @@ TEST_F(SendFleetDialogTest, ShowsTheRequestAndStartsAtZero) {
   EXPECT_TRUE(host_.messages.empty());
 }
 
+TEST_F(SendFleetDialogTest, OpensTypingIntoFightersToSend) {
+  // "5" typed at once replaces the selected 0; Return (OK) and Escape both send it.
+  for (bool escape : {false, true}) {
+    run([escape](Dialog& d, ScriptedHost& h) {
+      EXPECT_EQ(h.focused(d), D::kFightersId);
+      h.typeKeys(d, "5");
+      EXPECT_EQ(d.text(D::kFightersId), "5");
+      if (escape)
+        h.pressEscape(d);
+      else
+        h.pressReturn(d);
+    });
+    EXPECT_EQ(SendFleet.fightersToSend, 5) << (escape ? "Escape" : "Return");
+    EXPECT_EQ(SendFleet.destroyersToSend, 0);
+    EXPECT_TRUE(host_.messages.empty());
+  }
+}
+
 TEST_F(SendFleetDialogTest, ClosingUntouchedIsStillPendingWithNoShips) {
   SendFleet.fightersToSend = 7;  // whatever was left must not survive the run
   run([](Dialog& d, ScriptedHost& h) { h.pressEscape(d); });
