@@ -82,6 +82,8 @@ void ProductionDialog::store() {
   }
   totals_ = checked(kTotalsId) ? 1 : 0;
   clampPlanShares(share_, totals_ != 0);
+  // The fields show what is stored, not what was typed before the clamp.
+  for (int row = 0; row < kShareRows; ++row) setInt(kFirstShareId + row, share_[row]);
 
   ProductionPlan plan{};
   for (int i = 0; i < kShareRows; ++i) plan.shares[i] = static_cast<uint8_t>(share_[i]);

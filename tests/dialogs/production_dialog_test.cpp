@@ -102,6 +102,39 @@ TEST_F(ProductionDialogTest, PercentSharesAreCutToWhatTheRowsAboveLeave) {
   expectPlan(defaultPlans[0], {80, 20, 0, 0}, {0, 1, 2, 3, 4}, 0);
 }
 
+TEST_F(ProductionDialogTest, AfterStoringTheFieldsShowWhatWasStored) {
+  // "Global" keeps the values shown, so they are what the default plan got.
+  struct Case {
+    bool totals;
+    std::array<int, 4> typed, stored;
+  };
+  const Case cases[] = {{false, {80, 50, 30, 10}, {80, 20, 0, 0}},
+                        {false, {20, 30, 40, 10}, {20, 30, 40, 10}},
+                        {true, {129, 128, 0, 500}, {128, 128, 0, 128}}};
+  for (const Case& c : cases) {
+    run([&](Dialog& d, ScriptedHost& h) {
+      if (c.totals) h.click(d, D::kTotalsId);
+      typeShares(d, h, c.typed);
+      h.click(d, D::kGlobalId);
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(d.text(D::kFirstShareId + i), std::to_string(c.stored[i]))
+            << "typed " << c.typed[i] << " in row " << i;
+      h.click(d, kIdCancel);
+    });
+    expectPlan(defaultPlans[0], c.stored, {0, 1, 2, 3, 4}, c.totals ? 1 : 0);
+  }
+}
+
+TEST_F(ProductionDialogTest, AnEmptyShareIsStoredAndShownAsZero) {
+  run([](Dialog& d, ScriptedHost& h) {
+    h.type(d, D::kFirstShareId + 1, "");
+    h.click(d, D::kGlobalId);
+    EXPECT_EQ(d.text(D::kFirstShareId + 1), "0");
+    h.click(d, kIdCancel);
+  });
+  expectPlan(defaultPlans[0], {50, 0, 10, 5}, {0, 1, 2, 3, 4}, 0);
+}
+
 TEST_F(ProductionDialogTest, TotalsAllowEachShareUpTo128) {
   run([](Dialog& d, ScriptedHost& h) {
     h.click(d, D::kTotalsId);
