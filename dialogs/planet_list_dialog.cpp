@@ -66,8 +66,14 @@ PlanetListDialog::PlanetListDialog() : Dialog("", 430, 214) {
   for (int c = 0; c < 7; ++c) columns.push_back({headings[c], dialogUnits(kWidthsInPixels[c])});
   for (int p = 0; p < kPlayerSlots; ++p)
     columns.push_back({fixedText(PlayerNames[2 * p]), dialogUnits(kWidthsInPixels[7 + p])});
-  add(ControlKind::ReportList, kListId, "", {28, 28, 387, 154}).columns = std::move(columns);
-  add(ControlKind::PushButton, kCloseId, "Close", {190, 193, 50, 14});
+  // The window opens at its declared size and can be enlarged: the list grows with it and
+  // scrolls, "Close" stays centred below it.
+  setResizable(true);
+  ControlSpec& list = add(ControlKind::ReportList, kListId, "", {28, 28, 387, 154});
+  list.columns = std::move(columns);
+  list.anchor = ControlAnchor::Fill;
+  add(ControlKind::PushButton, kCloseId, "Close", {190, 193, 50, 14}).anchor =
+      ControlAnchor::BottomCentre;
 }
 
 void PlanetListDialog::onInit() {

@@ -54,6 +54,15 @@ class PlanetListTest : public GameTest {
   ScriptedHost host_;
 };
 
+TEST_F(PlanetListTest, TheWindowCanBeEnlargedAndTheListGrowsWithIt) {
+  D d;
+  EXPECT_TRUE(d.resizable());
+  EXPECT_EQ(d.width(), 430);  // the size at opening stays
+  EXPECT_EQ(d.height(), 214);
+  EXPECT_EQ(d.declaration(D::kListId)->anchor, ControlAnchor::Fill);
+  EXPECT_EQ(d.declaration(D::kCloseId)->anchor, ControlAnchor::BottomCentre);
+}
+
 TEST_F(PlanetListTest, PlayerWhoKnowsNoPlanetSeesAnEmptyTable) {
   Galaxy[5][0].hasPlanet = 1;  // the truth is not shown
   Intel[5][0].hasPlanet = 1;   // nor another player's knowledge
