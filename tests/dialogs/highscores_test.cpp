@@ -104,6 +104,21 @@ TEST_F(HighscoreTest, BothWinnersOfAnAllianceAreEnteredAndIndented) {
   for (int r : {0, 2, 3, 4, 5, 7, 8, 9}) EXPECT_EQ(rows[r].margin, 0) << "row " << r + 1;
 }
 
+TEST_F(HighscoreTest, TheIndentOfANewEntryReachesItsControl) {
+  scorePlanet(0, "Winner", 123, 95.0);  // 9500: row 2
+  host_.onNextDialog([](Dialog& d, ScriptedHost& h) {
+    for (int r = 0; r < kShownHighscores; ++r) {
+      const ControlState* shown = h.shown(d, D::nameId(r));
+      ASSERT_NE(shown, nullptr) << "row " << r + 1;
+      EXPECT_EQ(shown->leftMargin, r == 1 ? 20 : 0) << "row " << r + 1;
+      EXPECT_EQ(shown->text, r == 1 ? "Winner" : "Vorquendalithsar") << "row " << r + 1;
+    }
+    h.click(d, kIdOk);
+  });
+  D dialog(file_);
+  dialog.run();
+}
+
 TEST_F(HighscoreTest, EqualScoresStayBelowAndTheLastRowsScoreDoesNotEnter) {
   scorePlanet(0, "Even", 1, 50.0);  // 5000: equal to the default of row 6
   scorePlanet(1, "Last", 2, 10.0);  // 1000: equal to the last shown default
