@@ -52,6 +52,16 @@ void pickingScene() {
   gluPerspective(53.13, 1.0, 200.0, 1001.0);
 }
 
+// The window cleared and the tiled background drawn over it.
+void drawBackground() {
+  loadProjection(overlayPixels);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glColor3f(0.3f, 0.3f, 0.3f);
+  glCallList(static_cast<GLuint>(Session.listBase + kBackgroundList));
+}
+
 bool anyHumanSlot() {
   for (int slot = 0; slot < kPlayerSlots; ++slot)
     if (PlayerType[slot] == kHumanPlayer) return true;
@@ -153,14 +163,7 @@ void DrawFrame() {
   glDisable(GL_LIGHTING);
   setViewport(OverlayViewport());
   // 3. The static layer: the tiled background.
-  if (redrawRequested) {
-    loadProjection(overlayPixels);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glColor3f(0.3f, 0.3f, 0.3f);
-    glCallList(static_cast<GLuint>(Session.listBase + kBackgroundList));
-  }
+  if (redrawRequested) drawBackground();
   // 4.-5. Panel units; the labels, the camera controls and the level numbers.
   loadProjection(panelUnits);
   if (redrawRequested) {
@@ -181,6 +184,15 @@ void DrawFrame() {
   DrawSidePanel();
   DrawMapScene();
   glutSwapBuffers();
+}
+
+void DrawBackgroundOnly() {
+  glDisable(GL_LIGHTING);
+  setViewport(OverlayViewport());
+  drawBackground();
+  glutSwapBuffers();
+  // The next frame draws the whole window again.
+  redrawRequested = 1;
 }
 
 void DrawMapScene() {

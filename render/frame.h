@@ -8,6 +8,9 @@ void SetUpRenderResources();
 // during a computer turn (drawnOnce) is skipped unless redrawRequested is set or no human
 // plays at all. Does not clear redrawRequested.
 void DrawFrame();
+// Draws the tiled background alone over the whole window, swaps, and asks for a whole frame
+// next: nothing of the map or the panel can be seen.
+void DrawBackgroundOnly();
 // Draws the map viewport alone (backdrop, frame, objects or title logo); no swap.
 void DrawMapScene();
 // Draws the colour-coded picking image into the back buffer (nothing while no game runs).

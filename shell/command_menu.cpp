@@ -69,17 +69,41 @@ CommandMenu::CommandMenu(bool gameRunning) : Dialog("", 127, 142), gameRunning_(
     add(ControlKind::PushButton, kMenuButtons[i], kMenuTexts[i], {7, 7 + 14 * i + i, 112, 14});
 }
 
+bool commandEnabled(int command, bool gameRunning) {
+  switch (command) {
+    case kCmdProduction:
+      return gameRunning && !Options.simpleRules;
+    case kCmdEndTurn:
+    case kCmdPlanetInfos:
+    case kCmdSave:
+      return gameRunning;
+    case kCmdMakeAlliance: {
+      int inPlay = 0;
+      for (int p = 0; p < kPlayerSlots; ++p) inPlay += PlayerType[p] > 0;
+      const int slot = isPlayerSlot(currentPlayer) ? currentPlayer : 0;
+      return gameRunning && allianceAllowed[slot] && inPlay >= 3;
+    }
+    default:
+      return true;
+  }
+}
+
+int shortcutCommand(unsigned char key) {
+  for (const Shortcut& s : kShortcuts)
+    if (s.key == key) return s.command;
+  return 0;
+}
+
+bool runShortcut(int command) {
+  if (command == 0 || !commandEnabled(command, Session.gameRunning != 0)) return false;
+  Session.fullRedraw = 1;
+  Session.pickDirty = 1;
+  return runCommand(command);
+}
+
 void CommandMenu::onInit() {
   setTimer(kMenuTimer, 100);
-  enable(kCmdProduction, !Options.simpleRules);
-  if (!gameRunning_) {
-    for (int id : {kCmdMakeAlliance, kCmdEndTurn, kCmdPlanetInfos, kCmdSave, kCmdProduction})
-      enable(id, false);
-  }
-  int inPlay = 0;
-  for (int p = 0; p < kPlayerSlots; ++p) inPlay += PlayerType[p] > 0;
-  const int slot = isPlayerSlot(currentPlayer) ? currentPlayer : 0;
-  if (!allianceAllowed[slot] || inPlay < 3) enable(kCmdMakeAlliance, false);
+  for (int id : kMenuButtons) enable(id, commandEnabled(id, gameRunning_));
 }
 
 void CommandMenu::onCommand(int id) {

@@ -14,6 +14,33 @@ constexpr int kCmdEndTurn = 1028;
 constexpr int kCmdAbout = 1026;
 constexpr int kCmdQuit = 1027;
 
+// Whether the menu lets `command` be chosen: without a game there is no "Make Aliance", "End
+// Turn", "Planet Infos", "Save" or "Production"; "Production" needs the full rules; "Make
+// Aliance" needs the current slot's permission and three slots in play.
+bool commandEnabled(int command, bool gameRunning);
+
+// The keys that choose a command without the menu: Ctrl+N New, Ctrl+O Load, Ctrl+S Save,
+// Ctrl+E End Turn, Ctrl+Q Quit (GLUT hands a Ctrl+letter over as its control character).
+struct Shortcut {
+  unsigned char key;
+  int command;
+};
+constexpr unsigned char kCtrlN = 'N' - '@';
+constexpr unsigned char kCtrlO = 'O' - '@';
+constexpr unsigned char kCtrlS = 'S' - '@';
+constexpr unsigned char kCtrlE = 'E' - '@';
+constexpr unsigned char kCtrlQ = 'Q' - '@';
+constexpr Shortcut kShortcuts[] = {{kCtrlN, kCmdNew},
+                                   {kCtrlO, kCmdLoad},
+                                   {kCtrlS, kCmdSave},
+                                   {kCtrlE, kCmdEndTurn},
+                                   {kCtrlQ, kCmdQuit}};
+// The command of a shortcut key, 0 for any other key.
+int shortcutCommand(unsigned char key);
+// Runs a shortcut's command as the menu would (0 or a disabled command does nothing).
+// Returns true as runCommand does.
+bool runShortcut(int command);
+
 // The caption-less pop-up with the nine commands. Closes with 0 when it loses the focus.
 class CommandMenu : public Dialog {
  public:

@@ -7,3 +7,10 @@ extern int gameWindowHandle;
 // The end of the "Quit" command: destroys the window and ends the program with exit code 0
 // (on Linux there are no display settings to restore).
 [[noreturn]] void quitProgram();
+
+// F11: the window fills the screen, or goes back to its size; the setting follows. The
+// picture scales through the reshape, as when the window is resized by hand.
+void toggleFullScreen();
+
+// GLUT's number of the F11 key.
+constexpr int kFullScreenKey = 11;

@@ -24,6 +24,7 @@
 
 static_assert(kLeftButton == GLUT_LEFT_BUTTON && kButtonDown == GLUT_DOWN && kButtonUp == GLUT_UP);
 static_assert(kKeyF1 == GLUT_KEY_F1 && kKeyF2 == GLUT_KEY_F2 && kKeyF3 == GLUT_KEY_F3);
+static_assert(kFullScreenKey == GLUT_KEY_F11);
 
 namespace {
 
@@ -52,8 +53,12 @@ void onMouse(int button, int state, int x, int y) {
 void onKeyboard(unsigned char key, int, int) {
   recordKey(key);
 }
-
+// F11 switches full screen at once; the other function keys are the map screen's.
 void onSpecialKey(int key, int, int) {
+  if (key == kFullScreenKey) {
+    toggleFullScreen();
+    return;
+  }
   recordFunctionKey(key);
 }
 

@@ -9,7 +9,9 @@
 #include "rules/end_turn.h"
 #include "rules/fleets.h"
 #include "shell/command_menu.h"
+#include "shell/mode_loop.h"
 #include "shell/panel_controls.h"
+#include "shell/turn_start.h"
 #include "shell/war_room_keys.h"
 #include "state/game_state.h"
 
@@ -33,6 +35,13 @@ void enterMessageMode() {
   returnMode = GameMode;
   GameMode = kModeEvents;
   Session.turnStarted = 0;
+}
+
+// The command of a shortcut key pressed since the last tick (0 = none); taken only once.
+int takePendingCommand() {
+  const int command = Pending.command;
+  Pending.command = 0;
+  return command;
 }
 
 bool anyButtonPressed() {
@@ -65,7 +74,10 @@ void computerSlotFrame(int humans) {
   }
   if (!Input.leftDown && anyButtonPressed()) releaseButtons();
   bool turnReplaced = false;
-  if (Input.leftClicked) turnReplaced = sidePanelClick();
+  if (Input.leftClicked)
+    turnReplaced = sidePanelClick();
+  else if (Pending.command)
+    turnReplaced = runShortcut(takePendingCommand());
   // A new game, a load or an ended turn chosen from the menu decides the slot itself.
   if (!turnReplaced) currentPlayer = saved;
 }
@@ -204,6 +216,7 @@ void resetMapScreenOps() {
   ops.stepSpin = StepSpin;
   ops.applyRotateCommand = ApplyRotateCommand;
   ops.startSpin = StartSpin;
+  ops.beginHumanTurn = beginHumanTurn;
 }
 
 bool mouseIn(const ScreenBox& box) {
@@ -264,6 +277,7 @@ void mapScreenFrame() {
 
   if (s.turnStarted &&
       (type == kHumanPlayer || (!Options.unknownTeritory && currentPlayer == 0 && humans > 0))) {
+    if (running && type == kHumanPlayer) ops.beginHumanTurn(currentPlayer);
     fullRedraw();
     enterMessageMode();
     return;
@@ -298,6 +312,7 @@ void mapScreenFrame() {
   if (s.rotateCommand >= 1 && s.rotateCommand <= 4) ops.applyRotateCommand();
   buttonHighlights(running);
   if (panelClicks(running)) return;
+  runShortcut(takePendingCommand());
   if (s.rotateCommand >= 1 && s.rotateCommand <= 4) ops.startSpin();
   if (running) pickUnderMouse();
 }

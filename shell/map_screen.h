@@ -16,6 +16,8 @@ struct MapScreenOps {
   // rotateCommand becomes the new camera: redraw, command cleared, roll within [0, 360).
   void (*applyRotateCommand)();
   void (*startSpin)();  // a quarter turn starts for rotateCommand
+  // A human's turn begins (slot): before its map and messages show.
+  void (*beginHumanTurn)(int slot);
 };
 MapScreenOps& mapScreenOps();
 // Restores the renderer's operations.

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <string>
 
+#include "shell/command_menu.h"
 #include "state/game_state.h"
+
+PendingKeys Pending;
 
 int toVirtual(int pos, int size, int virtualSize) {
   // A window can be 0 pixels wide for a moment; dividing by it would crash.
@@ -41,6 +44,11 @@ void recordMouse(int button, int state, int x, int y) {
 }
 
 void recordKey(unsigned char key) {
+  // A shortcut is the map screen's, not the panel's: the panel keys keep their meaning.
+  if (const int command = shortcutCommand(key)) {
+    Pending.command = command;
+    return;
+  }
   Input.lastKey = key;
 }
 
@@ -86,4 +94,5 @@ void ModeLoop::tick() {
   // 5. Each click and key is seen by exactly one handler.
   Input.leftClicked = 0;
   Input.lastKey = kNoKey;
+  Pending = PendingKeys{};
 }

@@ -25,7 +25,14 @@ void recordDisplay();             // the next tick redraws everything
 int recordReshape(int w, int h);  // returns the height used (0 becomes 1)
 void recordMotion(int x, int y);  // passive motion
 void recordMouse(int button, int state, int x, int y);
-void recordKey(unsigned char key);
+void recordKey(unsigned char key);  // a shortcut key goes to Pending.command instead
+
+// What the keyboard asked for since the last tick beyond the panel keys; 0 = nothing. The map
+// screen takes it; the tick clears it at its end, like the click and the key.
+struct PendingKeys {
+  int command = 0;  // the command of a shortcut key (Ctrl+N, ...)
+};
+extern PendingKeys Pending;
 
 // True when GL_RENDERER names a software renderer: "gdi", "generic" or "software", or one of
 // Mesa's software rasterisers "llvmpipe", "softpipe", "swrast" (case ignored).
@@ -45,6 +52,6 @@ struct ModeLoop {
   int32_t frameCounter = 0;     // ticks since the last update
 
   // One tick: re-arm, frame time and frames per second, the GameMode handler (any mode but
-  // 4, 5 and 7 ends the program with exit code 0), then the click and key are consumed.
+  // 4, 5 and 7 ends the program with exit code 0), then the click and keys are consumed.
   void tick();
 };

@@ -1,13 +1,18 @@
 #include "shell/map_screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "dialogs/send_fleet_dialog.h"
 #include "shell/command_menu.h"
+#include "shell/mode_loop.h"
 #include "shell/panel_controls.h"
+#include "shell/settings.h"
+#include "shell/turn_start.h"
 #include "support/game_fixture.h"
 #include "support/scripted_host.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -16,6 +21,8 @@ struct Recorder {
   int frames = 0, pickings = 0, spinFrames = 0, setUps = 0, rotations = 0, spinStarts = 0;
   float pick[3] = {1.0f, 1.0f, 1.0f};
   int lastColumn = -1, lastRow = -1;
+  std::vector<int> turnsBegun;  // slots whose human turn began
+  int framesAtTurnBegin = -1;
 };
 Recorder rec;
 
@@ -51,6 +58,10 @@ void installRecorder() {
   ops.startSpin = [] {
     ++rec.spinStarts;
     Session.spin[0] = 4.5f;
+  };
+  ops.beginHumanTurn = [](int slot) {
+    rec.turnsBegun.push_back(slot);
+    rec.framesAtTurnBegin = rec.frames;
   };
 }
 
@@ -90,6 +101,7 @@ class MapScreenTest : public GameTest {
     mapScreenFrame();
     Input.leftClicked = 0;
     Input.lastKey = kNoKey;
+    Pending = PendingKeys{};
   }
   void clickAt(int x, int y) {
     mouseAt(x, y);
@@ -110,6 +122,104 @@ TEST_F(MapScreenTest, TurnStartShowsMessagesBeforeAnyInput) {
   EXPECT_EQ(returnMode, kModeMap);
   EXPECT_EQ(Session.turnStarted, 0);
   EXPECT_EQ(Session.sourceX, -1);  // the click was not handled
+}
+
+TEST_F(MapScreenTest, AHumanTurnBeginsBeforeItsMapAndMessagesShow) {
+  currentPlayer = 1;
+  Session.turnStarted = 1;
+  tick();
+  EXPECT_EQ(rec.turnsBegun, std::vector<int>{1});
+  EXPECT_EQ(rec.framesAtTurnBegin, 0);  // nothing drawn for slot 1 before
+  EXPECT_GT(rec.frames, 0);
+  EXPECT_EQ(GameMode, kModeEvents);
+  // Once per turn: the next ticks of the same turn begin nothing.
+  GameMode = kModeMap;
+  tick();
+  EXPECT_EQ(rec.turnsBegun.size(), 1u);
+}
+
+TEST_F(MapScreenTest, AComputerTurnIsNoHumanTurn) {
+  PlayerType[1] = kBlade;
+  homeX[1] = -1;
+  currentPlayer = 1;
+  Session.turnStarted = 1;
+  scriptGameRand(std::vector<int>(1000, 0));
+  tick();
+  EXPECT_TRUE(rec.turnsBegun.empty());
+}
+
+// The hand-over between two humans, with the shell's own turn start.
+class HandOverTest : public MapScreenTest {
+ protected:
+  void SetUp() override {
+    MapScreenTest::SetUp();
+    resetSettings();
+    setAutosaveEnabled(false);
+    forgetLastHuman();
+    Options.unknownTeritory = 1;
+    copyText(PlayerNames[0], "Ann");
+    copyText(PlayerNames[2], "Bob");
+    mapScreenOps().beginHumanTurn = beginHumanTurn;
+    // What happens, in order: "hide" and "frame" with the number of boxes shown before.
+    log.clear();
+    logHost = &host;
+    hideMapForHandOver = [] { log.push_back("hide" + std::to_string(logHost->messages.size())); };
+    mapScreenOps().drawFrame = [] {
+      log.push_back("frame" + std::to_string(logHost->messages.size()));
+    };
+  }
+  void TearDown() override {
+    hideMapForHandOver = savedHide;
+    forgetLastHuman();
+    resetSettings();
+    MapScreenTest::TearDown();
+  }
+  // The turn of `slot` starts and its first tick runs.
+  void startTurnOf(int slot) {
+    GameMode = kModeMap;
+    currentPlayer = static_cast<int8_t>(slot);
+    Session.turnStarted = 1;
+    log.clear();
+    tick();
+  }
+
+  static inline std::vector<std::string> log;
+  static inline ScriptedHost* logHost = nullptr;
+  void (*savedHide)() = hideMapForHandOver;
+  ScriptedHost host;
+};
+
+TEST_F(HandOverTest, TheMapHidesAndTheBoxComesBeforeTheNextHumansMapAndMessages) {
+  startTurnOf(0);  // the first human turn of the program: nobody hands over
+  EXPECT_TRUE(host.messages.empty());
+  startTurnOf(1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Bob, it is your turn.");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "hide0");        // the map is hidden before the box
+  EXPECT_EQ(log[1], "frame1");       // the new human's map only after it
+  EXPECT_EQ(GameMode, kModeEvents);  // and the messages after that
+}
+
+TEST_F(HandOverTest, NoHandOverWithoutFogOrToTheSameHuman) {
+  struct Case {
+    const char* what;
+    uint8_t fog;
+    int first, second;
+    bool box;
+  } cases[] = {{"fog, another human", 1, 0, 1, true},
+               {"no fog", 0, 0, 1, false},
+               {"the same human again", 1, 1, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forgetLastHuman();
+    host.messages.clear();
+    Options.unknownTeritory = c.fog;
+    startTurnOf(c.first);
+    startTurnOf(c.second);
+    EXPECT_EQ(host.messages.size(), c.box ? 1u : 0u);
+    EXPECT_EQ(!log.empty() && log[0] == "hide0", c.box);
+  }
 }
 
 TEST_F(MapScreenTest, RoundMessagesWaitForAComputerSlotZeroOnlyWithoutFog) {
@@ -588,6 +698,136 @@ TEST_F(CommandMenuTest, AMenuCommandThatEndsTheTurnDuringAComputerTurnDecidesThe
     clickAt(450, 285);
     EXPECT_EQ(currentPlayer, c.slotAfter) << c.command;
   }
+}
+
+// --- shortcut keys ---------------------------------------------------------------------------
+
+TEST_F(CommandMenuTest, ShortcutKeysNameTheirCommandsAndNothingElse) {
+  const struct {
+    unsigned char key;
+    int command;
+  } cases[] = {{14, kCmdNew},  {15, kCmdLoad}, {19, kCmdSave}, {5, kCmdEndTurn},
+               {17, kCmdQuit}, {'n', 0},       {'N', 0},       {13, 0},  // Enter is a panel key
+               {8, 0},         {9, 0},         {4, 0},         {16, 0},  // Ctrl+D, Ctrl+P
+               {'s', 0},       {'+', 0}};
+  for (const auto& c : cases) EXPECT_EQ(shortcutCommand(c.key), c.command) << int(c.key);
+}
+
+TEST_F(CommandMenuTest, AShortcutKeyIsNotAPanelKey) {
+  recordKey(kCtrlS);
+  EXPECT_EQ(Pending.command, kCmdSave);
+  EXPECT_EQ(Input.lastKey, kNoKey);
+  recordKey('7');  // the panel keys keep their meaning
+  EXPECT_EQ(Input.lastKey, '7');
+  EXPECT_EQ(Pending.command, kCmdSave);
+  Pending = PendingKeys{};
+}
+
+TEST_F(CommandMenuTest, ShortcutsFollowTheMenusEnableRules) {
+  // Each situation: whether the menu enables a command, and whether its shortcut acts.
+  struct Situation {
+    const char* what;
+    bool running;
+    uint8_t simpleRules;
+    uint8_t allianceAllowed;
+    uint8_t thirdSlot;
+  } situations[] = {{"no game", false, 0, 1, kBlade},
+                    {"a game", true, 0, 1, kBlade},
+                    {"simple rules, two slots", true, 1, 0, kNoPlayer}};
+  for (const Situation& sit : situations) {
+    SCOPED_TRACE(sit.what);
+    Session.gameRunning = sit.running;
+    Options.simpleRules = sit.simpleRules;
+    allianceAllowed[0] = sit.allianceAllowed;
+    PlayerType[2] = sit.thirdSlot;
+    const std::vector<int> enabled = enabledIds(sit.running);
+    for (int id : {kCmdNew, kCmdLoad, kCmdSave, kCmdPlanetInfos, kCmdMakeAlliance, kCmdProduction,
+                   kCmdEndTurn, kCmdAbout, kCmdQuit}) {
+      const bool inMenu = std::find(enabled.begin(), enabled.end(), id) != enabled.end();
+      EXPECT_EQ(commandEnabled(id, sit.running), inMenu) << id;
+    }
+  }
+}
+
+TEST_F(CommandMenuTest, CtrlSOpensTheSaveChooserOnlyDuringAGame) {
+  for (bool running : {false, true}) {
+    SCOPED_TRACE(running);
+    host.fileRequests.clear();
+    Session.gameRunning = running;
+    recordKey(kCtrlS);
+    tick();
+    ASSERT_EQ(host.fileRequests.size(), running ? 1u : 0u);
+    if (running) {
+      EXPECT_TRUE(host.fileRequests[0].save);
+      EXPECT_EQ(host.fileRequests[0].title, "Save As");
+    }
+  }
+}
+
+TEST_F(CommandMenuTest, CtrlOOpensTheLoadChooserWithOrWithoutAGame) {
+  for (bool running : {false, true}) {
+    host.fileRequests.clear();
+    Session.gameRunning = running;
+    recordKey(kCtrlO);
+    tick();
+    ASSERT_EQ(host.fileRequests.size(), 1u) << running;
+    EXPECT_FALSE(host.fileRequests[0].save);
+  }
+}
+
+TEST_F(CommandMenuTest, CtrlEEndsTheTurnLikeTheMenuNotLikeThePanelButton) {
+  // The panel's button needs the mouse over the map first; the command does not.
+  Session.mapVisited = 0;
+  recordKey(kCtrlE);
+  tick();
+  EXPECT_EQ(currentPlayer, 1);
+  // Without a game it does nothing.
+  Session.gameRunning = 0;
+  currentPlayer = 0;
+  recordKey(kCtrlE);
+  tick();
+  EXPECT_EQ(currentPlayer, 0);
+}
+
+TEST_F(CommandMenuTest, CtrlEDuringAComputerTurnActsForSlotZeroLikeTheMenu) {
+  PlayerType[1] = kBlade;
+  homeX[1] = -1;
+  currentPlayer = 1;
+  scriptGameRand(std::vector<int>(1000, 0));
+  recordKey(kCtrlE);
+  tick();
+  EXPECT_EQ(currentPlayer, 1);  // slot 0's turn ended: slot 1 is next
+}
+
+TEST_F(CommandMenuTest, CtrlQAndCtrlNAskAsTheirCommandsDo) {
+  static int quits;
+  quits = 0;
+  quitAction = [] { ++quits; };
+  host.answerMessage(kIdNo);
+  recordKey(kCtrlQ);
+  tick();
+  host.answerMessage(kIdNo);
+  recordKey(kCtrlN);
+  tick();
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].text, "Do you really want to quit the game?");
+  EXPECT_EQ(host.messages[1].text, "Really abort current game and start new one?");
+  EXPECT_EQ(quits, 0);
+  EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);  // the game goes on
+  host.answerMessage(kIdYes);
+  recordKey(kCtrlQ);
+  tick();
+  EXPECT_EQ(quits, 1);
+}
+
+TEST_F(CommandMenuTest, AShortcutPressedDuringTheMessagesIsDropped) {
+  Session.turnStarted = 1;
+  recordKey(kCtrlS);
+  tick();  // this tick enters the message display
+  EXPECT_EQ(GameMode, kModeEvents);
+  GameMode = kModeMap;
+  tick();
+  EXPECT_TRUE(host.fileRequests.empty());
 }
 
 TEST_F(CommandMenuTest, ArrowsStayWithinTheirBoundsAndStillRedraw) {

@@ -171,6 +171,16 @@ TEST_F(TickTest, PressAndReleaseInOnePeriodIsOneClickConsumedByOneTick) {
   EXPECT_EQ(Input.lastKey, kNoKey);
 }
 
+TEST_F(TickTest, AShortcutKeyIsSeenByOneTickOnly) {
+  std::vector<int> commands;
+  loop.showEvents = [&] { commands.push_back(Pending.command); };
+  GameMode = kModeEvents;
+  recordKey('S' - '@');  // Ctrl+S
+  loop.tick();
+  loop.tick();
+  EXPECT_EQ(commands, (std::vector<int>{1022, 0}));
+}
+
 TEST_F(TickTest, ClickAndKeyClearedAlsoWhenTheProgramEnds) {
   GameMode = 0;
   Input.leftClicked = 1;

@@ -1,0 +1,24 @@
+#include "shell/autosave.h"
+
+#include <cstdio>
+
+#include "shell/settings.h"
+#include "state/game_state.h"
+#include "state/round_history.h"
+#include "state/saved_game.h"
+
+bool autosaveGameTo(const std::string& path) {
+  if (!writeSavedGame(path)) {
+    std::fprintf(stderr, "vorquendalithsar: the game could not be autosaved to %s\n", path.c_str());
+    return false;
+  }
+  if (!writeRoundHistoryFor(path))
+    std::fprintf(stderr, "vorquendalithsar: the history could not be autosaved to %s\n",
+                 historyPathFor(path).c_str());
+  return true;
+}
+
+void autosaveGame() {
+  if (!autosaveEnabled() || !Session.gameRunning) return;
+  autosaveGameTo(kAutosaveFile);
+}

@@ -1,0 +1,38 @@
+#include "shell/turn_start.h"
+
+#include "render/frame.h"
+#include "shell/autosave.h"
+#include "state/game_state.h"
+#include "toolkit/dialog.h"
+
+namespace {
+
+constexpr const char* kCaption = "Vorquendalithsar";
+
+int lastHuman = -1;  // slot of the last human whose turn began, -1 before the first
+
+}  // namespace
+
+void (*hideMapForHandOver)() = [] {
+  if (Session.resourcesReady) DrawBackgroundOnly();
+};
+
+bool handOverDue(int slot) {
+  return Options.unknownTeritory && lastHuman >= 0 && lastHuman != slot;
+}
+
+std::string handOverText(int slot) {
+  return std::string(playerName(slot)) + ", it is your turn.";
+}
+
+void forgetLastHuman() {
+  lastHuman = -1;
+}
+
+void beginHumanTurn(int slot) {
+  const bool handOver = handOverDue(slot);
+  lastHuman = slot;
+  if (handOver) hideMapForHandOver();
+  autosaveGame();
+  if (handOver) messageBox(handOverText(slot), kCaption);
+}

@@ -1,0 +1,21 @@
+// What the shell does when a human's turn begins, before that human's map and messages show:
+// the game is autosaved, and in a hot-seat game with "Unknown Teritory" on, a turn that
+// passes from one human to another first hides the map and names the human whose turn it is.
+#pragma once
+
+#include <string>
+
+// Called by the map screen when the turn of human slot `slot` begins.
+void beginHumanTurn(int slot);
+
+// The hand-over is due when the fog is on and the last human whose turn began was another
+// one (none before the first human turn of the program).
+bool handOverDue(int slot);
+// "NAME, it is your turn."
+std::string handOverText(int slot);
+
+// Forgets the last human (tests).
+void forgetLastHuman();
+
+// Hides the map for the hand-over: the background alone. Tests replace it.
+extern void (*hideMapForHandOver)();
