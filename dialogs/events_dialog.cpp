@@ -1,6 +1,7 @@
 #include "dialogs/events_dialog.h"
 
 #include "rules/event_queue.h"
+#include "state/game_state.h"
 
 namespace {
 

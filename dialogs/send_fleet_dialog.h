@@ -10,6 +10,9 @@
 #include "toolkit/dialog.h"
 
 // Handed between the map screen (which fills it and launches) and the dialog (which asks).
+// The table belongs to the dialogs, above state/, so resetGameState() does not clear it:
+// initialiseProgramState() clears it at program start, the dialog fills it, the map screen
+// clears `pending` when it launches, and tests that use it call resetSendFleetRequest().
 struct SendFleetRequest {
   int32_t fightersToSend;
   int32_t destroyersToSend;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "state/game_state.h"
+#include "state/queries.h"
 #include "state/round_history.h"
 
 void appendEvent(int& counter, uint8_t mask, const char* format, ...) {
@@ -30,14 +31,6 @@ void setEventMask(int counter, uint8_t mask) {
 
 uint8_t worldMask(uint8_t fogMask) {
   return Options.unknownTeritory ? fogMask : 1;
-}
-
-EventDisplayState EventDisplay;
-
-void resetEventDisplay() {
-  EventDisplay.lastText[0] = '\0';
-  EventDisplay.busy = 0;
-  EventDisplay.nextIndex = 0;
 }
 
 namespace {
@@ -107,8 +100,5 @@ const char* takeNextEvent() {
 bool eventsDueForCurrentTurn() {
   if (!isPlayerSlot(currentPlayer)) return false;
   if (PlayerType[currentPlayer] == kHumanPlayer) return true;
-  if (Options.unknownTeritory || currentPlayer != 0) return false;
-  for (int p = 0; p < kPlayerSlots; ++p)
-    if (PlayerType[p] == kHumanPlayer) return true;
-  return false;
+  return !Options.unknownTeritory && currentPlayer == 0 && anyHumanSlot();
 }

@@ -12,18 +12,10 @@ void appendEvent(int& counter, uint8_t mask, const char* format, ...)
 // The mask a world step writes: `fogMask` with "Unknown Teritory" on, 1 otherwise.
 uint8_t worldMask(uint8_t fogMask);
 
-// The state of the message walk of GameMode 4. One record for the whole program.
-struct EventDisplayState {
-  char lastText[300];  // the text shown last
-  uint8_t busy;        // 1 while the dialog is open
-  int32_t nextIndex;   // next entry to examine
-};
-extern EventDisplayState EventDisplay;
-void resetEventDisplay();
-
-// One step of GameMode 4's walk: the next message for currentPlayer, kept in
-// EventDisplay.lastText; nullptr when the walk is over, and GameMode has returned to returnMode.
-// The dialog that shows the message is in dialogs/events_dialog.h.
+// One step of GameMode 4's walk (its state is EventDisplay in state/game_state.h): the next
+// message for currentPlayer, kept in EventDisplay.lastText; nullptr when the walk is over, and
+// GameMode has returned to returnMode. The dialog that shows the message is in
+// dialogs/events_dialog.h.
 const char* takeNextEvent();
 // True when the map screen must switch to GameMode 4 at the start of the current turn.
 bool eventsDueForCurrentTurn();

@@ -108,8 +108,17 @@ void clearGameTables() {
   std::memset(AllianceEnded, 0, sizeof AllianceEnded);
 }
 
+EventDisplayState EventDisplay;
+
+void resetEventDisplay() {
+  EventDisplay.lastText[0] = '\0';
+  EventDisplay.busy = 0;
+  EventDisplay.nextIndex = 0;
+}
+
 void resetGameState() {
   clearGameTables();
+  resetEventDisplay();
   std::memset(PlayerNames, 0, sizeof PlayerNames);
   std::memset(PlayerType, 0, sizeof PlayerType);
   std::memset(homeX, 0, sizeof homeX);

@@ -272,6 +272,18 @@ extern int32_t windowWidth, windowHeight;
 extern InputState Input;
 extern GameSession Session;
 
+// The state of the message walk of GameMode 4. One record for the whole program; not saved.
+struct EventDisplayState {
+  char lastText[kEventTextSize];  // the text shown last
+  uint8_t busy;                   // 1 while the dialog is open
+  int32_t nextIndex;              // next entry to examine
+};
+// Reset by resetGameState() and at program start (resetEventDisplay()); the walk resets it
+// when it ends.
+extern EventDisplayState EventDisplay;
+// Clears the message walk: nothing shown yet, not busy, the scan at entry 0.
+void resetEventDisplay();
+
 // The 41 planet names, in table order.
 extern const char* const kPlanetNames[kPlanetNameCount];
 // Default player and home planet names, by PlayerNames entry.
@@ -285,8 +297,9 @@ constexpr int32_t kModeSendFleet = 7;
 // Helpers shared by every layer
 // ---------------------------------------------------------------------------------------------
 
-// Zeroes every table and applies the start-up values of the session (camera defaults, planet
-// names, mapSize 400, extents 9/9/9, modes 5). Does not seed the random generator.
+// Zeroes every table, clears the message walk (EventDisplay) and applies the start-up values
+// of the session (camera defaults, planet names, mapSize 400, extents 9/9/9, modes 5). Does not
+// seed the random generator. SendFleet (dialogs/send_fleet_dialog.h) is not among them.
 void resetGameState();
 // Zeroes the tables of one game: Galaxy, Intel, TransitTable, EventQueue, Alliance,
 // allianceAllowed and AllianceEnded (part of resetGameState(); a new galaxy starts with it).

@@ -17,7 +17,17 @@ TEST_F(LayoutTest, TablesHaveTheirSavedSizes) {
 TEST_F(LayoutTest, ResetGivesStartUpSession) {
   Galaxy[5][0].owner = 3;
   Session.mapSize = 250;
+  EventDisplay.busy = 1;
+  EventDisplay.nextIndex = 12;
+  copyText(EventDisplay.lastText, "shown");
+  AllianceEnded[2][0] = 1;
+  Alliance[1].partner = 3;
   resetGameState();
+  EXPECT_EQ(EventDisplay.busy, 0);
+  EXPECT_EQ(EventDisplay.nextIndex, 0);
+  EXPECT_STREQ(EventDisplay.lastText, "");
+  EXPECT_EQ(AllianceEnded[2][0], 0);
+  EXPECT_EQ(Alliance[1].partner, 0);
   EXPECT_EQ(Galaxy[5][0].owner, 0);
   EXPECT_EQ(Session.mapSize, 400);
   for (int p = 0; p < kConfigurableSlots; ++p) {
