@@ -59,7 +59,7 @@ void advancedAttacks(int me, const Home& home, const TargetList& targets, int32_
                      const AttackStyle& style) {
   const SectorView& homeView = knowledge(me, home.x, home.y, home.z);
   const double TLh = homeView.techLevel;
-  auto homeGarrison = [&]() { return garrisonOf(homeView).fighters; };
+  auto homeGarrison = [&]() { return garrisonOrNoShips(homeView).fighters; };
   auto fortified = [&](int32_t dT) {
     const int32_t homeDestroyers = shipsOf(truth(home.x, home.y, home.z), me).destroyers;
     return dT > style.fortifiedAbove && homeDestroyers < dT / style.destroyersPer;
@@ -145,10 +145,10 @@ void azraelAdvancedTurn(int me, int32_t R) {
         if (!ownedBySlotOrAlly(real.owner, me, ally)) continue;
         if (real.owner == me) planByProduction(x, y, z);
         const SectorView& known = knowledge(me, x, y, z);
-        const int32_t F = garrisonOf(known).fighters;
+        const int32_t F = garrisonOrNoShips(known).fighters;
         const int32_t amount = gatheringAmount(F, R, real);
         if (amount > 0 && amount <= F)
-          sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOf(known).destroyers);
+          sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOrNoShips(known).destroyers);
       }
 
   TargetList targets;
@@ -202,10 +202,10 @@ void roderickAdvancedTurn(int me, int32_t R) {
         if (!ownedBySlotOrAlly(real.owner, me, ally)) continue;
         if (real.owner == me) setPlan(real.plan, kRoderickColony, 5, 10, 50, 5, 0);
         const SectorView& known = knowledge(me, x, y, z);
-        const int32_t F = garrisonOf(known).fighters;
+        const int32_t F = garrisonOrNoShips(known).fighters;
         const int32_t amount = gatheringAmount(F, R, real);
         if (amount > 0 && amount <= F && hostileFighters(known, me) == 0)
-          sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOf(known).destroyers);
+          sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOrNoShips(known).destroyers);
       }
 
   const int rival = strongestRival();
@@ -227,11 +227,11 @@ void roderickAdvancedTurn(int me, int32_t R) {
 
   if (realHome.owner != me) return;
   const SectorView& homeView = knowledge(me, home.x, home.y, home.z);
-  int32_t n = garrisonOf(homeView).fighters - 4 * R;
+  int32_t n = garrisonOrNoShips(homeView).fighters - 4 * R;
   if (n < 0) n = 0;
   if (Options.unknownTeritory) {
     const bool hit = oneInTen();
-    if (hit && hostileFighters(homeView, me) == 0) n = garrisonOf(homeView).fighters;
+    if (hit && hostileFighters(homeView, me) == 0) n = garrisonOrNoShips(homeView).fighters;
   }
   advancedAttacks(me, home, targets, n, kRoderickStyle);
 }
@@ -285,7 +285,7 @@ void evacuate() {
         if (own >= hostile / 2) continue;
         bool underway = false;
         for (const FleetSlot& slot : TransitTable[sectorNumber(x, y, z)])
-          if (slot.owner == me && (slot.fighters > 0 || slot.destroyers > 0)) {
+          if (slot.owner == me && hasShips(slot)) {
             underway = true;
             break;
           }

@@ -4,12 +4,6 @@
 
 namespace ai {
 
-const Fleet& garrisonOf(const SectorView& v) {
-  static const Fleet kNoShips{};
-  const int index = fleetIndexOf(v.owner);
-  return index < 0 ? kNoShips : v.fleets[index];
-}
-
 int32_t hostileFighters(const SectorView& v, int slot) {
   const int partnerByte = Alliance[slot].partner;
   int32_t sum = 0;

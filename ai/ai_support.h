@@ -8,6 +8,7 @@
 
 #include "state/game_rand.h"
 #include "state/game_state.h"
+#include "state/queries.h"
 
 namespace ai {
 
@@ -20,9 +21,6 @@ inline SectorView& knowledge(int slot, int x, int y, int z) {
   return Intel[sectorNumber(x, y, z)][slot];
 }
 
-// The garrison of a view (fleets entry owner + 1), or an empty fleet where the view names no
-// owner with an entry (no planet there, or a garbage byte).
-const Fleet& garrisonOf(const SectorView& v);
 // The ships of `slot` in a view.
 inline const Fleet& shipsOf(const SectorView& v, int slot) {
   return v.fleets[slot + 1];
@@ -92,7 +90,7 @@ bool bestHome(Eligible eligible, Home& home) {
 
 // A score held in an int32: values beyond its range saturate.
 inline int32_t scoreOf(int64_t v) {
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+  return saturateToInt32(v);
 }
 
 // The last two terms of the basic and "Roderick" target scores: the rival's planets count ten

@@ -5,12 +5,11 @@
 #include "ai/ai_support.h"
 #include "rules/alliances.h"
 #include "state/game_state.h"
+#include "state/queries.h"
 
 using namespace ai;
 
 namespace {
-
-constexpr int kMaxShare = 99;
 
 // What an existing alliance is worth to slot q: the share it receives of the partner's known
 // planets, minus the share it gives of its own, plus the partner's ships guarding its planets
@@ -95,12 +94,12 @@ void reviewAlliance() {
     }
     bool changed = false;
     if (A > B + 10) {
-      if (wanted == kMaxShare) return;
+      if (wanted == kMaxAllianceShare) return;
       ++wanted;
       changed = true;
     }
     if (A < B + 5) {
-      if (offered == kMaxShare) return;
+      if (offered == kMaxAllianceShare) return;
       ++offered;
       changed = true;
     }

@@ -38,7 +38,7 @@ void gatherAtHome(int me, const Home& home, int32_t R) {
         if (real.owner != me) continue;
         setPlan(real.plan, kColonyOrder, 2, 2, 10, 5, 1);
         const SectorView& known = knowledge(me, x, y, z);
-        const int32_t F = garrisonOf(known).fighters;
+        const int32_t F = garrisonOrNoShips(known).fighters;
         const int32_t H = knowledge(me, home.x, home.y, home.z).ownerFleetCopy.fighters;
         int32_t amount;
         if (F > H) {
@@ -50,7 +50,7 @@ void gatherAtHome(int me, const Home& home, int32_t R) {
           if (real.hasPlanet == 0) amount = F;
         }
         if (amount > 0 && amount <= F)
-          sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOf(known).destroyers);
+          sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOrNoShips(known).destroyers);
       }
 }
 
@@ -76,7 +76,7 @@ TargetList basicTargets(int me, const Home& home, int rival) {
 void basicAttacks(int me, const Home& home, const TargetList& targets, int32_t R) {
   if (truth(home.x, home.y, home.z).owner != me) return;
   const SectorView& homeView = knowledge(me, home.x, home.y, home.z);
-  auto G = [&]() { return garrisonOf(homeView).fighters; };
+  auto G = [&]() { return garrisonOrNoShips(homeView).fighters; };
   const double TLh = homeView.techLevel;
 
   int32_t n;
@@ -105,7 +105,7 @@ void basicAttacks(int me, const Home& home, const TargetList& targets, int32_t R
     }
     if (sent <= G())
       sendShips(home.x, home.y, home.z, first.x, first.y, first.z, sent,
-                garrisonOf(homeView).destroyers);
+                garrisonOrNoShips(homeView).destroyers);
   }
 
   // Second target: the defenses also count among the ships.

@@ -1,6 +1,5 @@
 #include "dialogs/alliance_dialog.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,10 +10,6 @@ namespace {
 
 const char kNotANumber[] = "Please enter a whole number of percent.";
 constexpr const char* kAllianceCaption = "Alliance";
-
-int clampShare(int v) {
-  return std::clamp(v, AllianceDialog::kMinShare, AllianceDialog::kMaxShare);
-}
 
 // Tells a human proposer how its proposal to slot `partner` went; computer proposers are told
 // nothing.
@@ -85,8 +80,8 @@ void AllianceDialog::onInit() {
   const ControlSpec* list = declaration(kPartnerId);
   for (size_t i = 0; list && i < list->itemData.size(); ++i)
     if (list->itemData[i] == own.partner) setSelection(kPartnerId, static_cast<int>(i));
-  setInt(kOfferedId, clampShare(own.shareGiven));
-  setInt(kWantedId, clampShare(own.shareReceived));
+  setInt(kOfferedId, clampAllianceShare(own.shareGiven));
+  setInt(kWantedId, clampAllianceShare(own.shareReceived));
 }
 
 void AllianceDialog::onOk() {
@@ -97,8 +92,8 @@ void AllianceDialog::onOk() {
     messageBox(kNotANumber, "Allianz");
     return;  // the dialog stays open for a correction
   }
-  offered = clampShare(offered);
-  wanted = clampShare(wanted);
+  offered = clampAllianceShare(offered);
+  wanted = clampAllianceShare(wanted);
   setInt(kOfferedId, offered);
   setInt(kWantedId, wanted);
 

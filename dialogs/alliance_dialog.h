@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rules/alliances.h"
+#include "state/queries.h"
 #include "toolkit/dialog.h"
 
 // Runs the dialog for currentPlayer. On OK it proposes the alliance (proposeAlliance) or ends
@@ -23,8 +24,8 @@ class AllianceDialog : public Dialog {
   static constexpr int kOfferedSpinId = 1035;
   static constexpr int kWantedSpinId = 1036;
   // The percentages an alliance may name.
-  static constexpr int kMinShare = 0;
-  static constexpr int kMaxShare = 99;
+  static constexpr int kMinShare = kMinAllianceShare;
+  static constexpr int kMaxShare = kMaxAllianceShare;
 
   // `slot` is the current player slot (0..5).
   explicit AllianceDialog(int slot);

@@ -7,6 +7,7 @@
 #include "dialogs/fixed_text.h"
 #include "state/game_state.h"
 #include "state/gzip_file.h"
+#include "state/queries.h"
 
 namespace {
 
@@ -196,10 +197,7 @@ void HighscoreDialog::onOk() {
 }
 
 bool highscoresDue() {
-  if (Session.gameRunning || roundNumber <= 0) return false;
-  for (uint8_t type : PlayerType)
-    if (type == kHumanPlayer) return true;
-  return false;
+  return !Session.gameRunning && roundNumber > 0 && anyHumanSlot();
 }
 
 void showHighscoresAfterGame() {

@@ -13,6 +13,7 @@
 #include "render/text.h"
 #include "render/textures.h"
 #include "state/game_state.h"
+#include "state/queries.h"
 #include "toolkit/dialog.h"
 
 namespace {
@@ -60,12 +61,6 @@ void drawBackground() {
   glDisable(GL_DEPTH_TEST);
   glColor3f(0.3f, 0.3f, 0.3f);
   glCallList(static_cast<GLuint>(Session.listBase + kBackgroundList));
-}
-
-bool anyHumanSlot() {
-  for (int slot = 0; slot < kPlayerSlots; ++slot)
-    if (PlayerType[slot] == kHumanPlayer) return true;
-  return false;
 }
 
 void backdropQuad() {

@@ -5,17 +5,12 @@
 #include "rules/event_queue.h"
 #include "rules/world_support.h"
 #include "state/game_state.h"
+#include "state/queries.h"
 
 namespace {
 
-constexpr int kMaxShare = 99;
-
 AllianceAnswer humanAnswer = nullptr;
 AllianceAnswer computerAnswer = nullptr;
-
-int clampShare(int percent) {
-  return percent < 0 ? 0 : (percent > kMaxShare ? kMaxShare : percent);
-}
 
 // The partner's answer: its hook decides; a slot not in play, or one without a hook, refuses.
 bool partnerAccepts(const AllianceProposal& proposal) {
@@ -58,8 +53,8 @@ ProposalOutcome proposeAlliance(int partner, int offered, int wanted) {
     dissolveAlliance();
     return ProposalOutcome::kNotProposed;
   }
-  const AllianceProposal proposal{currentPlayer, partner - 1, clampShare(offered),
-                                  clampShare(wanted)};
+  const AllianceProposal proposal{currentPlayer, partner - 1, clampAllianceShare(offered),
+                                  clampAllianceShare(wanted)};
   const int proposer = proposal.proposer;
   const int target = proposal.partner;
   // A slot cannot ally with itself, and only player slots have alliance records.

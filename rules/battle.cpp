@@ -7,6 +7,7 @@
 #include "rules/event_queue.h"
 #include "state/game_rand.h"
 #include "state/game_state.h"
+#include "state/queries.h"
 
 namespace {
 
@@ -76,10 +77,6 @@ int32_t surgeBonus(const SectorView& v, const SectorView& roundAgo, int k) {
 
 namespace {
 
-bool present(const Fleet& f) {
-  return f.fighters > 0 || f.destroyers > 0;
-}
-
 // Formats onto the end of a battle report, cut at the size of a message entry.
 void appendText(char (&text)[kEventTextSize], const char* format, ...)
     __attribute__((format(printf, 2, 3)));
@@ -96,7 +93,7 @@ void appendText(char (&text)[kEventTextSize], const char* format, ...) {
 void appendFleetLines(char (&text)[kEventTextSize], const SectorView& v) {
   for (int k = 0; k < kFleetSides; ++k) {
     const Fleet& f = v.fleets[k];
-    if (!present(f)) continue;
+    if (!hasShips(f)) continue;
     appendText(text, "%s  %03d (%d)  TL: %#.2f\n", playerName(k - 1), f.fighters, f.destroyers,
                f.techLevel);
   }
@@ -157,7 +154,7 @@ int Battle::countEnemies() {
   int n = 0;
   uint8_t mask = 0;
   for (int k = 0; k < kFleetSides; ++k) {
-    if (k == o_ + 1 || !present(v_.fleets[k])) continue;
+    if (k == o_ + 1 || !hasShips(v_.fleets[k])) continue;
     if (k != a_) ++n;
     if (k >= 1) mask = static_cast<uint8_t>(mask | (1u << (k - 1)));
   }
@@ -184,7 +181,7 @@ void Battle::writeHeader() {
 void Battle::fightRound() {
   for (int k = 0; k < kFleetSides; ++k) {
     const Fleet& f = v_.fleets[k];
-    if (!present(f)) continue;
+    if (!hasShips(f)) continue;
     const int draw = random_.draw() % 10 + 1;
     scores_[k] = truncToInt(draw * f.techLevel) + surgeBonus(v_, before_, k);
   }
@@ -307,7 +304,7 @@ void Battle::cleanUp() {
   for (Fleet& f : v_.fleets) {
     if (f.fighters < 0) f.fighters = 0;
     if (f.destroyers < 0) f.destroyers = 0;
-    if (f.fighters == 0 && f.destroyers == 0) {
+    if (isEmptyFleet(f)) {
       f.combatRate = 0;
       f.techLevel = 0.0;
     }

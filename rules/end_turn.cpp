@@ -20,10 +20,6 @@ constexpr int kMaxInfoAge = 5;
 constexpr uint8_t kConfigurableMask = 15;  // bits of slots 0..3
 constexpr int kUnarmedMoralePenalty = 10;
 
-bool hasShips(const Fleet& f) {
-  return f.fighters > 0 || f.destroyers > 0;
-}
-
 void emptyEntry(EventMessage& message) {
   message.mask = 0;
   message.text[0] = '\0';
@@ -31,9 +27,7 @@ void emptyEntry(EventMessage& message) {
 
 // Adds `delta` to a morale value without leaving the int32 range.
 void addMorale(int32_t& morale, int delta) {
-  int64_t value = static_cast<int64_t>(morale) + delta;
-  morale =
-      value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value));
+  morale = saturateToInt32(static_cast<int64_t>(morale) + delta);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -57,7 +51,8 @@ bool stillInGame(int c) {
 }
 
 // Removes slot c when it has lost everything; clears its farewell once the turn is back at it.
-void checkElimination(int c) {
+// (state/invariants.h checks this rule with its own, independent slotStillInPlay.)
+void removeIfEliminated(int c) {
   if (PlayerType[c] == kNoPlayer) {
     if (c < kConfigurableSlots && EventQueue[kFarewellEntry + c].mask != (1u << c)) {
       EventQueue[kFarewellEntry + c].text[0] = '\0';
@@ -214,7 +209,7 @@ void endTurn() {
     Session.cursorY = homeY[c];
     Session.cursorZ = homeZ[c];
   }
-  checkElimination(c);
+  removeIfEliminated(c);
   if (c != 0) return;
   runRoundStep();
 }

@@ -5,6 +5,7 @@
 
 #include "rules/event_queue.h"
 #include "state/game_state.h"
+#include "state/queries.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ bool validDigits(int x, int y, int z) {
 int freeTransitSlot(int sector) {
   for (int i = 0; i < kSlotsPerSector; ++i) {
     const FleetSlot& slot = TransitTable[sector][i];
-    if (slot.fighters == 0 && slot.destroyers == 0) return i;
+    if (isEmptyFleet(slot)) return i;
   }
   return -1;
 }
@@ -86,7 +87,7 @@ void arrive(int sector, FleetSlot& slot, int& messageCounter) {
   SectorView& here = Galaxy[sector][0];
   Fleet& g = here.fleets[index];
 
-  if (g.fighters != 0 || g.destroyers != 0) {
+  if (!isEmptyFleet(g)) {
     uint8_t fog = isPlayerSlot(q) ? static_cast<uint8_t>(1u << q) : 0;
     appendEvent(messageCounter, worldMask(fog), "%s gets reinforcements on %s.", playerName(q),
                 here.name);

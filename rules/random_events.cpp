@@ -37,7 +37,7 @@ int32_t alienFighters(int draw) {
 // First free transit slot of sector s (no fighters and no destroyers), or nullptr.
 FleetSlot* firstFreeSlot(int s) {
   for (FleetSlot& slot : TransitTable[s]) {
-    if (slot.fighters == 0 && slot.destroyers == 0) return &slot;
+    if (isEmptyFleet(slot)) return &slot;
   }
   return nullptr;
 }

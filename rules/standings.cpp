@@ -12,10 +12,6 @@ void addShips(SlotFigures& f, const Fleet& fleet) {
   f.destroyers += fleet.destroyers;
 }
 
-bool showsShips(const Fleet& fleet) {
-  return fleet.fighters > 0 || fleet.destroyers > 0;
-}
-
 // The viewer's own slot and its ally's: their figures are the truth.
 bool knowsExactly(int viewer, int slot) {
   return slot == viewer || (allyOf(viewer) >= 0 && slot == allyOf(viewer));
@@ -52,7 +48,7 @@ KnownStanding knownStanding(int viewer, int slot) {
     const SectorView& v = Intel[s][viewer];
     const bool planet = v.hasPlanet && v.owner == slot;
     const Fleet& ships = v.fleets[slot + 1];
-    if (!planet && !showsShips(ships)) return;
+    if (!planet && !hasShips(ships)) return;
     if (planet) {
       ++k.figures.planets;
       k.figures.production += truncToInt(v.production);
@@ -92,7 +88,7 @@ std::vector<FleetInFlight> fleetsInFlight(int viewer) {
   if (!isPlayerSlot(viewer)) return out;
   for (int s = 0; s < kSectorCount; ++s) {
     for (const FleetSlot& flight : TransitTable[s]) {
-      if (flight.owner != viewer || !showsShips(flight)) continue;
+      if (flight.owner != viewer || !hasShips(flight)) continue;
       FleetInFlight f;
       f.destination = s;
       const SectorView& known = Intel[s][viewer];

@@ -3,8 +3,3 @@
 uint8_t ownerBit(int owner) {
   return isPlayerSlot(owner) ? static_cast<uint8_t>(1u << owner) : 0;
 }
-
-Fleet* garrisonOf(SectorView& view) {
-  int index = fleetIndexOf(view.owner);
-  return index < 0 ? nullptr : &view.fleets[index];
-}

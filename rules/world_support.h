@@ -1,17 +1,14 @@
-// Small helpers shared by the world steps: the message bit of an owner, a sector's garrison,
-// and the scan of the sectors within the extents. Each checks the byte it is given before
-// using it as an index.
+// Small helpers shared by the world steps: the message bit of an owner and the scan of the
+// sectors within the extents. Each checks the byte it is given before using it as an index.
 #pragma once
 
 #include <cstdint>
 
 #include "state/game_state.h"
+#include "state/queries.h"
 
 // The visibility bit of an owner: 1 << owner for a player slot, 0 for neutral or no owner.
 uint8_t ownerBit(int owner);
-// The garrison of a sector view (fleets entry owner + 1), or nullptr when the owner byte has
-// no entry (no planet, or a damaged byte).
-Fleet* garrisonOf(SectorView& view);
 
 // An extent (maxX, maxY or maxZ) limited to the grid, 0..9, so that scans and draws never
 // leave the tables.

@@ -7,6 +7,7 @@
 #include "render/pick_read.h"
 #include "render/picking.h"
 #include "rules/end_turn.h"
+#include "rules/event_queue.h"
 #include "rules/fleets.h"
 #include "shell/command_menu.h"
 #include "shell/mode_loop.h"
@@ -14,6 +15,7 @@
 #include "shell/turn_start.h"
 #include "shell/war_room_keys.h"
 #include "state/game_state.h"
+#include "state/queries.h"
 
 namespace {
 
@@ -21,12 +23,6 @@ MapScreenOps ops;
 
 void fullRedraw() {
   ops.drawFrame();
-}
-
-int humanSlots() {
-  int h = 0;
-  for (int p = 0; p < kPlayerSlots; ++p) h += PlayerType[p] == kHumanPlayer;
-  return h;
 }
 
 // Starts the message display of a new turn; the next ticks run GameMode 4.
@@ -57,9 +53,9 @@ void releaseButtons() {
 }
 
 // A computer's whole turn in one tick; the command menu stays usable for slot 0 meanwhile.
-void computerSlotFrame(int humans) {
+void computerSlotFrame(bool humans) {
   computerTurn();
-  if (humans == 0 && Session.gameRunning) {
+  if (!humans && Session.gameRunning) {
     // Without humans every computer turn is shown, not only the first of a round.
     Session.drawnOnce = 0;
     fullRedraw();
@@ -272,11 +268,10 @@ void mapScreenFrame() {
     redrawRequested = 0;
   }
   EditPanelField();
-  const int humans = humanSlots();
+  const bool humans = anyHumanSlot();
   if (!running && !softwareRenderer) fullRedraw();
 
-  if (s.turnStarted &&
-      (type == kHumanPlayer || (!Options.unknownTeritory && currentPlayer == 0 && humans > 0))) {
+  if (s.turnStarted && eventsDueForCurrentTurn()) {
     if (running && type == kHumanPlayer) ops.beginHumanTurn(currentPlayer);
     fullRedraw();
     enterMessageMode();

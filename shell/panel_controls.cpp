@@ -8,6 +8,7 @@
 #include "rules/fleets.h"
 #include "shell/map_screen.h"
 #include "state/game_state.h"
+#include "state/queries.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void AutoMove() {
         for (int k = 0; k < kFleetSides && !foreign; ++k) {
           if (k == p + 1 || k == partner) continue;
           const Fleet& f = Intel[sector][p].fleets[k];
-          foreign = f.fighters > 0 || f.destroyers > 0;
+          foreign = hasShips(f);
         }
         if (foreign) continue;
         const Fleet& own = Galaxy[sector][0].fleets[p + 1];

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "state/game_state.h"
+#include "state/queries.h"
 
 namespace {
 
@@ -31,10 +32,6 @@ bool ownerInRange(int owner) {
 template <size_t N>
 bool terminated(const char (&text)[N]) {
   return std::memchr(text, '\0', N) != nullptr;
-}
-
-bool holdsShips(const Fleet& f) {
-  return f.fighters != 0 || f.destroyers != 0;
 }
 
 InvariantViolation checkOwners() {
@@ -82,7 +79,7 @@ InvariantViolation checkTransit() {
       if (f.fighters < 0 || f.destroyers < 0)
         return violation(s, "transit slot %d holds %d fighters, %d destroyers", i, f.fighters,
                          f.destroyers);
-      if (offMap && holdsShips(f))
+      if (offMap && !isEmptyFleet(f))
         return violation(s, "fleet in flight outside the flat map (slot %d)", i);
     }
   }
@@ -120,7 +117,8 @@ InvariantViolation checkFlatMap() {
     const SectorView& v = Galaxy[s][0];
     if (v.hasPlanet) return violation(s, "planet outside the flat map");
     for (int k = 0; k < kFleetSides; ++k)
-      if (holdsShips(v.fleets[k])) return violation(s, "ships of entry %d outside the flat map", k);
+      if (!isEmptyFleet(v.fleets[k]))
+        return violation(s, "ships of entry %d outside the flat map", k);
   }
   return {};
 }
@@ -146,11 +144,10 @@ bool slotStillInPlay(int slot) {
             v.fleets[slot + 1].destroyers > 0)
           return true;
       }
-  for (int x = 0; x <= maxX; ++x)
-    for (int y = 0; y <= maxY; ++y)
-      for (int z = 0; z <= maxZ; ++z)
-        for (const FleetSlot& f : TransitTable[sectorNumber(x, y, z)])
-          if (f.owner == slot && (f.fighters > 0 || f.destroyers > 0)) return true;
+  // Fleets in flight count wherever they fly to.
+  for (const auto& sectorSlots : TransitTable)
+    for (const FleetSlot& f : sectorSlots)
+      if (f.owner == slot && hasShips(f)) return true;
   return false;
 }
 

@@ -23,8 +23,11 @@ struct InvariantViolation {
 //   - with "Plain 2D Map", no planet and no ship, present or in flight, outside z = 0.
 InvariantViolation checkInvariants();
 
-// True when the slot owns a planet, has ships in a sector or ships in flight, within the
-// extents: the test the turn hand-over uses to remove a slot.
+// True when the slot owns a planet or has ships in a sector within the extents, or has ships
+// in flight anywhere. This is the hand-over's elimination test written a second time, on
+// purpose: the checker is an oracle independent of the rule it checks (stillInGame in
+// rules/end_turn.cpp), so that a fault in the rule shows up as a violation instead of being
+// copied into the check.
 bool slotStillInPlay(int slot);
 
 // The elimination rule, checked around one endTurn call: `slot` is the slot that call makes

@@ -7,6 +7,7 @@
 
 #include "state/game_state.h"
 #include "state/gzip_file.h"
+#include "state/queries.h"
 
 // The tables are dumped as they lie in memory; the file format is little-endian.
 static_assert(std::endian::native == std::endian::little);
@@ -159,7 +160,7 @@ const char* checkViews(const uint8_t* data, size_t offset) {
 const char* checkTransit(const uint8_t* data, size_t offset) {
   for (int i = 0; i < kSectorCount * kSlotsPerSector; ++i) {
     Fleet f = recordAt<Fleet>(data, offset + i * sizeof(Fleet));
-    bool inFlight = f.fighters != 0 || f.destroyers != 0;
+    bool inFlight = !isEmptyFleet(f);
     if (f.owner < kOwnerNeutral || f.owner >= kPlayerSlots || (inFlight && f.owner < 0))
       return "the owner of a fleet in flight is out of range";
     if (inFlight && static_cast<int8_t>(f.turnsLeft) < 0)

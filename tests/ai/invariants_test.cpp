@@ -115,6 +115,13 @@ TEST_F(InvariantsTest, SlotStillInPlayByPlanetShipsOrFleetInFlight) {
   EXPECT_FALSE(slotStillInPlay(3));
   EXPECT_FALSE(slotStillInPlay(-1));
   EXPECT_FALSE(slotStillInPlay(6));
+  // As the hand-over does: ships in flight count wherever they fly, ships in a sector only
+  // within the extents.
+  ships(501, 4, 1);
+  EXPECT_TRUE(slotStillInPlay(3));
+  maxZ = 0;
+  EXPECT_TRUE(slotStillInPlay(1)) << "in flight to z = 9";
+  EXPECT_FALSE(slotStillInPlay(3)) << "ships at z = 1 only";
 }
 
 TEST_F(InvariantsTest, ASlotThatOwnedNothingMustLeaveAtItsTurn) {
