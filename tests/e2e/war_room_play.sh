@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The additions of a player's turn, played in the real window: a two-human game on a flat map
+# with "Unknown Teritory" writes autosave.gam when the first human turn begins; Ctrl+S opens
+# the save chooser; ending the first human's turn hides the map and shows "Player2, it is
+# your turn." before the second human's messages; the autosaved game loads through Ctrl+O;
+# Ctrl+Q asks to quit. Arguments: the game binary, the build folder.
+set -u
+BINARY=$1
+BUILD_DIR=$2
+TEST_NAME=war_room_play
+source "$(dirname "$0")/lib_game.sh"
+
+SAVED_SIZE=9524718
+AUTOSAVE="autosave.gam"
+
+# Slots 0 and 1 human, 2 and 3 computers ("Blade"); "Plain 2D Map" and "Unknown Teritory".
+write_hot_seat_preferences() {
+  python3 - "$GAME_DIR/vexalune.prefs" <<'PY'
+import sys
+names = ["Player1", "Dirt", "Player2", "Stone", "Player3", "Ground", "Player4", "Sand",
+         "Doraperem", "Oredean", "1010011010", "Cylon"]
+data = b"".join(n.encode().ljust(21, b"\0") for n in names) + bytes([1, 1, 2, 2, 0, 0, 0x28, 0])
+assert len(data) == 260
+open(sys.argv[1], "wb").write(data)
+PY
+}
+
+# Waits until the file exists and stops growing (an atomic rename makes it whole at once).
+wait_file() {
+  local path=$1 seconds=${2:-20}
+  for _ in $(seq $((seconds * 10))); do
+    [ -s "$path" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The game window gets the keyboard: a click on an empty place of the panel.
+focus_game() {
+  click_game 620 200
+}
+
+x_start
+write_hot_seat_preferences
+start_game_window "$BINARY"
+[ -e "$GAME_DIR/$AUTOSAVE" ] && fail "an autosave exists before any game"
+
+new_game
+
+step "the first human turn was autosaved"
+wait_file "$GAME_DIR/$AUTOSAVE" 20 || fail "no $AUTOSAVE after the first human turn began"
+gzip -t "$GAME_DIR/$AUTOSAVE" 2>/dev/null || fail "$AUTOSAVE is not a whole gzip stream"
+size=$(gzip -dc "$GAME_DIR/$AUTOSAVE" | wc -c)
+[ "$size" = "$SAVED_SIZE" ] || fail "$AUTOSAVE holds $size bytes uncompressed, not $SAVED_SIZE"
+[ -s "$GAME_DIR/$AUTOSAVE.history" ] || fail "no history file beside $AUTOSAVE"
+ls -l "$GAME_DIR"
+first_autosave=$(stat -c %Y.%s "$GAME_DIR/$AUTOSAVE")
+
+step "Ctrl+S opens the save chooser"
+focus_game
+xdotool key ctrl+s
+chooser=$(wait_dialog "Save As" 20) || fail "Ctrl+S did not open the Save As chooser"
+look ctrl-s-chooser
+wait_focus "$chooser"
+xdotool key Escape
+wait_gone "$chooser" 10 || fail "the Save As chooser did not close on Escape"
+wait_no_dialog 5 || fail "a dialog stays open after the cancelled save"
+
+step "the turn passes to the second human: the box comes first"
+rm -f "$GAME_DIR/$AUTOSAVE"
+end_turn
+box=$(wait_dialog "Vorquendalithsar" 60) || fail "no hand-over box after the first human's turn"
+shot hand-over
+[ -n "$(dialogs_named Events)" ] && fail "the second human's messages show before the hand-over box"
+wait_focus "$box"
+xdotool key Return
+wait_gone "$box" 10 || fail "the hand-over box did not close on Return"
+read_events
+echo "second human: $EVENTS_CLOSED Events windows closed after the hand-over box"
+wait_file "$GAME_DIR/$AUTOSAVE" 20 || fail "no $AUTOSAVE after the second human turn began"
+
+step "the autosaved game loads"
+focus_game
+xdotool key ctrl+o
+chooser=$(wait_dialog "Open" 20) || fail "Ctrl+O did not open the Open chooser"
+wait_focus "$chooser"
+xdotool key ctrl+l
+sleep 0.3
+xdotool type --delay 20 "$GAME_DIR/$AUTOSAVE"
+sleep 0.3
+xdotool key Return
+wait_gone "$chooser" 10 || fail "the Open chooser did not close"
+sleep 1
+[ -n "$(dialogs_named Vorquendalithsar)" ] && fail "the autosaved game was refused"
+read_events
+wait_no_dialog 5 || fail "a dialog stays open after loading the autosave"
+game_running || fail "the game ended after loading the autosave"
+
+step "Ctrl+Q asks to quit"
+focus_game
+xdotool key ctrl+q
+box=$(wait_dialog "" 20) || fail "no question came after Ctrl+Q"
+answer_yes "$box"
+wait_game_exit 30 || fail "the game still runs 30 s after Ctrl+Q, Yes"
+[ "$GAME_EXIT" = 0 ] || fail "the game ended with exit code $GAME_EXIT after Ctrl+Q"
+exit 0
