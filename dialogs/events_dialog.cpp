@@ -22,6 +22,7 @@ EventsDialog::EventsDialog(const char* text) : Dialog("Events", 186, 96) {
   ControlSpec& box = add(ControlKind::RichText, kTextId, text ? text : "", {7, 7, 172, 61});
   box.readOnly = true;
   box.centered = true;
+  box.menuBackground = true;
   enable(kTextId, false);  // display only
   add(ControlKind::PushButton, kIdOk, "OK", {79, 75, 28, 14}).isDefault = true;
 }

@@ -1,5 +1,6 @@
 #include "shell/command_menu.h"
 
+#include "dialogs/about_dialog.h"
 #include "dialogs/alliance_dialog.h"
 #include "dialogs/new_game_dialog.h"
 #include "dialogs/planet_list_dialog.h"
@@ -121,17 +122,6 @@ void CommandMenu::onTimer(int timerId) {
   if (timerId == kMenuTimer && gameWindowActive()) endDialog(0);
 }
 
-AboutDialog::AboutDialog() : Dialog("", 207, 235) {
-  add(ControlKind::Label, -1, "VORQUENDALITHSAR", {20, 14, 167, 16});
-  add(ControlKind::Label, -1, "A game of interstellar empires", {20, 40, 167, 10});
-  add(ControlKind::Label, -1, "Design and rules: the founding team", {20, 70, 167, 10});
-  add(ControlKind::Label, -1, "Programming: the founding team", {20, 85, 167, 10});
-  add(ControlKind::Label, -1, "Planet images: made by the game itself", {20, 100, 167, 10});
-  add(ControlKind::Label, -1, "Thanks to every player who tried it", {20, 130, 167, 10});
-  add(ControlKind::Label, -1, "Version " VQ_VERSION, {20, 160, 167, 10});
-  add(ControlKind::PushButton, kIdOk, "OK", {78, 205, 50, 14}).isDefault = true;
-}
-
 bool newGameCommand() {
   Session.logoSize = 0;
   Session.logoGrowing = 1;
@@ -167,11 +157,9 @@ bool runCommand(int command) {
     case kCmdEndTurn:
       endTurn();
       return true;
-    case kCmdAbout: {
-      AboutDialog about;
-      about.run();
+    case kCmdAbout:
+      showAbout(VQ_VERSION);
       return false;
-    }
     case kCmdQuit:
       if (messageBox("Do you really want to quit the game?", "", MessageButtons::YesNo) == kIdYes)
         quitAction();

@@ -54,12 +54,6 @@ class CommandMenu : public Dialog {
   bool gameRunning_;
 };
 
-// The credits.
-class AboutDialog : public Dialog {
- public:
-  AboutDialog();
-};
-
 // Handles a left click on the side panel. Returns true when the command chosen started a new
 // game, loaded one or ended the turn, so that the caller keeps the slot the command left.
 bool sidePanelClick();

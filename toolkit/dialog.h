@@ -18,6 +18,9 @@ constexpr int kIdCancel = 2;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 
+// The font size of a dialog that declares none, in points.
+constexpr int kDialogFontPoints = 8;
+
 enum class ControlKind {
   Label,     // static text
   GroupBox,  // frame with a caption
@@ -56,9 +59,10 @@ struct ControlSpec {
   int maxLength = 0;  // edits: characters that can be typed, 0 = no limit
   bool digitsOnly = false;
   bool readOnly = false;
-  bool alignRight = false;  // edits: text aligned to the right edge
-  bool centered = false;    // labels and rich text: every line centred
-  bool borderless = false;  // edits: drawn without a frame (display fields)
+  bool alignRight = false;      // edits: text aligned to the right edge
+  bool centered = false;        // labels and rich text: every line centred
+  bool borderless = false;      // edits: drawn without a frame (display fields)
+  bool menuBackground = false;  // rich text: the system menu colour behind the text, not white
   bool isDefault = false;
   bool firstInGroup = false;
   int buddyId = -1;
@@ -203,6 +207,10 @@ class Dialog {
   // choice. An edit that opens with the focus has its whole text selected, so that what the
   // user types at once replaces it.
   int initialFocus() const { return initialFocus_; }
+  // False for a dialog shown without a title bar (every pop-up, and dialogs that say so).
+  bool hasCaption() const { return hasCaption_ && !popup_; }
+  // The size of the dialog's texts in points.
+  int fontPoints() const { return fontPoints_; }
 
   // What a user's input does, shared by every host. The text an edit accepts when the user
   // types `typed` into it: digits only where the edit asks, cut to its limit.
@@ -220,6 +228,8 @@ class Dialog {
   void setPopup(bool popup) { popup_ = popup; }
   void setResizable(bool resizable) { resizable_ = resizable; }
   void setInitialFocus(int id) { initialFocus_ = id; }
+  void hideCaption() { hasCaption_ = false; }
+  void setFontPoints(int points) { fontPoints_ = points; }
 
   // Declares a control; returns its declaration for further settings.
   ControlSpec& add(ControlKind kind, int id, const std::string& text, DialogRect rect);
@@ -236,6 +246,8 @@ class Dialog {
   bool popup_ = false;
   bool resizable_ = false;
   int initialFocus_ = -1;
+  bool hasCaption_ = true;
+  int fontPoints_ = kDialogFontPoints;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -21,7 +22,11 @@ const char kDialogCss[] =
     ".vq-dialog entry { padding: 1px 3px; min-height: 0; }\n"
     ".vq-dialog checkbutton, .vq-dialog radiobutton { padding: 0; min-height: 0; }\n"
     ".vq-dialog .vq-spin button { padding: 0; font-size: 6pt; }\n"
-    ".vq-notice { border: 1px solid black; padding: 12px 24px; }\n";
+    ".vq-notice { border: 1px solid black; padding: 12px 24px; }\n"
+    // The theme's background of windows is the desktop's menu and dialog face colour; the
+    // menus of GTK themes are often painted in the white of text fields instead.
+    ".vq-dialog textview.vq-menu-background, .vq-dialog textview.vq-menu-background text {"
+    " background-color: @theme_bg_color; }\n";
 
 // The game's texts are 8-bit Latin-1 (its outline font has the glyphs 128..254 of that code
 // page); GTK works in UTF-8. These convert between the two.
@@ -51,6 +56,26 @@ void installCss() {
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
+}
+
+// A dialog whose font is not the common one gets a class that sets its size, for the window
+// and everything in it.
+void useFontPoints(GtkWidget* window, int points) {
+  if (points == kDialogFontPoints) return;
+  static std::set<int> installed;
+  char name[32];
+  std::snprintf(name, sizeof name, "vq-font-%d", points);
+  if (installed.insert(points).second) {
+    char rule[128];
+    std::snprintf(rule, sizeof rule, ".vq-dialog.%s, .vq-dialog.%s * { font-size: %dpt; }", name,
+                  name, points);
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, rule, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+  }
+  gtk_style_context_add_class(gtk_widget_get_style_context(window), name);
 }
 
 struct Running;
@@ -589,6 +614,8 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(view), FALSE);
       gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD);
       if (sp.centered) gtk_text_view_set_justification(GTK_TEXT_VIEW(view), GTK_JUSTIFY_CENTER);
+      if (sp.menuBackground)
+        gtk_style_context_add_class(gtk_widget_get_style_context(view), "vq-menu-background");
       return view;
     }
     case ControlKind::Graph: {
@@ -638,8 +665,9 @@ void buildDialogWindow(Running* r) {
   gtk_window_set_resizable(window, d.resizable());
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
   gtk_style_context_add_class(gtk_widget_get_style_context(r->window), "vq-dialog");
+  useFontPoints(r->window, d.fontPoints());
+  gtk_window_set_decorated(window, d.hasCaption());
   if (d.popup()) {
-    gtk_window_set_decorated(window, FALSE);
     gtk_widget_add_events(r->window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
     g_signal_connect(r->window, "map-event", G_CALLBACK(onPopupMapped), r);
     g_signal_connect(r->window, "button-press-event", G_CALLBACK(onPopupButton), r);
@@ -800,6 +828,9 @@ void* GtkHost::windowOf(Dialog& dialog) {
   return r ? r->window : nullptr;
 }
 
+// Every window of ours, the command menu among them, is centred on the game window and not on
+// the screen: the game does not switch the display to 640 x 480, so the screen's centre can lie
+// outside its window.
 void GtkHost::placeWindow(void* gtkWindow) {
   GtkWidget* widget = GTK_WIDGET(gtkWindow);
   GtkWindow* window = GTK_WINDOW(gtkWindow);

@@ -143,6 +143,9 @@ TEST_F(EventDisplayTest, TheDialogShowsTheTextReadOnlyWithOk) {
   EXPECT_EQ(box->rect.h, 61);
   EXPECT_TRUE(box->readOnly);
   EXPECT_TRUE(box->centered);
+  EXPECT_TRUE(box->menuBackground);  // the menu colour behind the text, not white
+  EXPECT_TRUE(dialog.hasCaption());
+  EXPECT_EQ(dialog.fontPoints(), kDialogFontPoints);
   EXPECT_FALSE(dialog.enabled(EventsDialog::kTextId));
   EXPECT_EQ(dialog.text(EventsDialog::kTextId),
             "Superb Moral on Hoth!\nCombatrate increases to 40");

@@ -14,6 +14,7 @@
 
 #include "shell/command_menu.h"
 #include "shell/user_files.h"
+#include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder.h"
 
@@ -77,10 +78,14 @@ std::string projectVersion() {
 TEST(CommandLineTest, VersionAndAboutShowTheProjectVersion) {
   const std::string version = projectVersion();
   EXPECT_EQ(versionText(), "vorquendalithsar " + version + "\n");
-  AboutDialog about;
+  // The "About" command shows it.
+  ScriptedHost host;
   int found = 0;
-  for (const ControlSpec& c : about.controls())
-    if (c.text == "Version " + version) ++found;
+  host.onNextDialog([&](Dialog& about, ScriptedHost&) {
+    for (const ControlSpec& c : about.controls())
+      if (c.text == "Version " + version) ++found;
+  });
+  runCommand(kCmdAbout);
   EXPECT_EQ(found, 1);
 }
 

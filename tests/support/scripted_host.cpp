@@ -27,6 +27,8 @@ void ScriptedHost::answerFile(std::optional<std::string> path) {
 
 int ScriptedHost::runModal(Dialog& dialog) {
   dialogsRun.push_back(dialog.caption());
+  dialogLooks.push_back(
+      {dialog.hasCaption(), dialog.fontPoints(), dialog.width(), dialog.height()});
   void* outerData = dialog.hostData;
   dialog.hostData = this;
   open_.push_back({&dialog, -1, false, {}});

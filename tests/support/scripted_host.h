@@ -70,8 +70,14 @@ class ScriptedHost : public InteractionHost {
     MessageButtons buttons;
     bool defaultYes;
   };
-  std::vector<Shown> messages;                    // every message box shown
-  std::vector<std::string> dialogsRun;            // caption of every dialog run
+  std::vector<Shown> messages;          // every message box shown
+  std::vector<std::string> dialogsRun;  // caption of every dialog run
+  struct Look {
+    bool hasCaption;  // a title bar
+    int fontPoints;
+    int width, height;  // dialog units
+  };
+  std::vector<Look> dialogLooks;  // how every dialog run was shown, in the order of dialogsRun
   std::vector<FileChooserRequest> fileRequests;   // every file chooser shown
   std::vector<std::vector<std::string>> notices;  // every notice shown
   bool noticeVisible = false;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gtk_host_fixture.h"
 #include "support/sample_dialog.h"
 #include "support/temp_dir.h"
 
@@ -25,28 +26,6 @@
 #include <gtk/gtk.h>
 
 namespace {
-
-class GtkHostTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    // A user's locale that GTK would otherwise switch the whole program to.
-    setenv("LC_ALL", "C.UTF-8", 1);
-    gtkReady = initGtkHost(nullptr, nullptr);
-  }
-  void SetUp() override {
-    if (!gtkReady) GTEST_SKIP() << "no X display";
-    setHost(&host);
-    alarm(60);
-  }
-  void TearDown() override {
-    alarm(0);
-    setHost(nullptr);
-  }
-
-  static bool gtkReady;
-  GtkHost host;
-};
-bool GtkHostTest::gtkReady = false;
 
 GtkWidget* widget(GtkHost& h, Dialog& d, int id) {
   return static_cast<GtkWidget*>(h.widgetOf(d, id));
