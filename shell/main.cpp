@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
   CurrentGlWindow(&display, &window);
   gtkHost.attachGameWindow(display, window);
   gtkHost.setIcons(windowIconFiles());
+  gtkHost.nameGameWindowClass("vorquendalithsar", "Vorquendalithsar");
   gtkHost.onWindowClosed(repaintAfterDialog);
   setHost(&gtkHost);
   // Every way out of the program passes std::exit, which runs this.

@@ -816,6 +816,17 @@ int GtkHost::setIcons(const std::vector<std::string>& pngFiles) {
   return count;
 }
 
+void GtkHost::nameGameWindowClass(const char* instance, const char* className) {
+  if (!gameDisplay_ || !gameWindow_) return;
+  Display* display = static_cast<Display*>(gameDisplay_);
+  std::string name = instance, kind = className;  // Xlib takes non-const texts
+  XClassHint hint;
+  hint.res_name = name.data();
+  hint.res_class = kind.data();
+  XSetClassHint(display, gameWindow_, &hint);
+  XFlush(display);
+}
+
 void* GtkHost::widgetOf(Dialog& dialog, int id) {
   Running* r = runningOf(this, dialog);
   if (!r) return nullptr;

@@ -37,6 +37,9 @@ class GtkHost : public InteractionHost {
   // read from PNG files, one per size. Files that cannot be read are passed over; returns how
   // many were read.
   int setIcons(const std::vector<std::string>& pngFiles);
+  // Names the game window's class (WM_CLASS: `instance`, `className`), by which a desktop
+  // matches the window to its menu entry.
+  void nameGameWindowClass(const char* instance, const char* className);
 
   // Pixels per dialog unit: a unit is 7/4 pixels.
   static int pixels(int units) { return units * 7 / 4; }

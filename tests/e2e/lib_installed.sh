@@ -40,6 +40,7 @@ check_tree() {
   grep -qx "Exec=vorquendalithsar --desktop" "$entry" || fail "the menu entry does not pass --desktop"
   grep -qx "Icon=$APP_ID" "$entry" || fail "the menu entry names another icon"
   grep -qx "Categories=Game;StrategyGame;" "$entry" || fail "the menu entry's categories"
+  grep -qx "StartupWMClass=Vorquendalithsar" "$entry" || fail "the menu entry's window class"
   appstreamcli validate --no-net "$meta" || fail "appstreamcli refused the metadata"
   local version
   version=$("$root$prefix/bin/vorquendalithsar" --version | awk '{print $2}')
@@ -62,5 +63,8 @@ check_title_screen() {
   colours=$(python3 "$SCREEN_PY" colours "$SHOT" $((GAME_X + 0)) $((GAME_Y + 30)) \
     $((GAME_X + 16)) $((GAME_Y + 400)))
   [ "$colours" -ge 20 ] || fail "the background shows $colours colours: no star field"
+  # The desktop matches the window to the menu entry by its class.
+  xprop -id "$GAME_WINDOW" WM_CLASS | grep -q '= "vorquendalithsar", "Vorquendalithsar"$' ||
+    fail "the window's class: $(xprop -id "$GAME_WINDOW" WM_CLASS)"
   quit_game
 }

@@ -971,6 +971,16 @@ TEST_F(GameWindowTest, GameWindowAndDialogsWearTheIcon) {
   EXPECT_EQ(dialogSizes, (std::vector<int>{16, 32, 48}));
 }
 
+TEST_F(GameWindowTest, GameWindowCarriesItsClass) {
+  host.nameGameWindowClass("vorquendalithsar", "Vorquendalithsar");
+  XClassHint hint{};
+  ASSERT_NE(XGetClassHint(display, window, &hint), 0);
+  EXPECT_STREQ(hint.res_name, "vorquendalithsar");
+  EXPECT_STREQ(hint.res_class, "Vorquendalithsar");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+}
+
 TEST_F(GameWindowTest, NoReadableIconLeavesTheWindowsAlone) {
   EXPECT_EQ(host.setIcons({"/nonexistent/icon_16.png", std::string(VQ_SOURCE_DIR) + "/README.md"}),
             0);
