@@ -43,29 +43,32 @@ bool ownedBySlotOrAlly(int owner, int me, int ally) {
   return owner == me || (ally >= 0 && owner == ally);
 }
 
-// Gathering amount of the advanced turns: F - 2R, with fog a 1-in-10 chance of F - R (up to
-// round 50) or F + 2 (25 - R); never negative; a sector without a planet sends everything.
-int32_t gatheringAmount(int32_t F, int32_t R, const SectorView& real) {
-  int32_t amount = F - 2 * R;
-  if (Options.unknownTeritory && oneInTen()) amount = R <= 50 ? F - R : F + 2 * (25 - R);
+// Gathering amount of the advanced turns, with F the sector's fighters and R the round: F - 2R,
+// with fog a 1-in-10 chance of F - R (up to round 50) or F + 2 (25 - R); never negative; a
+// sector without a planet sends everything.
+int32_t gatheringAmount(int32_t fighters, int32_t round, const SectorView& real) {
+  int32_t amount = fighters - 2 * round;
+  if (Options.unknownTeritory && oneInTen())
+    amount = round <= 50 ? fighters - round : fighters + 2 * (25 - round);
   if (amount < 0) amount = 0;
-  if (real.hasPlanet == 0) amount = F;
+  if (real.hasPlanet == 0) amount = fighters;
   return amount;
 }
 
 // The three attacks of an advanced turn. Returns when the attacks are over; the caller then
 // withdraws (for "Azrael") or simply ends.
-void advancedAttacks(int me, const Home& home, const TargetList& targets, int32_t n,
+void advancedAttacks(int me, const Home& home, const TargetList& targets, int32_t force,
                      const AttackStyle& style) {
   const SectorView& homeView = knowledge(me, home.x, home.y, home.z);
-  const double TLh = homeView.techLevel;
+  const double homeTech = homeView.techLevel;
   auto homeGarrison = [&]() { return garrisonOrNoShips(homeView).fighters; };
-  auto fortified = [&](int32_t dT) {
+  auto fortified = [&](int32_t defenses) {
     const int32_t homeDestroyers = shipsOf(truth(home.x, home.y, home.z), me).destroyers;
-    return dT > style.fortifiedAbove && homeDestroyers < dT / style.destroyersPer;
+    return defenses > style.fortifiedAbove && homeDestroyers < defenses / style.destroyersPer;
   };
+  // What the slot knows of a target, and the destroyers to send against its defenses.
   struct Figures {
-    double ET, dT, TLT, oT;
+    double enemyFighters, defenses, techLevel, ownFighters;
     int32_t destroyers;
   };
   auto figures = [&](const TargetList::Record& t) {
@@ -75,17 +78,21 @@ void advancedAttacks(int me, const Home& home, const TargetList& targets, int32_
     return Figures{static_cast<double>(hostileFighters(v, me)), static_cast<double>(v.defenses),
                    v.techLevel, static_cast<double>(shipsOf(v, me).fighters), destroyers};
   };
-  // Sizes the force for one of the first two targets; false when the target is too strong.
-  auto size = [&](const Figures& f, int32_t force, int32_t& sent, int32_t& leftover) {
-    const double S = (f.oT + force) * TLh;
-    if (f.ET * f.TLT * 1.5 + f.dT > S) return false;
-    sent = force;
+  // Sizes the force for one of the first two targets; false when the target is too strong:
+  // (own fighters there + ships) x home tech must reach enemies x tech x 1.5 + defenses. Ships
+  // stronger than 10 x enemies x tech + defenses are cut to 10 x (defenses + enemies) x tech / home
+  // tech, or to nothing while the home is not fortified enough against such defenses.
+  auto size = [&](const Figures& f, int32_t ships, int32_t& sent, int32_t& leftover) {
+    const double strength = (f.ownFighters + ships) * homeTech;
+    if (f.enemyFighters * f.techLevel * 1.5 + f.defenses > strength) return false;
+    sent = ships;
     leftover = 0;
-    if (10 * f.ET * f.TLT + f.dT < S) {
-      const int32_t k = truncToInt(10 * (f.dT + f.ET) * f.TLT / TLh);
-      sent = k < force ? k : force;
-      if (fortified(truncToInt(f.dT))) sent = 0;
-      leftover = force - sent;
+    if (10 * f.enemyFighters * f.techLevel + f.defenses < strength) {
+      const int32_t needed =
+          truncToInt(10 * (f.defenses + f.enemyFighters) * f.techLevel / homeTech);
+      sent = needed < ships ? needed : ships;
+      if (fortified(truncToInt(f.defenses))) sent = 0;
+      leftover = ships - sent;
     }
     return true;
   };
@@ -98,28 +105,30 @@ void advancedAttacks(int me, const Home& home, const TargetList& targets, int32_
   int32_t sent, leftover;
   {
     const Figures f = figures(first);
-    if (!size(f, n, sent, leftover)) return;
+    if (!size(f, force, sent, leftover)) return;
     if (sent > 0 && sent <= homeGarrison()) launchAt(first, sent, f.destroyers);
   }
 
   const TargetList::Record& second = targets.rec[1];
   if (leftover <= 0 || leftover > homeGarrison() || !second.filled) return;
-  int32_t leftover2;
+  int32_t secondLeftover;
   {
     const Figures f = figures(second);
-    if (!size(f, leftover, sent, leftover2)) return;
+    if (!size(f, leftover, sent, secondLeftover)) return;
     if (sent > 0) launchAt(second, sent, f.destroyers);
   }
 
   const TargetList::Record& third = targets.rec[2];
-  if (leftover2 <= 0 || !third.filled) return;
+  if (secondLeftover <= 0 || !third.filled) return;
   const Figures f = figures(third);
-  if (f.ET * f.TLT * 1.5 + f.dT > (f.oT + leftover2) * TLh) return;
-  if (fortified(truncToInt(f.dT))) return;
-  if (leftover2 > 0) launchAt(third, leftover2, f.destroyers);
+  if (f.enemyFighters * f.techLevel * 1.5 + f.defenses >
+      (f.ownFighters + secondLeftover) * homeTech)
+    return;
+  if (fortified(truncToInt(f.defenses))) return;
+  if (secondLeftover > 0) launchAt(third, secondLeftover, f.destroyers);
 }
 
-void azraelAdvancedTurn(int me, int32_t R) {
+void azraelAdvancedTurn(int me, int32_t round) {
   reviewAlliance();
   const int ally = allyOf(me);
 
@@ -145,9 +154,9 @@ void azraelAdvancedTurn(int me, int32_t R) {
         if (!ownedBySlotOrAlly(real.owner, me, ally)) continue;
         if (real.owner == me) planByProduction(x, y, z);
         const SectorView& known = knowledge(me, x, y, z);
-        const int32_t F = garrisonOrNoShips(known).fighters;
-        const int32_t amount = gatheringAmount(F, R, real);
-        if (amount > 0 && amount <= F)
+        const int32_t fighters = garrisonOrNoShips(known).fighters;
+        const int32_t amount = gatheringAmount(fighters, round, real);
+        if (amount > 0 && amount <= fighters)
           sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOrNoShips(known).destroyers);
       }
 
@@ -156,32 +165,33 @@ void azraelAdvancedTurn(int me, int32_t R) {
     for (int y = 0; y <= maxY; ++y)
       for (int z = 0; z <= maxZ; ++z) {
         const SectorView& v = knowledge(me, x, y, z);
-        const int32_t E = hostileFighters(v, me);
+        const int32_t hostile = hostileFighters(v, me);
         const bool enemyPlanet = v.hasPlanet == 1 && !ownedBySlotOrAlly(v.owner, me, ally);
-        if (!enemyPlanet && E <= 0) continue;
-        const int32_t d = sectorDistance(x, y, z, home.x, home.y, home.z);
-        const int64_t base = (v.owner == me ? 10000LL : 100LL) * d;
-        const double t = v.techLevel > 0.0 ? v.techLevel : 1.0;
-        const int64_t raw = base + static_cast<int64_t>(v.combatRate) * truncToInt(t) * E / 100;
-        const float f = defenseFactor(x, y, z, static_cast<float>(truth(x, y, z).techLevel));
-        targets.offer(truncToInt(static_cast<double>(raw) / f), x, y, z);
+        if (!enemyPlanet && hostile <= 0) continue;
+        const int32_t distance = sectorDistance(x, y, z, home.x, home.y, home.z);
+        const int64_t base = (v.owner == me ? 10000LL : 100LL) * distance;
+        const double tech = v.techLevel > 0.0 ? v.techLevel : 1.0;
+        const int64_t raw =
+            base + static_cast<int64_t>(v.combatRate) * truncToInt(tech) * hostile / 100;
+        const float shield = defenseFactor(x, y, z, static_cast<float>(truth(x, y, z).techLevel));
+        targets.offer(truncToInt(static_cast<double>(raw) / shield), x, y, z);
       }
 
   if (!ownedBySlotOrAlly(realHome.owner, me, ally)) return;
   const SectorView& homeView = knowledge(me, home.x, home.y, home.z);
   const int32_t own = shipsOf(homeView, me).fighters;
-  int32_t n = own - 4 * R;
-  if (n < 0) n = 0;
+  int32_t force = own - 4 * round;
+  if (force < 0) force = 0;
   if (Options.unknownTeritory) {
     const bool hit = oneInTen();
     // Half the reserve, and not raised to 0.
-    if (hit && hostileFighters(homeView, me) == 0) n = own - 2 * R;
+    if (hit && hostileFighters(homeView, me) == 0) force = own - 2 * round;
   }
-  advancedAttacks(me, home, targets, n, kAzraelStyle);
+  advancedAttacks(me, home, targets, force, kAzraelStyle);
   evacuate();
 }
 
-void roderickAdvancedTurn(int me, int32_t R) {
+void roderickAdvancedTurn(int me, int32_t round) {
   reviewAlliance();
   const int ally = allyOf(me);
 
@@ -202,9 +212,9 @@ void roderickAdvancedTurn(int me, int32_t R) {
         if (!ownedBySlotOrAlly(real.owner, me, ally)) continue;
         if (real.owner == me) setPlan(real.plan, kRoderickColony, 5, 10, 50, 5, 0);
         const SectorView& known = knowledge(me, x, y, z);
-        const int32_t F = garrisonOrNoShips(known).fighters;
-        const int32_t amount = gatheringAmount(F, R, real);
-        if (amount > 0 && amount <= F && hostileFighters(known, me) == 0)
+        const int32_t fighters = garrisonOrNoShips(known).fighters;
+        const int32_t amount = gatheringAmount(fighters, round, real);
+        if (amount > 0 && amount <= fighters && hostileFighters(known, me) == 0)
           sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOrNoShips(known).destroyers);
       }
 
@@ -216,10 +226,10 @@ void roderickAdvancedTurn(int me, int32_t R) {
       for (int z = 0; z <= maxZ; ++z) {
         const SectorView& v = knowledge(me, x, y, z);
         if (v.hasPlanet != 1 || ownedBySlotOrAlly(v.owner, me, ally)) continue;
-        const int32_t d = sectorDistance(x, y, z, home.x, home.y, home.z);
-        const double t = v.techLevel > 0.0 ? v.techLevel : 1.0;
-        const int64_t raw = 100LL * d + static_cast<int64_t>(v.combatRate) * truncToInt(t) *
-                                            hostileFighters(v, me) / 100;
+        const int32_t distance = sectorDistance(x, y, z, home.x, home.y, home.z);
+        const double tech = v.techLevel > 0.0 ? v.techLevel : 1.0;
+        const int64_t raw = 100LL * distance + static_cast<int64_t>(v.combatRate) *
+                                                   truncToInt(tech) * hostileFighters(v, me) / 100;
         const int32_t score =
             truncToInt(static_cast<double>(raw) / defenseFactor(x, y, z, homeFactorTL));
         targets.offer(rivalAndProductionTerms(score, v, rival), x, y, z);
@@ -227,13 +237,13 @@ void roderickAdvancedTurn(int me, int32_t R) {
 
   if (realHome.owner != me) return;
   const SectorView& homeView = knowledge(me, home.x, home.y, home.z);
-  int32_t n = garrisonOrNoShips(homeView).fighters - 4 * R;
-  if (n < 0) n = 0;
+  int32_t force = garrisonOrNoShips(homeView).fighters - 4 * round;
+  if (force < 0) force = 0;
   if (Options.unknownTeritory) {
     const bool hit = oneInTen();
-    if (hit && hostileFighters(homeView, me) == 0) n = garrisonOrNoShips(homeView).fighters;
+    if (hit && hostileFighters(homeView, me) == 0) force = garrisonOrNoShips(homeView).fighters;
   }
-  advancedAttacks(me, home, targets, n, kRoderickStyle);
+  advancedAttacks(me, home, targets, force, kRoderickStyle);
 }
 
 }  // namespace
@@ -241,24 +251,24 @@ void roderickAdvancedTurn(int me, int32_t R) {
 void planByProduction(int x, int y, int z) {
   if (!inExtents(x, y, z)) return;
   SectorView& real = truth(x, y, z);
-  const double p = real.production;
-  const int32_t R = roundNumber;
+  const double production = real.production;
+  const int32_t round = roundNumber;
   ProductionPlan& plan = real.plan;
-  if (p < 31) {
-    if (R < 50)
+  if (production < 31) {
+    if (round < 50)
       setPlan(plan, kColonyOrder, 4, 2, 20, 5, 1);
-    else if (R < 100)
+    else if (round < 100)
       setPlan(plan, kColonyOrder, 10, 2, 15, 5, 1);
     else
       setPlan(plan, kColonyOrder, 20, 2, 10, 5, 1);
-  } else if (p < 51) {
+  } else if (production < 51) {
     setPlan(plan, kColonyOrder, 20, 5, 20, 10, 1);
-  } else if (p < 61) {
+  } else if (production < 61) {
     setPlan(plan, kColonyOrder, 25, 5, 20, 10, 1);
-  } else if (p < 71) {
+  } else if (production < 71) {
     setPlan(plan, kColonyOrder, 30, 5, 20, 10, 1);
   } else {
-    setPlan(plan, kRichColonyPlan, truncToInt(p) / 3, 5, 25, 10, 1);
+    setPlan(plan, kRichColonyPlan, truncToInt(production) / 3, 5, 25, 10, 1);
   }
 }
 

@@ -11,26 +11,26 @@ using namespace ai;
 
 namespace {
 
-// What an existing alliance is worth to slot q: the share it receives of the partner's known
+// What an existing alliance is worth to `slot`: the share it receives of the partner's known
 // planets, minus the share it gives of its own, plus the partner's ships guarding its planets
 // as a percentage of its own. With `partnerMustAnswer` an alliance whose partner no longer
 // points back is worth nothing.
-int64_t allianceValue(int q, bool partnerMustAnswer) {
-  const int a = allyOf(q);
-  if (a < 0) return 0;
-  if (partnerMustAnswer && Alliance[a].partner == 0) return 0;
-  const int64_t given = Alliance[q].shareGiven;
-  const int64_t received = Alliance[q].shareReceived;
+int64_t allianceValue(int slot, bool partnerMustAnswer) {
+  const int ally = allyOf(slot);
+  if (ally < 0) return 0;
+  if (partnerMustAnswer && Alliance[ally].partner == 0) return 0;
+  const int64_t given = Alliance[slot].shareGiven;
+  const int64_t received = Alliance[slot].shareReceived;
   int64_t value = 0;
   for (int s = 0; s < kSectorCount; ++s) {
-    const SectorView& v = Intel[s][q];
+    const SectorView& v = Intel[s][slot];
     if (v.hasPlanet == 0) continue;
-    const int64_t p = productionPoints(v);
-    if (v.owner == a) {
-      value += p * received / 100;
-    } else if (v.owner == q) {
-      value -= p * given / 100;
-      const int64_t own = shipsOf(v, q).fighters;
+    const int64_t points = productionPoints(v);
+    if (v.owner == ally) {
+      value += points * received / 100;
+    } else if (v.owner == slot) {
+      value -= points * given / 100;
+      const int64_t own = shipsOf(v, slot).fighters;
       if (own > 0) value += static_cast<int64_t>(v.allyFleetCopy.fighters) * 100 / own;
     }
   }
@@ -80,30 +80,32 @@ void reviewAlliance() {
   const int partner = choosePartner();
   if (partner == 0) return;
 
-  // Haggle: the running sums are kept from pass to pass. No percentage goes above 99.
+  // Haggle: `givenSum` adds what the offered share gives of the own planets, `receivedSum`
+  // takes off what the wanted share takes of the partner's; both are kept from pass to pass.
+  // No percentage goes above 99.
   int offered = 5, wanted = 5;
-  int64_t A = 0, B = 0;
+  int64_t givenSum = 0, receivedSum = 0;
   for (;;) {
     for (int s = 0; s < kSectorCount; ++s) {
       const SectorView& v = Intel[s][me];
       if (v.hasPlanet == 0) continue;
       if (v.owner == me)
-        A += static_cast<int64_t>(productionPoints(v)) * offered / 100;
+        givenSum += static_cast<int64_t>(productionPoints(v)) * offered / 100;
       else if (v.owner == partner - 1)
-        B -= static_cast<int64_t>(productionPoints(v)) * wanted / 100;
+        receivedSum -= static_cast<int64_t>(productionPoints(v)) * wanted / 100;
     }
     bool changed = false;
-    if (A > B + 10) {
+    if (givenSum > receivedSum + 10) {
       if (wanted == kMaxAllianceShare) return;
       ++wanted;
       changed = true;
     }
-    if (A < B + 5) {
+    if (givenSum < receivedSum + 5) {
       if (offered == kMaxAllianceShare) return;
       ++offered;
       changed = true;
     }
-    if (A > 50) return;
+    if (givenSum > 50) return;
     if (!changed) break;
   }
   proposeAlliance(partner, offered, wanted);
@@ -111,19 +113,19 @@ void reviewAlliance() {
 
 bool answerProposal(int proposer, int proposedPartner, int offered, int wanted) {
   if (proposedPartner < 1 || proposedPartner > kPlayerSlots) return false;
-  const int q = proposedPartner - 1;
-  int64_t b = 2 * allianceValue(q, false);
-  if (Alliance[q].partner != 0) b += 20;
+  const int slot = proposedPartner - 1;
+  int64_t threshold = 2 * allianceValue(slot, false);
+  if (Alliance[slot].partner != 0) threshold += 20;
   int64_t gain = 0;
   for (int s = 0; s < kSectorCount; ++s) {
-    const SectorView& v = Intel[s][q];
+    const SectorView& v = Intel[s][slot];
     if (v.hasPlanet == 0) continue;
     if (v.owner == proposer)
       gain += static_cast<int64_t>(productionPoints(v)) * offered / 100;
-    else if (v.owner == q)
+    else if (v.owner == slot)
       gain -= static_cast<int64_t>(productionPoints(v)) * wanted / 100;
   }
-  return gain > b;
+  return gain > threshold;
 }
 
 void installComputerAllianceAnswer() {

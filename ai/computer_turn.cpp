@@ -15,8 +15,8 @@ constexpr uint8_t kBasicHomeEarly[5] = {kCatProduction, kCatShips, kCatTechLevel
 constexpr uint8_t kBasicHomeLate[5] = {kCatProduction, kCatShips, kCatTechLevel, kCatDefenses,
                                        kCatTechLevel};
 
-// Step 1: keeps the home while the slot's knowledge still shows it as its own, otherwise picks
-// the best own planet of the true state. Returns false (homeX -1) when there is none.
+// The home: kept while the slot's knowledge still shows it as its own, otherwise the best own
+// planet of the true state. Returns false (homeX -1) when there is none.
 bool chooseBasicHome(int me, Home& home) {
   if (homeX[me] >= 0 && homeOf(me, home) && knowledge(me, home.x, home.y, home.z).owner == me)
     return true;
@@ -28,8 +28,10 @@ bool chooseBasicHome(int me, Home& home) {
   return false;
 }
 
-// Step 3: every other own sector gets the colony plan and sends ships home.
-void gatherAtHome(int me, const Home& home, int32_t R) {
+// Every other own sector gets the colony plan and sends ships home: what it has beyond the
+// home's garrison, or else all but a reserve of 2 x round (one time in ten a reserve of round,
+// at most 50); a sector without a planet sends everything.
+void gatherAtHome(int me, const Home& home, int32_t round) {
   for (int x = 0; x <= maxX; ++x)
     for (int y = 0; y <= maxY; ++y)
       for (int z = 0; z <= maxZ; ++z) {
@@ -38,23 +40,24 @@ void gatherAtHome(int me, const Home& home, int32_t R) {
         if (real.owner != me) continue;
         setPlan(real.plan, kColonyOrder, 2, 2, 10, 5, 1);
         const SectorView& known = knowledge(me, x, y, z);
-        const int32_t F = garrisonOrNoShips(known).fighters;
-        const int32_t H = knowledge(me, home.x, home.y, home.z).ownerFleetCopy.fighters;
+        const int32_t colonyFighters = garrisonOrNoShips(known).fighters;
+        const int32_t homeFighters = knowledge(me, home.x, home.y, home.z).ownerFleetCopy.fighters;
         int32_t amount;
-        if (F > H) {
-          amount = F - H;
+        if (colonyFighters > homeFighters) {
+          amount = colonyFighters - homeFighters;
         } else {
-          amount = F - 2 * R;
-          if (oneInTen()) amount = R <= 50 ? F - R : F - 50;
+          amount = colonyFighters - 2 * round;
+          if (oneInTen()) amount = round <= 50 ? colonyFighters - round : colonyFighters - 50;
           if (amount < 0) amount = 0;
-          if (real.hasPlanet == 0) amount = F;
+          if (real.hasPlanet == 0) amount = colonyFighters;
         }
-        if (amount > 0 && amount <= F)
+        if (amount > 0 && amount <= colonyFighters)
           sendShips(x, y, z, home.x, home.y, home.z, amount, garrisonOrNoShips(known).destroyers);
       }
 }
 
-// Step 5: the three cheapest planets not owned by the slot.
+// The three cheapest planets not owned by the slot: 100 x distance plus the guard's combat
+// rate x fighters x tech level / 100, then the rival and production terms.
 TargetList basicTargets(int me, const Home& home, int rival) {
   TargetList targets;
   for (int x = 0; x <= maxX; ++x)
@@ -62,86 +65,111 @@ TargetList basicTargets(int me, const Home& home, int rival) {
       for (int z = 0; z <= maxZ; ++z) {
         const SectorView& v = knowledge(me, x, y, z);
         if (v.hasPlanet != 1 || v.owner == me) continue;
-        const int32_t d = sectorDistance(x, y, z, home.x, home.y, home.z);
-        const double t = v.techLevel > 0.0 ? v.techLevel : 1.0;
+        const int32_t distance = sectorDistance(x, y, z, home.x, home.y, home.z);
+        const double tech = v.techLevel > 0.0 ? v.techLevel : 1.0;
         const int64_t guard =
-            static_cast<int64_t>(v.combatRate) * v.ownerFleetCopy.fighters * truncToInt(t);
-        const int32_t score = scoreOf(100LL * d + guard / 100);
+            static_cast<int64_t>(v.combatRate) * v.ownerFleetCopy.fighters * truncToInt(tech);
+        const int32_t score = scoreOf(100LL * distance + guard / 100);
         targets.offer(rivalAndProductionTerms(score, v, rival), x, y, z);
       }
   return targets;
 }
 
-// Step 6: up to three attacks from the home.
-void basicAttacks(int me, const Home& home, const TargetList& targets, int32_t R) {
+// What the slot knows of a target: its owner's fighters, its defenses and its tech level.
+struct TargetFigures {
+  double fighters, defenses, techLevel;
+};
+TargetFigures figuresOf(int me, const TargetList::Record& target) {
+  const SectorView& v = knowledge(me, target.x, target.y, target.z);
+  return {static_cast<double>(v.ownerFleetCopy.fighters), static_cast<double>(v.defenses),
+          v.techLevel};
+}
+
+// One attack of the basic turn, sized from `ships` fighters of tech level `homeTech`.
+struct BasicAttack {
+  bool strongEnough = false;  // ships x homeTech >= counted x tech x 1.5 + defenses
+  int32_t sent = 0;           // the fighters to send
+  int32_t leftover = 0;       // what the cap kept back for the next target
+};
+// `defensesAmongShips`: the defenses count once more among the target's ships (the second and
+// third targets). `capped`: no more is sent than 3 x (defenses + fighters) x tech / homeTech,
+// when the ships are stronger than that.
+BasicAttack sizeBasicAttack(int32_t ships, double homeTech, const TargetFigures& target,
+                            bool defensesAmongShips, bool capped) {
+  BasicAttack attack;
+  const double strength = ships * homeTech;
+  const double counted = defensesAmongShips ? target.fighters + target.defenses : target.fighters;
+  if (strength < counted * target.techLevel * 1.5 + target.defenses) return attack;
+  attack.strongEnough = true;
+  attack.sent = ships;
+  const double enough = 3 * (target.defenses + target.fighters) * target.techLevel;
+  if (capped && strength > enough) {
+    const int32_t needed = truncToInt(enough / homeTech);
+    attack.sent = needed < ships ? needed : ships;
+    attack.leftover = ships - attack.sent;
+  }
+  return attack;
+}
+
+// Up to three attacks from the home, on the three cheapest targets in order; what the cap keeps
+// back from one target goes to the next.
+void basicAttacks(int me, const Home& home, const TargetList& targets, int32_t round) {
   if (truth(home.x, home.y, home.z).owner != me) return;
   const SectorView& homeView = knowledge(me, home.x, home.y, home.z);
-  auto G = [&]() { return garrisonOrNoShips(homeView).fighters; };
-  const double TLh = homeView.techLevel;
+  auto homeFighters = [&]() { return garrisonOrNoShips(homeView).fighters; };
+  const double homeTech = homeView.techLevel;
+  auto launchAt = [&](const TargetList::Record& target, int32_t fighters, int32_t destroyers) {
+    sendShips(home.x, home.y, home.z, target.x, target.y, target.z, fighters, destroyers);
+  };
 
-  int32_t n;
-  if (R < 5) {
-    n = G() / 3;
+  // The attacking force: a third of the garrison in the first rounds, later all but a reserve
+  // of 2 x round (all of it, one time in ten).
+  int32_t force;
+  if (round < 5) {
+    force = homeFighters() / 3;
   } else {
-    n = G() - 2 * R;
-    if (n < 0) n = 0;
-    if (oneInTen()) n = G();
+    force = homeFighters() - 2 * round;
+    if (force < 0) force = 0;
+    if (oneInTen()) force = homeFighters();
   }
 
-  // First target: fighters and defenses counted once each.
+  // First target: fighters and defenses counted once each; the home's destroyers go along.
   const TargetList::Record& first = targets.rec[0];
   if (!first.filled) return;
-  int32_t leftover = 0;
-  {
-    const SectorView& v = knowledge(me, first.x, first.y, first.z);
-    const double fT = v.ownerFleetCopy.fighters, dT = v.defenses, TLT = v.techLevel;
-    const double S = n * TLh;
-    if (S < fT * TLT * 1.5 + dT) return;
-    int32_t sent = n;
-    if (R > 4 && S > 3 * (dT + fT) * TLT) {
-      const int32_t k = truncToInt(3 * (dT + fT) * TLT / TLh);
-      sent = k < n ? k : n;
-      leftover = n - sent;
-    }
-    if (sent <= G())
-      sendShips(home.x, home.y, home.z, first.x, first.y, first.z, sent,
-                garrisonOrNoShips(homeView).destroyers);
-  }
+  const BasicAttack firstAttack =
+      sizeBasicAttack(force, homeTech, figuresOf(me, first), false, round > 4);
+  if (!firstAttack.strongEnough) return;
+  if (firstAttack.sent <= homeFighters())
+    launchAt(first, firstAttack.sent, garrisonOrNoShips(homeView).destroyers);
 
-  // Second target: the defenses also count among the ships.
+  // Second target, unless late in the game nothing was kept back: the defenses also count
+  // among the ships.
   const TargetList::Record& second = targets.rec[1];
   if (!second.filled) return;
-  int32_t leftover2 = 0;
-  if (!(R > 10 && leftover == 0)) {
-    if (leftover > 0) n = leftover;
-    if (n <= G()) {
-      const SectorView& v = knowledge(me, second.x, second.y, second.z);
-      const double fT = v.ownerFleetCopy.fighters, dT = v.defenses, TLT = v.techLevel;
-      const double S = n * TLh;
-      if (S < (fT + dT) * TLT * 1.5 + dT) return;
-      int32_t sent = n;
-      if (R > 4 && S > 3 * (fT + dT) * TLT) {
-        const int32_t k = truncToInt(3 * (fT + dT) * TLT / TLh);
-        sent = k < n ? k : n;
-        leftover2 = n - sent;
-      }
-      sendShips(home.x, home.y, home.z, second.x, second.y, second.z, sent, 0);
+  int32_t secondLeftover = 0;
+  if (!(round > 10 && firstAttack.leftover == 0)) {
+    if (firstAttack.leftover > 0) force = firstAttack.leftover;
+    if (force <= homeFighters()) {
+      const BasicAttack attack =
+          sizeBasicAttack(force, homeTech, figuresOf(me, second), true, round > 4);
+      if (!attack.strongEnough) return;
+      launchAt(second, attack.sent, 0);
+      secondLeftover = attack.leftover;
     }
   }
 
-  // Third target.
-  if (R > 5) {
-    if (leftover2 == 0) return;
-    n = leftover2;
-  } else if (leftover2 > 0) {
-    n = leftover2;
+  // Third target: what the second kept back (after round 5 only that), sent uncapped.
+  if (round > 5) {
+    if (secondLeftover == 0) return;
+    force = secondLeftover;
+  } else if (secondLeftover > 0) {
+    force = secondLeftover;
   }
   const TargetList::Record& third = targets.rec[2];
   if (!third.filled) return;
-  const SectorView& v = knowledge(me, third.x, third.y, third.z);
-  const double fT = v.ownerFleetCopy.fighters, dT = v.defenses, TLT = v.techLevel;
-  if (n <= G() && n * TLh >= (fT + dT) * TLT * 1.5 + dT)
-    sendShips(home.x, home.y, home.z, third.x, third.y, third.z, n, 0);
+  if (force <= homeFighters() &&
+      sizeBasicAttack(force, homeTech, figuresOf(me, third), true, false).strongEnough)
+    launchAt(third, force, 0);
 }
 
 // After the basic turn of "Doraperem": every planet the slot believes its own builds
@@ -213,15 +241,15 @@ int strongestRival() {
 void basicTurn() {
   const int me = currentPlayer;
   if (!isPlayerSlot(me)) return;
-  const int32_t R = roundNumber;
+  const int32_t round = roundNumber;
   Home home;
   if (!chooseBasicHome(me, home)) return;
   ProductionPlan& homePlan = truth(home.x, home.y, home.z).plan;
-  setPlan(homePlan, R < 5 ? kBasicHomeEarly : kBasicHomeLate, R < 5 ? 1 : 5, 5, 5, 5, 1);
-  gatherAtHome(me, home, R);
+  setPlan(homePlan, round < 5 ? kBasicHomeEarly : kBasicHomeLate, round < 5 ? 1 : 5, 5, 5, 5, 1);
+  gatherAtHome(me, home, round);
   const int rival = strongestRival();
   const TargetList targets = basicTargets(me, home, rival);
-  basicAttacks(me, home, targets, R);
+  basicAttacks(me, home, targets, round);
 }
 
 void computerTurn() {
