@@ -23,16 +23,16 @@ BattleRandom& gameBattleRandom() {
   return random;
 }
 
-int32_t hitRoll(int32_t n, float t, int8_t c) {
-  return hitRoll(n, t, c, gameBattleRandom());
+int32_t hitRoll(int32_t ships, float techLevel, int8_t combatRate) {
+  return hitRoll(ships, techLevel, combatRate, gameBattleRandom());
 }
 
-int32_t hitRoll(int32_t n, float t, int8_t c, BattleRandom& random) {
-  const int64_t base = truncToInt(static_cast<float>(n) * t);
+int32_t hitRoll(int32_t ships, float techLevel, int8_t combatRate, BattleRandom& random) {
+  const int64_t base = truncToInt(static_cast<float>(ships) * techLevel);
   int64_t count = 0;
   for (int i = 0; i < 10; ++i) {
     const int draw = random.draw() % 200;
-    if (draw <= c) ++count;
+    if (draw <= combatRate) ++count;
   }
   return truncToInt(static_cast<double>(count * base / 10 + 1));
 }
@@ -70,9 +70,10 @@ int32_t surgeBonus(const SectorView& v, const SectorView& roundAgo, int k) {
   const int32_t before = strengthOf(roundAgo.fleets[k]);
   if (now <= before) return 0;
   const int garrison = fleetIndexOf(v.owner);
-  int32_t g = before > 100 ? before : 100;
-  if (garrison >= 0 && v.fleets[garrison].fighters > g) g = v.fleets[garrison].fighters;
-  return (now - g) / g;
+  int32_t baseline = before > 100 ? before : 100;
+  if (garrison >= 0 && v.fleets[garrison].fighters > baseline)
+    baseline = v.fleets[garrison].fighters;
+  return (now - baseline) / baseline;
 }
 
 namespace {
@@ -105,14 +106,14 @@ void appendFleetLines(char (&text)[kEventTextSize], const SectorView& v) {
 class Battle {
  public:
   Battle(SectorView& here, const SectorView& roundAgo, BattleRandom& random, int* counter)
-      : v_(here),
+      : sector_(here),
         before_(roundAgo),
         random_(random),
         counter_(counter),
-        o_(v_.owner),
-        garrison_(fleetIndexOf(o_)) {
-    const int ally = isPlayerSlot(o_) ? allyOf(o_) : -1;
-    a_ = ally >= 0 ? ally + 1 : 0;
+        owner_(sector_.owner),
+        garrison_(fleetIndexOf(owner_)) {
+    const int ally = isPlayerSlot(owner_) ? allyOf(owner_) : -1;
+    allyIndex_ = ally >= 0 ? ally + 1 : 0;
   }
 
   // The game's battle: the report and the knowledge of those who saw it.
@@ -121,7 +122,7 @@ class Battle {
   bool fightIfHostile();
 
  private:
-  bool defending(int k) const { return k == garrison_ || k == a_; }
+  bool defending(int k) const { return k == garrison_ || k == allyIndex_; }
   int32_t damage(int target, int32_t hits, float aTL, float tTL) const;
   int countEnemies();
   void writeHeader();
@@ -137,14 +138,14 @@ class Battle {
   void writeResult();
   void shareIntelligence(int sector) const;
 
-  SectorView& v_;
+  SectorView& sector_;
   const SectorView& before_;
   BattleRandom& random_;
-  int* counter_;  // the round step's message counter; null when nothing is reported
-  int o_;
-  int garrison_;  // fleets index of the planet owner's side, -1 where there is none
-  int a_ = 0;     // fleets index of the owner's ally; 0 (the neutral side) when it has none
-  int n_ = 0;
+  int* counter_;       // the round step's message counter; null when nothing is reported
+  int owner_;          // the owner byte of the sector: a slot, neutral (-1) or no planet (-2)
+  int garrison_;       // fleets index of the planet owner's side, -1 where there is none
+  int allyIndex_ = 0;  // fleets index of the owner's ally; 0 (the neutral side) when it has none
+  int enemies_ = 0;  // sides at war with the owner and its ally; the rounds let enemies_ + 1 attack
   uint8_t mask_ = 0;
   int32_t scores_[kFleetSides] = {};
   int order_[kFleetSides] = {};
@@ -154,36 +155,36 @@ int Battle::countEnemies() {
   int n = 0;
   uint8_t mask = 0;
   for (int k = 0; k < kFleetSides; ++k) {
-    if (k == o_ + 1 || !hasShips(v_.fleets[k])) continue;
-    if (k != a_) ++n;
+    if (k == owner_ + 1 || !hasShips(sector_.fleets[k])) continue;
+    if (k != allyIndex_) ++n;
     if (k >= 1) mask = static_cast<uint8_t>(mask | (1u << (k - 1)));
   }
-  if (isPlayerSlot(o_)) mask = static_cast<uint8_t>(mask | (1u << o_));
+  if (isPlayerSlot(owner_)) mask = static_cast<uint8_t>(mask | (1u << owner_));
   mask_ = mask;
   return n;
 }
 
 void Battle::writeHeader() {
   char text[kEventTextSize] = "";
-  if (!v_.hasPlanet)
+  if (!sector_.hasPlanet)
     appendText(text, "There is a battle in Deep Space.\nInvolving the following fleets.\n");
-  else if (o_ < 0)
+  else if (owner_ < 0)
     appendText(text,
                "There is a battle on the neutral Planet %s. \nInvolving the following fleets.\n",
-               v_.name);
+               sector_.name);
   else
     appendText(text, "There is a battle on %ss Planet %s. \nInvolving the following fleets.\n",
-               playerName(o_), v_.name);
-  appendFleetLines(text, v_);
+               playerName(owner_), sector_.name);
+  appendFleetLines(text, sector_);
   appendEvent(*counter_, mask_, "%s", text);
 }
 
 void Battle::fightRound() {
   for (int k = 0; k < kFleetSides; ++k) {
-    const Fleet& f = v_.fleets[k];
+    const Fleet& f = sector_.fleets[k];
     if (!hasShips(f)) continue;
     const int draw = random_.draw() % 10 + 1;
-    scores_[k] = truncToInt(draw * f.techLevel) + surgeBonus(v_, before_, k);
+    scores_[k] = truncToInt(draw * f.techLevel) + surgeBonus(sector_, before_, k);
   }
   for (int i = 0; i < kFleetSides; ++i) {
     int32_t best = 0;
@@ -196,9 +197,9 @@ void Battle::fightRound() {
     order_[i] = pick;
     scores_[pick] = 0;
   }
-  for (int i = 0; i <= n_ && i < kFleetSides; ++i) {
+  for (int i = 0; i <= enemies_ && i < kFleetSides; ++i) {
     const int k = order_[i];
-    if (strengthOf(v_.fleets[k]) <= 0) continue;
+    if (strengthOf(sector_.fleets[k]) <= 0) continue;
     const int target = chooseTarget(k);
     if (target < 0) return;  // only allies left: the round is over for everybody
     attack(k, target);
@@ -213,7 +214,7 @@ int Battle::chooseTarget(int k) const {
   int target = -1;
   for (int l = kFleetSides - 1; l >= 0; --l) {
     if (l == k || l == allyIndex) continue;
-    const Fleet& f = v_.fleets[l];
+    const Fleet& f = sector_.fleets[l];
     const int32_t weighted = truncToInt(static_cast<float>(strengthOf(f)) * f.techLevel);
     if (weighted > best) {
       best = weighted;
@@ -224,7 +225,7 @@ int Battle::chooseTarget(int k) const {
 }
 
 void Battle::studyWrecks(float targetTL, int damage) {
-  const double pTL = v_.techLevel;
+  const double pTL = sector_.techLevel;
   const int draw = random_.draw() % 10;
   const int64_t divisor = int64_t{truncToInt(pTL)} * 1000;
   double studied;
@@ -236,40 +237,41 @@ void Battle::studyWrecks(float targetTL, int damage) {
     if (studied < 1.0) studied = before_.techLevel + 1.0;
     if (studied > targetTL) studied = targetTL;
   }
-  v_.techLevel = studied;
-  if (garrison_ >= 0) v_.fleets[garrison_].techLevel = studied;
+  sector_.techLevel = studied;
+  if (garrison_ >= 0) sector_.fleets[garrison_].techLevel = studied;
 }
 
 void Battle::bombard(const Fleet& attacker, float aTL, float& targetTL, int32_t strike) {
-  const int64_t left = int64_t{v_.defenses} - int64_t{5} * strike;
+  const int64_t left = int64_t{sector_.defenses} - int64_t{5} * strike;
   if (left >= 0) {
-    v_.defenses = static_cast<int32_t>(left);
+    sector_.defenses = static_cast<int32_t>(left);
     return;
   }
-  v_.defenses = 0;
-  v_.techLevel -= aTL * attacker.destroyers * 0.005;
-  if (garrison_ >= 0) v_.fleets[garrison_].techLevel = v_.techLevel;
-  targetTL = static_cast<float>(v_.techLevel);
-  v_.production -= aTL * attacker.destroyers * 0.02;
-  if (v_.techLevel < 1.0) {
-    if (counter_) appendEvent(*counter_, mask_, "Planet %s was destroyed in the battle!", v_.name);
-    copyText(v_.name, "Deep Space");
+  sector_.defenses = 0;
+  sector_.techLevel -= aTL * attacker.destroyers * 0.005;
+  if (garrison_ >= 0) sector_.fleets[garrison_].techLevel = sector_.techLevel;
+  targetTL = static_cast<float>(sector_.techLevel);
+  sector_.production -= aTL * attacker.destroyers * 0.02;
+  if (sector_.techLevel < 1.0) {
+    if (counter_)
+      appendEvent(*counter_, mask_, "Planet %s was destroyed in the battle!", sector_.name);
+    copyText(sector_.name, "Deep Space");
     targetTL = 1.0f;
-    v_.hasPlanet = 0;
-    v_.production = 0.0;
-    if (garrison_ >= 0) v_.fleets[garrison_].techLevel = 1.0;
+    sector_.hasPlanet = 0;
+    sector_.production = 0.0;
+    if (garrison_ >= 0) sector_.fleets[garrison_].techLevel = 1.0;
   }
 }
 
 // Ships lost by the target to `hits`; the planet's defenses shield its defending side.
 int32_t Battle::damage(int target, int32_t hits, float aTL, float tTL) const {
   const int32_t raw = truncToInt(hits / tTL);
-  return defending(target) ? truncToInt(defenseFactor(v_, aTL) * raw) : raw;
+  return defending(target) ? truncToInt(defenseFactor(sector_, aTL) * raw) : raw;
 }
 
 void Battle::attack(int k, int target) {
-  Fleet& attacker = v_.fleets[k];
-  Fleet& t = v_.fleets[target];
+  Fleet& attacker = sector_.fleets[k];
+  Fleet& t = sector_.fleets[target];
   if (attacker.combatRate == 0) attacker.combatRate = 1;
   const float aTL = static_cast<float>(attacker.techLevel);
   float tTL = static_cast<float>(t.techLevel);
@@ -277,7 +279,7 @@ void Battle::attack(int k, int target) {
   const int32_t lost =
       damage(target, hitRoll(attacker.fighters, aTL, attacker.combatRate, random_), aTL, tTL);
   if (lost > 0) {
-    if (target != garrison_ && v_.techLevel < tTL) studyWrecks(tTL, lost);
+    if (target != garrison_ && sector_.techLevel < tTL) studyWrecks(tTL, lost);
     t.fighters -= lost;
   }
   if (t.fighters < 0) {
@@ -289,7 +291,7 @@ void Battle::attack(int k, int target) {
 
   const int32_t strike = truncToInt(truncToInt(attacker.destroyers * attacker.techLevel) / tTL);
   if (strike <= 0) return;
-  if (v_.hasPlanet && !defending(k)) bombard(attacker, aTL, tTL, strike);
+  if (sector_.hasPlanet && !defending(k)) bombard(attacker, aTL, tTL, strike);
 
   t.destroyers -=
       damage(target, hitRoll(attacker.destroyers, aTL, attacker.combatRate, random_), aTL, tTL);
@@ -301,7 +303,7 @@ void Battle::attack(int k, int target) {
 }
 
 void Battle::cleanUp() {
-  for (Fleet& f : v_.fleets) {
+  for (Fleet& f : sector_.fleets) {
     if (f.fighters < 0) f.fighters = 0;
     if (f.destroyers < 0) f.destroyers = 0;
     if (isEmptyFleet(f)) {
@@ -312,30 +314,30 @@ void Battle::cleanUp() {
 }
 
 void Battle::captureTech(int winner) {
-  const Fleet& w = v_.fleets[winner];
+  const Fleet& w = sector_.fleets[winner];
   const float aTL = static_cast<float>(w.techLevel);
-  const float pTL = static_cast<float>(v_.techLevel);
+  const float pTL = static_cast<float>(sector_.techLevel);
   if (aTL > pTL) {
-    const double tl = v_.techLevel;
+    const double tl = sector_.techLevel;
     double captured = tl + (aTL - pTL) * static_cast<float>(w.fighters) / (tl * 100);
     if (!(captured >= pTL)) captured = pTL;
     if (captured > aTL) captured = aTL;
     if (captured > pTL + 1.0) captured = pTL + 1.0;
-    v_.techLevel = captured;
+    sector_.techLevel = captured;
   }
-  v_.fleets[winner].techLevel = v_.techLevel;
+  sector_.fleets[winner].techLevel = sector_.techLevel;
   const int ally = allyOf(winner - 1);
-  if (ally >= 0) v_.fleets[ally + 1].techLevel = v_.techLevel;
+  if (ally >= 0) sector_.fleets[ally + 1].techLevel = sector_.techLevel;
 }
 
 void Battle::changeOwner() {
-  const int64_t defenders =
-      int64_t{garrison_ >= 0 ? strengthOf(v_.fleets[garrison_]) : 0} + strengthOf(v_.fleets[a_]);
+  const int64_t defenders = int64_t{garrison_ >= 0 ? strengthOf(sector_.fleets[garrison_]) : 0} +
+                            strengthOf(sector_.fleets[allyIndex_]);
   if (defenders >= 1) return;
   int32_t best = 0;
   int winner = -1;
   for (int k = 0; k < kFleetSides; ++k) {
-    const Fleet& f = v_.fleets[k];
+    const Fleet& f = sector_.fleets[k];
     const int32_t weighted = truncToInt(strengthOf(f) * f.techLevel);
     if (weighted > best) {
       best = weighted;
@@ -343,33 +345,35 @@ void Battle::changeOwner() {
     }
   }
   if (winner < 0) return;
-  v_.owner = static_cast<int8_t>(winner - 1);
+  sector_.owner = static_cast<int8_t>(winner - 1);
   // The neutral side has no default plan: a planet it wins keeps its own.
-  if (isPlayerSlot(winner - 1)) v_.plan = defaultPlans[winner - 1];
-  if (v_.hasPlanet) captureTech(winner);
+  if (isPlayerSlot(winner - 1)) sector_.plan = defaultPlans[winner - 1];
+  if (sector_.hasPlanet) captureTech(winner);
 }
 
 void Battle::writeResult() {
   char text[kEventTextSize] = "";
-  if (v_.owner < 0) {
-    appendText(text, "%s stays neutral.\nFollowing Fleets remain:\n", v_.name);
-  } else if (v_.owner == before_.owner) {
-    appendText(text, "%s keeps  %s\nFollowing Fleets remain:\n", playerName(v_.owner), v_.name);
+  if (sector_.owner < 0) {
+    appendText(text, "%s stays neutral.\nFollowing Fleets remain:\n", sector_.name);
+  } else if (sector_.owner == before_.owner) {
+    appendText(text, "%s keeps  %s\nFollowing Fleets remain:\n", playerName(sector_.owner),
+               sector_.name);
   } else {
-    appendText(text, "%s conquests %s\nFollowing Fleets remain:\n", playerName(v_.owner), v_.name);
-    int32_t morale = v_.morale - 50;
+    appendText(text, "%s conquests %s\nFollowing Fleets remain:\n", playerName(sector_.owner),
+               sector_.name);
+    int32_t morale = sector_.morale - 50;
     if (morale > 50) morale = 50;
     if (morale < -50) morale = -50;
-    v_.morale = morale;
+    sector_.morale = morale;
   }
-  appendFleetLines(text, v_);
+  appendFleetLines(text, sector_);
   appendEvent(*counter_, mask_, "%s", text);
 }
 
 void Battle::shareIntelligence(int sector) const {
   for (int p = 0; p < kPlayerSlots; ++p) {
     if (!(mask_ & (1u << p))) continue;
-    Intel[sector][p] = v_;
+    Intel[sector][p] = sector_;
     Intel[sector][p].infoAge = 0;
   }
 }
@@ -383,16 +387,16 @@ void Battle::fight() {
 }
 
 bool Battle::fightIfHostile() {
-  n_ = countEnemies();
-  if (n_ == 0) return false;
+  enemies_ = countEnemies();
+  if (enemies_ == 0) return false;
   fight();
   return true;
 }
 
 void Battle::resolve(int sector) {
   setEventMask(*counter_, 0);
-  n_ = countEnemies();
-  if (n_ == 0) return;
+  enemies_ = countEnemies();
+  if (enemies_ == 0) return;
   if (!Options.unknownTeritory) mask_ = 1;
   writeHeader();
   fight();

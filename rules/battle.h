@@ -24,9 +24,10 @@ void resolveBattles(int& messageCounter);
 // nothing changed, when no side there is hostile to the owner.
 bool fightBattle(SectorView& here, const SectorView& roundAgo, BattleRandom& random);
 
-// Hits of n ships of tech level t and combat rate c. Always makes ten draws.
-int32_t hitRoll(int32_t n, float t, int8_t c);
-int32_t hitRoll(int32_t n, float t, int8_t c, BattleRandom& random);
+// Hits of `ships` ships of the given tech level and combat rate: trunc(ships x tech level) x
+// (draws of 0..199 at or below the combat rate, out of ten) / 10 + 1. Always makes ten draws.
+int32_t hitRoll(int32_t ships, float techLevel, int8_t combatRate);
+int32_t hitRoll(int32_t ships, float techLevel, int8_t combatRate, BattleRandom& random);
 // Share of an attack of tech level attackerTL that gets through the defenses of a sector's
 // planet (true state), 0.01..1.0, single precision.
 float defenseFactor(int sector, float attackerTL);
