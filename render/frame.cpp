@@ -150,16 +150,16 @@ void SetUpRenderResources() {
 }
 
 void DrawFrame() {
-  // 1. During a computer turn the screen is drawn once, unless the static layer is asked
+  // During a computer turn the screen is drawn once, unless the static layer is asked
   // for; with no human at all every computer turn is shown.
   if (Session.drawnOnce && !redrawRequested && anyHumanSlot()) return;
   Session.drawnOnce = 1;
-  // 2.
+  // The whole window, unlit.
   glDisable(GL_LIGHTING);
   setViewport(OverlayViewport());
-  // 3. The static layer: the tiled background.
+  // The static layer: the tiled background.
   if (redrawRequested) drawBackground();
-  // 4.-5. Panel units; the labels, the camera controls and the level numbers.
+  // Panel units; the labels, the camera controls and the level numbers.
   loadProjection(panelUnits);
   if (redrawRequested) {
     glCallList(static_cast<GLuint>(Session.listBase + kPanelLabelsList));
@@ -175,7 +175,7 @@ void DrawFrame() {
       glPopMatrix();
     }
   }
-  // 6.-8.
+  // The side panel, then the map with its scene, and the frame is shown.
   DrawSidePanel();
   DrawMapScene();
   glutSwapBuffers();
@@ -191,11 +191,11 @@ void DrawBackgroundOnly() {
 }
 
 void DrawMapScene() {
-  // 1.
+  // The map viewport with the scene's projection and a clear depth buffer.
   setViewport(MapViewport());
   loadProjection(visibleScene);
   glClear(GL_DEPTH_BUFFER_BIT);
-  // 2. Black backdrop and the bevelled frame on the viewport border.
+  // Black backdrop and the bevelled frame on the viewport border.
   glDisable(GL_TEXTURE_2D);
   glEnable(GL_DEPTH_TEST);
   glBegin(GL_QUADS);
@@ -220,7 +220,7 @@ void DrawMapScene() {
   glVertex3f(50, 50, -100);
   glVertex3f(-49.5f, 50, -100);
   glEnd();
-  // 3.-5.
+  // In a game the camera and the lit map objects; without one the logo.
   if (Session.gameRunning) {
     applyCamera();
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
@@ -231,7 +231,7 @@ void DrawMapScene() {
     glTranslatef(0.0f, 0.0f, static_cast<float>(Session.viewLevel[sessionSlot()] * 40 - 600));
     drawLogo();
   }
-  // 6.
+  // The state the overlay drawing expects: no lighting, textures, depth test or colour material.
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_DEPTH_TEST);

@@ -302,7 +302,7 @@ void CompileCameraControlsList() {
 
 void DrawSidePanel() {
   const int slot = sessionSlot();
-  // 1. The selected source names the "Send from" field.
+  // The selected source names the "Send from" field.
   if (Session.sourceX != -1) {
     char* label = Session.sendFromLabel[slot];
     label[0] = static_cast<char>('0' + Session.sourceX);
@@ -311,14 +311,14 @@ void DrawSidePanel() {
     label[3] = '\0';
   }
   const PanelValues t = currentPanelValues();
-  // 2.-3. The top bar.
+  // The top bar.
   drawBevelledBox(7.5f, 46.3f, 10.0f, 47.6f, 46.1f);
   red();
   PrintTextAt(8.0f, 46.6f, "%s", t.round);
   drawBevelledBox(16.5f, 46.3f, 19.0f, 47.6f, 46.1f);
   red();
   PrintTextAt(17.0f, 46.6f, "%s", t.framesPerSecond);
-  // 4.-5. The information box.
+  // The information box.
   drawBevelledBox(50.5f, 21.5f, 63.0f, 47.0f, 21.5f);
   if (Session.gameRunning) {
     green();
@@ -343,20 +343,20 @@ void DrawSidePanel() {
     green();
     PrintTextAt(51.0f, 22.0f, "%s", t.distance);
   }
-  // 6.-7. "Commands" and "End Turn".
+  // "Commands" and "End Turn".
   drawButtonFrame(44.8f, 18.7f, 50.9f, 20.0f, Session.commandsPressed);
   yellow();
   PrintTextAt(45.0f, 19.0f, "Commands");
   drawButtonFrame(54.8f, 18.7f, 59.9f, 20.0f, Session.endTurnPressed);
   yellow();
   PrintTextAt(55.0f, 19.0f, "End Turn");
-  // 8. "Do It" and the white fields in one batch.
+  // "Do It" and the white fields in one batch.
   glBegin(GL_QUADS);
   emitButtonFrame(55.8f, 2.7f, 60.9f, 4.0f, Session.autoMovePressed);
   glColor3f(1.0f, 1.0f, 1.0f);
   for (const FieldBox& f : kWhiteFields) quad(f.x0, f.y0, f.x0, f.y1, f.x1, f.y1, f.x1, f.y0);
   glEnd();
-  // 9. Their outlines and the check marks.
+  // Their outlines and the check marks.
   glBegin(GL_LINES);
   for (const FieldBox& f : kWhiteFields) emitFieldOutline(f);
   black();
@@ -369,7 +369,7 @@ void DrawSidePanel() {
     line(48, 13, 49, 12);
   }
   glEnd();
-  // 10.-11. "Do It" and the field contents.
+  // "Do It" and the field contents.
   yellow();
   PrintTextAt(57.0f, 3.0f, "Do It");
   black();

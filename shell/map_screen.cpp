@@ -21,7 +21,8 @@ namespace {
 
 MapScreenOps ops;
 
-void fullRedraw() {
+// Draws the frame at once (Session.fullRedraw, by contrast, asks the next frame to draw all).
+void drawFrameNow() {
   ops.drawFrame();
 }
 
@@ -48,7 +49,7 @@ void releaseButtons() {
   Session.commandsPressed = 0;
   Session.autoMovePressed = 0;
   Session.endTurnPressed = 0;
-  fullRedraw();
+  drawFrameNow();
   Session.pickDirty = 1;
 }
 
@@ -58,7 +59,7 @@ void computerSlotFrame(bool humans) {
   if (!humans && Session.gameRunning) {
     // Without humans every computer turn is shown, not only the first of a round.
     Session.drawnOnce = 0;
-    fullRedraw();
+    drawFrameNow();
   }
   if (Session.gameRunning) endTurn();
 
@@ -66,7 +67,7 @@ void computerSlotFrame(bool humans) {
   currentPlayer = 0;
   if (Input.leftDown && mouseIn(kCommandsBox) && !Session.commandsPressed) {
     Session.commandsPressed = 1;
-    fullRedraw();
+    drawFrameNow();
   }
   if (!Input.leftDown && anyButtonPressed()) releaseButtons();
   bool turnReplaced = false;
@@ -106,15 +107,15 @@ void buttonHighlights(bool running) {
     if (running && mouseIn(kDoItBox) && !s.autoMovePressed) {
       s.autoMovePressed = 1;
       s.pickDirty = 1;
-      fullRedraw();
+      drawFrameNow();
     }
     if (mouseIn(kCommandsHumanBox) && !s.commandsPressed) {
       s.commandsPressed = 1;
-      fullRedraw();
+      drawFrameNow();
     }
     if (running && mouseIn(kEndTurnBox) && !s.endTurnPressed) {
       s.endTurnPressed = 1;
-      fullRedraw();
+      drawFrameNow();
     }
   } else if (anyButtonPressed()) {
     releaseButtons();
@@ -129,7 +130,7 @@ bool panelClicks(bool running) {
     for (int k = 0; k < 5; ++k) {
       if (mouseIn(kTextFieldBoxes[k])) {
         s.focusField = k;
-        fullRedraw();
+        drawFrameNow();
         s.pickDirty = 1;
         return false;
       }
@@ -144,7 +145,7 @@ bool panelClicks(bool running) {
     if (mouseIn(kDisplayFleetsBox) || mouseIn(kDisplayPlanetsBox)) {
       uint8_t& flag = mouseIn(kDisplayFleetsBox) ? s.showFleets[p] : s.showPlanets[p];
       flag = !flag;
-      fullRedraw();
+      drawFrameNow();
       s.pickDirty = 1;
       return false;
     }
@@ -179,11 +180,11 @@ void pickUnderMouse() {
       s.sourceX = x;
       s.sourceY = y;
       s.sourceZ = z;
-      fullRedraw();
+      drawFrameNow();
       s.pickDirty = 1;
     } else if (x == s.sourceX && y == s.sourceY && z == s.sourceZ) {
       s.sourceX = -1;
-      fullRedraw();
+      drawFrameNow();
     } else {
       openSendFleet(x, y, z);
     }
@@ -193,7 +194,7 @@ void pickUnderMouse() {
     s.cursorY = y;
     s.cursorZ = z;
     s.pickDirty = 1;
-    fullRedraw();
+    drawFrameNow();
   }
 }
 
@@ -239,7 +240,7 @@ void openSendFleet(int tx, int ty, int tz) {
   const Fleet& own = Galaxy[from][0].fleets[p + 1];
   SendFleet.fightersAvailable = own.fighters;
   SendFleet.destroyersAvailable = own.destroyers;
-  fullRedraw();
+  drawFrameNow();
 }
 
 void repaintAfterDialog() {
@@ -260,26 +261,26 @@ void mapScreenFrame() {
   if (!s.resourcesReady) {
     ops.setUpRenderResources();
     s.resourcesReady = 1;
-    fullRedraw();
+    drawFrameNow();
   }
   if (redrawRequested) {
-    fullRedraw();
+    drawFrameNow();
     s.fullRedraw = 1;
     redrawRequested = 0;
   }
   EditPanelField();
   const bool humans = anyHumanSlot();
-  if (!running && !softwareRenderer) fullRedraw();
+  if (!running && !softwareRenderer) drawFrameNow();
 
   if (s.turnStarted && eventsDueForCurrentTurn()) {
     if (running && type == kHumanPlayer) ops.beginHumanTurn(currentPlayer);
-    fullRedraw();
+    drawFrameNow();
     enterMessageMode();
     return;
   }
   showHighscoresAfterGame();
   // F1, F2, F3: the added windows; they change nothing, so the frame goes on as before.
-  if (openRequestedWindow()) fullRedraw();
+  if (openRequestedWindow()) drawFrameNow();
 
   // Without a game only the command menu and the camera arrows answer the mouse.
   if (running) {
@@ -295,7 +296,7 @@ void mapScreenFrame() {
   }
 
   if (s.fullRedraw) {
-    fullRedraw();
+    drawFrameNow();
     s.fullRedraw = 0;
   }
   if (s.turnStarted) {

@@ -63,9 +63,9 @@ bool isSoftwareRenderer(const char* renderer) {
 }
 
 void ModeLoop::tick() {
-  // 1. First, so that the period does not include the work of this tick.
+  // The next tick is armed first, so that the period does not include the work of this one.
   rearm();
-  // 2.-3.
+  // The time since the last tick, and the ticks counted in each full second.
   int32_t t = now();
   frameTime = t - lastTickTime;
   lastTickTime = t;
@@ -76,7 +76,7 @@ void ModeLoop::tick() {
     frameCounter = 0;
     timeAccumulator -= 1000;
   }
-  // 4.
+  // The step of the current mode.
   switch (GameMode) {
     case kModeEvents:
       showEvents();
@@ -91,7 +91,7 @@ void ModeLoop::tick() {
       exitProgram(0);
       break;
   }
-  // 5. Each click and key is seen by exactly one handler.
+  // The input is consumed: each click and key is seen by exactly one handler.
   Input.leftClicked = 0;
   Input.lastKey = kNoKey;
   Pending = PendingKeys{};
