@@ -29,6 +29,7 @@
 #include "ai/headless_game.h"
 #include "rules/end_turn.h"
 #include "state/game_state.h"
+#include "state/transit_index.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ struct Snapshot {
     std::memcpy(Galaxy, galaxy.get(), sizeof Galaxy);
     std::memcpy(Intel, intel.get(), sizeof Intel);
     std::memcpy(TransitTable, transit.get(), sizeof TransitTable);
+    rebuildTransitIndex();
     std::memcpy(EventQueue, events.get(), sizeof EventQueue);
     std::memcpy(PlayerType, types, sizeof types);
     std::memcpy(homeX, hx, sizeof hx);

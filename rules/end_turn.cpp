@@ -12,6 +12,7 @@
 #include "rules/standings.h"
 #include "rules/world_support.h"
 #include "state/game_state.h"
+#include "state/transit_index.h"
 
 namespace {
 
@@ -42,12 +43,12 @@ bool stillInGame(int c) {
     if ((v.hasPlanet && v.owner == c) || hasShips(v.fleets[c + 1])) alive = true;
   });
   if (alive) return true;
-  for (const auto& sectorSlots : TransitTable) {
-    for (const FleetSlot& slot : sectorSlots) {
-      if (slot.owner == c && hasShips(slot)) return true;
-    }
-  }
-  return false;
+  // Every slot that holds ships is in use.
+  forEachTransitSlotInUse([&](int s, int i) {
+    const FleetSlot& slot = TransitTable[s][i];
+    if (slot.owner == c && hasShips(slot)) alive = true;
+  });
+  return alive;
 }
 
 // Removes slot c when it has lost everything; clears its farewell once the turn is back at it.

@@ -6,6 +6,7 @@
 #include "rules/event_queue.h"
 #include "state/game_state.h"
 #include "state/queries.h"
+#include "state/transit_index.h"
 
 namespace {
 
@@ -146,20 +147,21 @@ void launchFleet(int sx, int sy, int sz, int dx, int dy, int dz, int fighters, i
     slot.techLevel = k.techLevel;
     slot.turnsLeft = static_cast<uint8_t>(turns);
     slot.owner = static_cast<int8_t>(p);
+    noteTransitSlot(destination, free);
   }
   v.ownerFleetCopy = k;
 }
 
 void moveFleets(int& messageCounter) {
-  for (int x = 0; x <= maxX; ++x)
-    for (int y = 0; y <= maxY; ++y)
-      for (int z = 0; z <= maxZ; ++z) {
-        const int s = sectorNumber(x, y, z);
-        for (FleetSlot& slot : TransitTable[s]) {
-          if (static_cast<int8_t>(slot.turnsLeft) > 0) slot.turnsLeft -= 1;
-          if (slot.turnsLeft == 0 && strengthOf(slot) != 0) arrive(s, slot, messageCounter);
-        }
-      }
+  // Only slots in use count down or arrive; the index gives them in the order of a scan of
+  // the sectors within the extents (x, then y, then z) and of their slots.
+  forEachTransitSlotInUse([&](int s, int i) {
+    if (sectorX(s) > maxX || sectorY(s) > maxY || sectorZ(s) > maxZ) return;
+    FleetSlot& slot = TransitTable[s][i];
+    if (static_cast<int8_t>(slot.turnsLeft) > 0) slot.turnsLeft -= 1;
+    if (slot.turnsLeft == 0 && strengthOf(slot) != 0) arrive(s, slot, messageCounter);
+    noteTransitSlot(s, i);
+  });
 
   for (int x = 0; x <= maxX; ++x)
     for (int y = 0; y <= maxY; ++y)

@@ -6,6 +6,7 @@
 #include "rules/world_support.h"
 #include "state/game_rand.h"
 #include "state/game_state.h"
+#include "state/transit_index.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void alienAttack(int& /*messageCounter*/) {
                         : static_cast<double>(static_cast<float>(roundNumber) / 50.0f) + 10.0;
   slot->turnsLeft = kAlienTravelTurns;
   slot->owner = kAlienSlot;
+  noteTransitSlot(s, static_cast<int>(slot - TransitTable[s]));
 }
 
 void moraleEvents(int& messageCounter) {

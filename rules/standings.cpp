@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rules/world_support.h"
+#include "state/transit_index.h"
 
 namespace {
 
@@ -29,8 +30,11 @@ SlotFigures trueFigures(int slot) {
       f.production += truncToInt(v.production);
     }
     addShips(f, v.fleets[slot + 1]);
-    for (const FleetSlot& flight : TransitTable[s])
-      if (flight.owner == slot) addShips(f, flight);
+  });
+  // A slot that is not in use holds no ships: only those in use can add anything.
+  forEachTransitSlotInUse([&](int s, int i) {
+    const FleetSlot& flight = TransitTable[s][i];
+    if (flight.owner == slot && inExtents(sectorX(s), sectorY(s), sectorZ(s))) addShips(f, flight);
   });
   return f;
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "state/transit_index.h"
+
 SectorView Galaxy[kSectorCount][kViewsPerSector];
 SectorView Intel[kSectorCount][kViewsPerSector];
 FleetSlot TransitTable[kSectorCount][kSlotsPerSector];
@@ -102,6 +104,7 @@ void clearGameTables() {
   std::memset(Galaxy, 0, sizeof Galaxy);
   std::memset(Intel, 0, sizeof Intel);
   std::memset(TransitTable, 0, sizeof TransitTable);
+  clearTransitIndex();
   std::memset(EventQueue, 0, sizeof EventQueue);
   std::memset(Alliance, 0, sizeof Alliance);
   std::memset(allianceAllowed, 0, sizeof allianceAllowed);

@@ -240,7 +240,8 @@ struct GameSession {
 extern SectorView Galaxy[kSectorCount][kViewsPerSector];
 // Each slot's knowledge: view p of a sector is what slot p knows of it.
 extern SectorView Intel[kSectorCount][kViewsPerSector];
-// Fleets in flight, by destination sector. A slot is free when it holds no ships.
+// Fleets in flight, by destination sector. A slot is free when it holds no ships. Every writer
+// of a slot also keeps the index of the slots in use exact (state/transit_index.h).
 extern FleetSlot TransitTable[kSectorCount][kSlotsPerSector];
 // Messages of the current round (0..999) and the farewells of slots 0..3 (1000..1003).
 extern EventMessage EventQueue[kEventEntries];
@@ -301,8 +302,9 @@ constexpr int32_t kModeSendFleet = 7;
 // of the session (camera defaults, planet names, mapSize 400, extents 9/9/9, modes 5). Does not
 // seed the random generator. SendFleet (dialogs/send_fleet_dialog.h) is not among them.
 void resetGameState();
-// Zeroes the tables of one game: Galaxy, Intel, TransitTable, EventQueue, Alliance,
-// allianceAllowed and AllianceEnded (part of resetGameState(); a new galaxy starts with it).
+// Zeroes the tables of one game: Galaxy, Intel, TransitTable (and its index), EventQueue,
+// Alliance, allianceAllowed and AllianceEnded (part of resetGameState(); a new galaxy starts
+// with it).
 void clearGameTables();
 // Start-up values of the GameSession alone (called by resetGameState()).
 void initGameSession();

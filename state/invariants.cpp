@@ -7,6 +7,7 @@
 
 #include "state/game_state.h"
 #include "state/queries.h"
+#include "state/transit_index.h"
 
 namespace {
 
@@ -144,11 +145,13 @@ bool slotStillInPlay(int slot) {
             v.fleets[slot + 1].destroyers > 0)
           return true;
       }
-  // Fleets in flight count wherever they fly to.
-  for (const auto& sectorSlots : TransitTable)
-    for (const FleetSlot& f : sectorSlots)
-      if (f.owner == slot && hasShips(f)) return true;
-  return false;
+  // Fleets in flight count wherever they fly to; every slot that holds ships is in use.
+  bool inFlight = false;
+  forEachTransitSlotInUse([&](int s, int i) {
+    const FleetSlot& f = TransitTable[s][i];
+    if (f.owner == slot && hasShips(f)) inFlight = true;
+  });
+  return inFlight;
 }
 
 InvariantViolation checkElimination(int slot, bool inPlayBefore) {

@@ -8,6 +8,7 @@
 #include "state/game_state.h"
 #include "state/gzip_file.h"
 #include "state/queries.h"
+#include "state/transit_index.h"
 
 // The tables are dumped as they lie in memory; the file format is little-endian.
 static_assert(std::endian::native == std::endian::little);
@@ -261,6 +262,7 @@ void applySavedGame(const uint8_t* data) {
   }
   // Ended alliances not yet told belong to the game that was running.
   std::memset(AllianceEnded, 0, sizeof AllianceEnded);
+  rebuildTransitIndex();
   maxX = kGridSide - 1;
   maxY = kGridSide - 1;
   maxZ = Options.plain2DMap ? 0 : kGridSide - 1;

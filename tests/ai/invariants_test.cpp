@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ai_fixture.h"
+#include "state/transit_index.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ TEST_F(InvariantsTest, SlotStillInPlayByPlanetShipsOrFleetInFlight) {
   EXPECT_TRUE(slotStillInPlay(0));
   EXPECT_FALSE(slotStillInPlay(1));
   TransitTable[999][149] = Fleet{0, 1, 40, {}, 1.0, 3, 1, {}};
+  noteTransitSlot(999, 149);
   EXPECT_TRUE(slotStillInPlay(1));
   EXPECT_FALSE(slotStillInPlay(2));
   ships(500, 3, 1);

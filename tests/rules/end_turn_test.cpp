@@ -4,6 +4,7 @@
 #include <string>
 
 #include "state/game_rand.h"
+#include "state/transit_index.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -164,6 +165,7 @@ TEST_F(EndTurnTest, ShipsAnywhereOrInFlightKeepASlotInTheGame) {
   TransitTable[999][149].owner = 2;
   TransitTable[998][0].fighters = 3;  // slot 3 has nothing: this fleet is slot 0's
   TransitTable[998][0].owner = 0;
+  rebuildTransitIndex();
   currentPlayer = 0;
   endTurn();
   EXPECT_EQ(PlayerType[1], kHumanPlayer);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rules/event_queue.h"
+#include "state/transit_index.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -44,6 +45,7 @@ class FleetTest : public GameTest {
     f.combatRate = rate;
     f.turnsLeft = turns;
     f.owner = owner;
+    noteTransitSlot(s, i);
     return f;
   }
 };

@@ -4,6 +4,7 @@
 
 #include "rules/end_turn.h"
 #include "rules/new_game.h"
+#include "state/transit_index.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -57,6 +58,7 @@ class StandingsTest : public GameTest {
     flight.owner = kViewer;
     flight.techLevel = 1.5;
     flight.turnsLeft = 2;
+    noteTransitSlot(11, 3);
     // The ally's planet.
     setPlanet(Galaxy[12][0], kAlly, 9.99);
     // Outside a flat map's extents nothing counts.
@@ -79,6 +81,7 @@ TEST_F(StandingsTest, OthersCountOnlyWhatTheViewerSawAsItSawIt) {
 
 TEST_F(StandingsTest, ASlotTheViewerNeverSawCountsNothing) {
   TransitTable[20][0] = {4, 0, 0, {}, 1.0, 3, kStranger, {}};
+  noteTransitSlot(20, 0);
   setPlanet(Galaxy[21][0], kStranger, 5.0);
   const KnownStanding stranger = knownStanding(kViewer, kStranger);
   EXPECT_FALSE(stranger.seen);
