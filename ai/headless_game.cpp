@@ -112,7 +112,9 @@ InvariantViolation playHeadlessRound(bool checks) {
     InvariantViolation v = playHeadlessTurn(checks);
     if (v.found) return v;
   }
-  return checks ? checkInvariants() : InvariantViolation{};
+  if (!checks) return {};
+  // After a round step only what it and the turns before it changed needs a look.
+  return roundNumber != round ? checkRoundInvariants() : checkInvariants();
 }
 
 int victoryWinners(int (&winners)[2]) {
@@ -148,6 +150,8 @@ HeadlessResult playHeadlessGame(const HeadlessSettings& settings,
     result.violation = playHeadlessRound(settings.checkInvariants);
     if (afterRound) afterRound();
   }
+  // The whole check once more at the end: the rounds' checks read only what changed.
+  if (settings.checkInvariants && !result.violation.found) result.violation = checkInvariants();
   result.rounds = roundNumber;
   if (!result.violation.found && !Session.gameRunning) {
     result.won = victoryWinners(result.winners) > 0;

@@ -44,11 +44,13 @@ void setUpHeadlessGame(const HeadlessSettings& settings);
 // unless `checks` is false.
 InvariantViolation playHeadlessTurn(bool checks = true);
 // Turns until the next round step has run or the game has ended, then (unless `checks` is
-// false) the invariant check.
+// false) the invariant check: of what the round changed (checkRoundInvariants) after a round
+// step, the whole check otherwise.
 InvariantViolation playHeadlessRound(bool checks = true);
 
-// Plays a set-up game to its end (victory, round limit or a violation). `afterRound`, when
-// given, is called after every round step.
+// Plays a set-up game to its end (victory, round limit or a violation), with the whole
+// invariant check at the start and the end and the round's check after every round.
+// `afterRound`, when given, is called after every round step.
 HeadlessResult playHeadlessGame(const HeadlessSettings& settings,
                                 const std::function<void()>& afterRound = {});
 

@@ -30,6 +30,7 @@
 #include "rules/end_turn.h"
 #include "state/game_state.h"
 #include "state/transit_index.h"
+#include "state/view_changes.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ struct Snapshot {
   std::unique_ptr<SectorView[]> intel{new SectorView[kSectorCount * kViewsPerSector]};
   std::unique_ptr<FleetSlot[]> transit{new FleetSlot[kSectorCount * kSlotsPerSector]};
   std::unique_ptr<EventMessage[]> events{new EventMessage[kEventEntries]};
+  // What the game keeps in memory beside the tables from one round step to the next.
+  TransitIndex index;
+  ViewChanges changes;
   uint8_t types[kPlayerSlots];
   int32_t hx[kPlayerSlots], hy[kPlayerSlots], hz[kPlayerSlots];
   AllianceRecord alliance[kPlayerSlots];
@@ -51,6 +55,8 @@ struct Snapshot {
     std::memcpy(galaxy.get(), Galaxy, sizeof Galaxy);
     std::memcpy(intel.get(), Intel, sizeof Intel);
     std::memcpy(transit.get(), TransitTable, sizeof TransitTable);
+    index = transitIndex;
+    changes = viewChanges;
     std::memcpy(events.get(), EventQueue, sizeof EventQueue);
     std::memcpy(types, PlayerType, sizeof types);
     std::memcpy(hx, homeX, sizeof hx);
@@ -66,7 +72,8 @@ struct Snapshot {
     std::memcpy(Galaxy, galaxy.get(), sizeof Galaxy);
     std::memcpy(Intel, intel.get(), sizeof Intel);
     std::memcpy(TransitTable, transit.get(), sizeof TransitTable);
-    rebuildTransitIndex();
+    transitIndex = index;
+    viewChanges = changes;
     std::memcpy(EventQueue, events.get(), sizeof EventQueue);
     std::memcpy(PlayerType, types, sizeof types);
     std::memcpy(homeX, hx, sizeof hx);

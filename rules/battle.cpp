@@ -8,6 +8,7 @@
 #include "state/game_rand.h"
 #include "state/game_state.h"
 #include "state/queries.h"
+#include "state/view_changes.h"
 
 namespace {
 
@@ -375,6 +376,7 @@ void Battle::shareIntelligence(int sector) const {
     if (!(mask_ & (1u << p))) continue;
     Intel[sector][p] = sector_;
     Intel[sector][p].infoAge = 0;
+    noteKnowledgeWritten(sector);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "rules/alliances.h"
 #include "rules/battle.h"
@@ -13,6 +14,7 @@
 #include "rules/world_support.h"
 #include "state/game_state.h"
 #include "state/transit_index.h"
+#include "state/view_changes.h"
 
 namespace {
 
@@ -87,9 +89,21 @@ void syncGarrisons() {
   }
 }
 
+// Every view moves one round back: view k takes view k - 1. Views that already hold the bytes
+// they would take are not copied: views 1..depth of a sector are known to be equal, and view
+// 0 is compared with view 1.
 void shiftHistory() {
-  for (auto& views : Galaxy) {
-    for (int k = kOldestView; k >= 1; --k) views[k] = views[k - 1];
+  for (int s = 0; s < kSectorCount; ++s) {
+    SectorView* views = Galaxy[s];
+    uint8_t& depth = viewChanges.historyDepth[s];
+    const bool same = depth > 0 && std::memcmp(&views[0], &views[1], sizeof(SectorView)) == 0;
+    // Views 2..depth would take copies of view 1 that they hold already.
+    const int lowestCopied = depth > 0 ? depth + 1 : 2;
+    for (int k = kOldestView; k >= lowestCopied; --k) views[k] = views[k - 1];
+    if (!same) views[1] = views[0];
+    viewChanges.changed[s] = !same;
+    viewChanges.historyMoved[s] = !same || lowestCopied <= kOldestView;
+    depth = same ? static_cast<uint8_t>(depth < kOldestView ? depth + 1 : kOldestView) : 1;
   }
 }
 
@@ -114,6 +128,8 @@ void declareVictory() {
   Session.gameRunning = 0;
 }
 
+void refreshKnowledge(bool all);
+
 void runRoundStep() {
   roundNumber += 1;
   for (int i = 0; i < kRoundMessages; ++i) emptyEntry(EventQueue[i]);
@@ -130,7 +146,7 @@ void runRoundStep() {
   revoltEvent(messageCounter);
   syncGarrisons();
   shiftHistory();
-  updateKnowledge();
+  refreshKnowledge(false);
   checkVictory();
   // What each human knows at the end of the round goes into the overview's history.
   recordRoundSamples();
@@ -138,33 +154,76 @@ void runRoundStep() {
 
 }  // namespace
 
-void updateKnowledge() {
-  for (int s = 0; s < kSectorCount; ++s) {
-    for (int p = 0; p < kPlayerSlots; ++p) {
-      SectorView& view = Intel[s][p];
-      if (Options.unknownTeritory) {
-        int age = view.infoAge + 1;
-        if (age > kMaxInfoAge) {
-          view = Galaxy[s][kOldestView];
-          age = kMaxInfoAge;
-        }
-        view.infoAge = static_cast<uint8_t>(age);
-        if (seesSector(p, s)) {
-          view = Galaxy[s][0];
-          view.infoAge = 0;
-        }
-      } else {
-        view = Galaxy[s][1];
+namespace {
+
+// Refreshes what every slot knows of sector s. Returns true when, with fog of war, the same
+// truth and history would give the same views again (see ViewChanges::knowledgeSettled).
+bool refreshSector(int s, bool fog) {
+  bool settled = true;
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    SectorView& view = Intel[s][p];
+    if (fog) {
+      int age = view.infoAge + 1;
+      // A view taken from the oldest history, or seen from the truth alone (checked again on
+      // the copy), comes out the same while truth and history stay; an ageing one does not.
+      bool again = false;
+      if (age > kMaxInfoAge) {
+        view = Galaxy[s][kOldestView];
+        age = kMaxInfoAge;
+        again = true;
       }
-      copyOrbitFleets(view);
+      view.infoAge = static_cast<uint8_t>(age);
+      if (seesSector(p, s)) {
+        view = Galaxy[s][0];
+        view.infoAge = 0;
+        again = seesSector(p, s);
+      }
+      settled = settled && again;
+    } else {
+      view = Galaxy[s][1];
     }
-    if (!Options.unknownTeritory) continue;
-    // Allies share what they know: each takes the ally's copy when it is younger.
-    for (int p = 0; p < kPlayerSlots; ++p) {
-      int ally = allyOf(p);
-      if (ally >= 0 && Intel[s][ally].infoAge < Intel[s][p].infoAge) Intel[s][p] = Intel[s][ally];
+    copyOrbitFleets(view);
+  }
+  if (!fog) return false;
+  // Allies share what they know: each takes the ally's copy when it is younger.
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    int ally = allyOf(p);
+    if (ally >= 0 && Intel[s][ally].infoAge < Intel[s][p].infoAge) {
+      Intel[s][p] = Intel[s][ally];
+      settled = false;
     }
   }
+  return settled;
+}
+
+// The refresh of every sector (`all`), or of those whose refresh would change something: a
+// sector is passed over when its knowledge is what the last refresh made, the partners and
+// the fog option are the same, and the views the refresh copies from did not change (without
+// fog view 1; with fog the whole history, and the last refresh settled the sector).
+void refreshKnowledge(bool all) {
+  const int8_t fog = Options.unknownTeritory ? 1 : 0;
+  int8_t partners[kPlayerSlots];
+  for (int p = 0; p < kPlayerSlots; ++p) partners[p] = Alliance[p].partner;
+  if (viewChanges.refreshedWithFog != fog ||
+      std::memcmp(partners, viewChanges.partners, sizeof partners) != 0)
+    all = true;
+  for (int s = 0; s < kSectorCount; ++s) {
+    const bool unchanged = !all && viewChanges.knowledgeCurrent[s] &&
+                           (fog ? viewChanges.knowledgeSettled[s] && !viewChanges.historyMoved[s]
+                                : !viewChanges.changed[s]);
+    viewChanges.refreshed[s] = !unchanged;
+    if (unchanged) continue;
+    viewChanges.knowledgeSettled[s] = refreshSector(s, fog != 0);
+    viewChanges.knowledgeCurrent[s] = 1;
+  }
+  viewChanges.refreshedWithFog = fog;
+  std::memcpy(viewChanges.partners, partners, sizeof partners);
+}
+
+}  // namespace
+
+void updateKnowledge() {
+  refreshKnowledge(true);
 }
 
 void checkVictory() {

@@ -7,6 +7,7 @@
 #include "state/game_state.h"
 #include "state/queries.h"
 #include "state/transit_index.h"
+#include "state/view_changes.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ void launchFleet(int sx, int sy, int sz, int dx, int dy, int dz, int fighters, i
     noteTransitSlot(destination, free);
   }
   v.ownerFleetCopy = k;
+  noteKnowledgeWritten(source);
 }
 
 void moveFleets(int& messageCounter) {
@@ -163,11 +165,12 @@ void moveFleets(int& messageCounter) {
     noteTransitSlot(s, i);
   });
 
+  // Both steps touch only the sector they are given, so one pass does the one after the other.
   for (int x = 0; x <= maxX; ++x)
     for (int y = 0; y <= maxY; ++y)
-      for (int z = 0; z <= maxZ; ++z) syncGarrison(Galaxy[sectorNumber(x, y, z)][0]);
-
-  for (int x = 0; x <= maxX; ++x)
-    for (int y = 0; y <= maxY; ++y)
-      for (int z = 0; z <= maxZ; ++z) floorFleetTechLevels(Galaxy[sectorNumber(x, y, z)][0]);
+      for (int z = 0; z <= maxZ; ++z) {
+        SectorView& here = Galaxy[sectorNumber(x, y, z)][0];
+        syncGarrison(here);
+        floorFleetTechLevels(here);
+      }
 }

@@ -5,6 +5,7 @@
 
 #include "rules/event_queue.h"
 #include "state/game_state.h"
+#include "state/view_changes.h"
 
 namespace {
 
@@ -56,7 +57,10 @@ bool spend(int sector, int line, uint8_t code, int32_t points, uint8_t mask, int
         here.destroyerProgress -= 100;
         garrison.destroyers += 1;
         // A neutral planet has no Intel view of its own to keep up to date.
-        if (isPlayerSlot(o)) Intel[sector][o].fleets[o + 1].destroyers += 1;
+        if (isPlayerSlot(o)) {
+          Intel[sector][o].fleets[o + 1].destroyers += 1;
+          noteKnowledgeWritten(sector);
+        }
         appendEvent(counter, mask, "Planet %s builded a new destroyer!", here.name);
       }
       return true;

@@ -7,6 +7,7 @@
 #include "state/game_rand.h"
 #include "state/game_state.h"
 #include "state/transit_index.h"
+#include "state/view_changes.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void showRevoltToFormerOwner(int s, int formerOwner) {
   if (!isPlayerSlot(formerOwner)) return;
   Intel[s][formerOwner] = Galaxy[s][0];
   Intel[s][formerOwner].infoAge = 0;
+  noteKnowledgeWritten(s);
 }
 
 // Moves the ships of garrison g into fleets entry `to` of the same sector.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "state/transit_index.h"
+#include "state/view_changes.h"
 
 SectorView Galaxy[kSectorCount][kViewsPerSector];
 SectorView Intel[kSectorCount][kViewsPerSector];
@@ -105,6 +106,7 @@ void clearGameTables() {
   std::memset(Intel, 0, sizeof Intel);
   std::memset(TransitTable, 0, sizeof TransitTable);
   clearTransitIndex();
+  forgetViewChanges();
   std::memset(EventQueue, 0, sizeof EventQueue);
   std::memset(Alliance, 0, sizeof Alliance);
   std::memset(allianceAllowed, 0, sizeof allianceAllowed);

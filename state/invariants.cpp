@@ -8,6 +8,7 @@
 #include "state/game_state.h"
 #include "state/queries.h"
 #include "state/transit_index.h"
+#include "state/view_changes.h"
 
 namespace {
 
@@ -35,14 +36,32 @@ bool terminated(const char (&text)[N]) {
   return std::memchr(text, '\0', N) != nullptr;
 }
 
-InvariantViolation checkOwners() {
+// What a check reads: every table, or what a round can have changed since the last check
+// (the sectors whose history the shift moved, the knowledge the refresh wrote, the transit
+// slots in use or noted).
+struct CheckScope {
+  bool all;
+  bool galaxy(int s) const { return all || viewChanges.historyMoved[s]; }
+  bool intel(int s) const { return all || viewChanges.refreshed[s]; }
+  template <typename Visit>
+  void forEachTransitSlot(Visit visit) const {
+    if (!all) return forEachTransitSlotInUseOrWritten(visit);
+    for (int s = 0; s < kSectorCount; ++s)
+      for (int i = 0; i < kSlotsPerSector; ++i) visit(s, i);
+  }
+};
+
+InvariantViolation checkOwners(const CheckScope& scope) {
   for (int s = 0; s < kSectorCount; ++s) {
+    const bool galaxy = scope.galaxy(s), intel = scope.intel(s);
+    if (!galaxy && !intel) continue;
     for (int v = 0; v < kViewsPerSector; ++v) {
-      if (!ownerInRange(Galaxy[s][v].owner))
+      if (galaxy && !ownerInRange(Galaxy[s][v].owner))
         return violation(s, "Galaxy view %d owner %d outside -2..5", v, Galaxy[s][v].owner);
-      if (!ownerInRange(Intel[s][v].owner))
+      if (intel && !ownerInRange(Intel[s][v].owner))
         return violation(s, "Intel view %d owner %d outside -2..5", v, Intel[s][v].owner);
     }
+    if (!galaxy) continue;
     for (int k = 0; k < kFleetSides; ++k)
       if (!ownerInRange(Galaxy[s][0].fleets[k].owner))
         return violation(s, "fleets entry %d owner %d outside -2..5", k,
@@ -51,16 +70,16 @@ InvariantViolation checkOwners() {
   return {};
 }
 
-InvariantViolation checkPartners() {
+InvariantViolation checkPartners(const CheckScope&) {
   for (int p = 0; p < kPlayerSlots; ++p)
     if (Alliance[p].partner < 0 || Alliance[p].partner > kPlayerSlots)
       return violation(-1, "slot %d partner %d outside 0..6", p, Alliance[p].partner);
   return {};
 }
 
-InvariantViolation checkShipCounts() {
+InvariantViolation checkShipCounts(const CheckScope& scope) {
   for (int s = 0; s < kSectorCount; ++s)
-    for (int k = 0; k < kFleetSides; ++k) {
+    for (int k = 0; k < kFleetSides && scope.galaxy(s); ++k) {
       const Fleet& f = Galaxy[s][0].fleets[k];
       if (f.fighters < 0 || f.destroyers < 0)
         return violation(s, "fleets entry %d holds %d fighters, %d destroyers", k, f.fighters,
@@ -70,25 +89,25 @@ InvariantViolation checkShipCounts() {
 }
 
 // Fleets in flight: owner byte, counts, and with the flat map the layer they fly to.
-InvariantViolation checkTransit() {
-  for (int s = 0; s < kSectorCount; ++s) {
-    const bool offMap = maxZ == 0 && sectorZ(s) != 0;
-    for (int i = 0; i < kSlotsPerSector; ++i) {
-      const FleetSlot& f = TransitTable[s][i];
-      if (!ownerInRange(f.owner))
-        return violation(s, "transit slot %d owner %d outside -2..5", i, f.owner);
-      if (f.fighters < 0 || f.destroyers < 0)
-        return violation(s, "transit slot %d holds %d fighters, %d destroyers", i, f.fighters,
-                         f.destroyers);
-      if (offMap && !isEmptyFleet(f))
-        return violation(s, "fleet in flight outside the flat map (slot %d)", i);
-    }
-  }
-  return {};
+InvariantViolation checkTransit(const CheckScope& scope) {
+  InvariantViolation found;
+  scope.forEachTransitSlot([&](int s, int i) {
+    if (found.found) return;
+    const FleetSlot& f = TransitTable[s][i];
+    if (!ownerInRange(f.owner))
+      found = violation(s, "transit slot %d owner %d outside -2..5", i, f.owner);
+    else if (f.fighters < 0 || f.destroyers < 0)
+      found = violation(s, "transit slot %d holds %d fighters, %d destroyers", i, f.fighters,
+                        f.destroyers);
+    else if (maxZ == 0 && sectorZ(s) != 0 && !isEmptyFleet(f))
+      found = violation(s, "fleet in flight outside the flat map (slot %d)", i);
+  });
+  return found;
 }
 
-InvariantViolation checkCombatRates() {
+InvariantViolation checkCombatRates(const CheckScope& scope) {
   for (int s = 0; s < kSectorCount; ++s) {
+    if (!scope.galaxy(s)) continue;
     const SectorView& v = Galaxy[s][0];
     if (v.hasPlanet && (v.combatRate < 1 || v.combatRate > 75))
       return violation(s, "planet combat rate %d outside 1..75", v.combatRate);
@@ -96,12 +115,12 @@ InvariantViolation checkCombatRates() {
   return {};
 }
 
-InvariantViolation checkTexts() {
+InvariantViolation checkTexts(const CheckScope& scope) {
   for (int s = 0; s < kSectorCount; ++s)
     for (int v = 0; v < kViewsPerSector; ++v) {
-      if (!terminated(Galaxy[s][v].name))
+      if (scope.galaxy(s) && !terminated(Galaxy[s][v].name))
         return violation(s, "Galaxy view %d name not terminated", v);
-      if (!terminated(Intel[s][v].name))
+      if (scope.intel(s) && !terminated(Intel[s][v].name))
         return violation(s, "Intel view %d name not terminated", v);
     }
   for (int i = 0; i < 2 * kPlayerSlots; ++i)
@@ -111,10 +130,10 @@ InvariantViolation checkTexts() {
   return {};
 }
 
-InvariantViolation checkFlatMap() {
+InvariantViolation checkFlatMap(const CheckScope& scope) {
   if (maxZ != 0) return {};
   for (int s = 0; s < kSectorCount; ++s) {
-    if (sectorZ(s) == 0) continue;
+    if (sectorZ(s) == 0 || !scope.galaxy(s)) continue;
     const SectorView& v = Galaxy[s][0];
     if (v.hasPlanet) return violation(s, "planet outside the flat map");
     for (int k = 0; k < kFleetSides; ++k)
@@ -124,15 +143,33 @@ InvariantViolation checkFlatMap() {
   return {};
 }
 
-}  // namespace
+// The index of the transit slots in use, which the round step and the elimination checks
+// read instead of the table, says what the table holds (a whole check only).
+InvariantViolation checkTransitIndex(const CheckScope& scope) {
+  int sector = -1, slot = -1;
+  if (!scope.all || transitIndexMatchesTable(&sector, &slot)) return {};
+  return violation(sector, "the index of transit slots in use differs from slot %d", slot);
+}
 
-InvariantViolation checkInvariants() {
+InvariantViolation checkIn(const CheckScope& scope) {
   for (auto check : {checkOwners, checkPartners, checkShipCounts, checkTransit, checkCombatRates,
-                     checkTexts, checkFlatMap}) {
-    InvariantViolation v = check();
+                     checkTexts, checkFlatMap, checkTransitIndex}) {
+    InvariantViolation v = check(scope);
     if (v.found) return v;
   }
   return {};
+}
+
+}  // namespace
+
+InvariantViolation checkInvariants() {
+  return checkIn(CheckScope{true});
+}
+
+InvariantViolation checkRoundInvariants() {
+  const InvariantViolation v = checkIn(CheckScope{false});
+  clearTransitWrites();
+  return v;
 }
 
 bool slotStillInPlay(int slot) {

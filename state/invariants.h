@@ -20,14 +20,23 @@ struct InvariantViolation {
 //     copies may go negative: a launch charges the stale copy with what really left);
 //   - every planet of Galaxy view 0 has a combat rate within 1..75;
 //   - every sector name, player name and message text ends inside its array;
-//   - with "Plain 2D Map", no planet and no ship, present or in flight, outside z = 0.
+//   - with "Plain 2D Map", no planet and no ship, present or in flight, outside z = 0;
+//   - the index of the transit slots in use (state/transit_index.h) matches the table.
 InvariantViolation checkInvariants();
+
+// The same rules over what a round step and the turns before it can have changed since the
+// last check: the sectors whose history the step moved (every Galaxy view), the knowledge it
+// refreshed (every Intel view), the transit slots in use or written, the partners and the
+// texts of the players and messages. Sound only after a whole check of the same game passed
+// (checkInvariants() at its start) and when one round step ran since the last check.
+InvariantViolation checkRoundInvariants();
 
 // True when the slot owns a planet or has ships in a sector within the extents, or has ships
 // in flight anywhere. This is the hand-over's elimination test written a second time, on
 // purpose: the checker is an oracle independent of the rule it checks (stillInGame in
 // rules/end_turn.cpp), so that a fault in the rule shows up as a violation instead of being
-// copied into the check.
+// copied into the check. Both find the fleets in flight through the index of slots in use,
+// which the whole check compares with the table.
 bool slotStillInPlay(int slot);
 
 // The elimination rule, checked around one endTurn call: `slot` is the slot that call makes

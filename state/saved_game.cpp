@@ -9,6 +9,7 @@
 #include "state/gzip_file.h"
 #include "state/queries.h"
 #include "state/transit_index.h"
+#include "state/view_changes.h"
 
 // The tables are dumped as they lie in memory; the file format is little-endian.
 static_assert(std::endian::native == std::endian::little);
@@ -263,6 +264,7 @@ void applySavedGame(const uint8_t* data) {
   // Ended alliances not yet told belong to the game that was running.
   std::memset(AllianceEnded, 0, sizeof AllianceEnded);
   rebuildTransitIndex();
+  forgetViewChanges();
   maxX = kGridSide - 1;
   maxY = kGridSide - 1;
   maxZ = Options.plain2DMap ? 0 : kGridSide - 1;

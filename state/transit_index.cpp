@@ -16,6 +16,8 @@ void noteTransitSlot(int sector, int slot) {
     words[slot / 64] |= bit;
   else
     words[slot / 64] &= ~bit;
+  transitIndex.writtenSlots[sector][slot / 64] |= bit;
+  transitIndex.writtenSectors[sector / 64] |= uint64_t{1} << (sector % 64);
   uint64_t any = 0;
   for (int k = 0; k < kTransitIndexWords; ++k) any |= words[k];
   const uint64_t sectorBit = uint64_t{1} << (sector % 64);
@@ -25,6 +27,11 @@ void noteTransitSlot(int sector, int slot) {
     transitIndex.sectors[sector / 64] &= ~sectorBit;
 }
 
+void clearTransitWrites() {
+  std::memset(transitIndex.writtenSlots, 0, sizeof transitIndex.writtenSlots);
+  std::memset(transitIndex.writtenSectors, 0, sizeof transitIndex.writtenSectors);
+}
+
 void rebuildTransitIndex() {
   clearTransitIndex();
   for (int s = 0; s < kSectorCount; ++s)
@@ -32,17 +39,22 @@ void rebuildTransitIndex() {
       if (transitSlotInUse(TransitTable[s][i])) noteTransitSlot(s, i);
 }
 
-bool transitIndexMatchesTable() {
+bool transitIndexMatchesTable(int* sector, int* slot) {
+  auto differ = [&](int s, int i) {
+    if (sector) *sector = s;
+    if (slot) *slot = i;
+    return false;
+  };
   for (int s = 0; s < kSectorCount; ++s) {
     bool any = false;
     for (int i = 0; i < kSlotsPerSector; ++i) {
       const bool inUse = transitSlotInUse(TransitTable[s][i]);
       const bool indexed = (transitIndex.slots[s][i / 64] >> (i % 64)) & 1;
-      if (inUse != indexed) return false;
+      if (inUse != indexed) return differ(s, i);
       any = any || inUse;
     }
     const bool sectorIndexed = (transitIndex.sectors[s / 64] >> (s % 64)) & 1;
-    if (any != sectorIndexed) return false;
+    if (any != sectorIndexed) return differ(s, -1);
   }
   return true;
 }

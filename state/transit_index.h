@@ -21,6 +21,9 @@ constexpr int kSectorIndexWords = (kSectorCount + 63) / 64;
 struct TransitIndex {
   uint64_t slots[kSectorCount][kTransitIndexWords];
   uint64_t sectors[kSectorIndexWords];
+  // The same for the slots noted since clearTransitWrites(): what the round's checks read.
+  uint64_t writtenSlots[kSectorCount][kTransitIndexWords];
+  uint64_t writtenSectors[kSectorIndexWords];
 };
 extern TransitIndex transitIndex;
 
@@ -34,8 +37,11 @@ void clearTransitIndex();
 void rebuildTransitIndex();
 // Brings the index up to date with TransitTable[sector][slot] after a write to that slot.
 void noteTransitSlot(int sector, int slot);
-// True when the index says exactly what the table holds (for tests and checks).
-bool transitIndexMatchesTable();
+// True when the index says exactly what the table holds (for tests and checks); otherwise
+// the first sector (and slot, or -1 for the sector's own bit) where they differ is given.
+bool transitIndexMatchesTable(int* sector = nullptr, int* slot = nullptr);
+// Forgets which slots were noted (the written bits); the slots in use stay.
+void clearTransitWrites();
 
 // Calls visit(sector, slot) for every slot in use, in sector order and within a sector in slot
 // order. `visit` may write the slot it is given and note it; a slot that comes into use during
@@ -47,6 +53,21 @@ void forEachTransitSlotInUse(Visit visit) {
       const int sector = w * 64 + __builtin_ctzll(sectors);
       for (int k = 0; k < kTransitIndexWords; ++k)
         for (uint64_t bits = transitIndex.slots[sector][k]; bits != 0; bits &= bits - 1)
+          visit(sector, k * 64 + __builtin_ctzll(bits));
+    }
+  }
+}
+
+// The same walk over the slots in use or noted since clearTransitWrites(), each once.
+template <typename Visit>
+void forEachTransitSlotInUseOrWritten(Visit visit) {
+  for (int w = 0; w < kSectorIndexWords; ++w) {
+    const uint64_t any = transitIndex.sectors[w] | transitIndex.writtenSectors[w];
+    for (uint64_t sectors = any; sectors != 0; sectors &= sectors - 1) {
+      const int sector = w * 64 + __builtin_ctzll(sectors);
+      for (int k = 0; k < kTransitIndexWords; ++k)
+        for (uint64_t bits = transitIndex.slots[sector][k] | transitIndex.writtenSlots[sector][k];
+             bits != 0; bits &= bits - 1)
           visit(sector, k * 64 + __builtin_ctzll(bits));
     }
   }

@@ -5,7 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
+#include "state/invariants.h"
 #include "support/game_fixture.h"
+
+// A broken rule a test plants, and the sector and the words of the report it must give.
+struct PlantedViolation {
+  const char* what;
+  std::function<void()> breakIt;
+  int sector;
+  const char* rule;
+};
+
+inline void expectReported(const InvariantViolation& v, const PlantedViolation& planted) {
+  ASSERT_TRUE(v.found) << planted.what;
+  EXPECT_EQ(v.sector, planted.sector) << planted.what;
+  EXPECT_NE(std::strstr(v.rule, planted.rule), nullptr) << planted.what << ": " << v.rule;
+}
 
 class AiTest : public GameTest {
  protected:

@@ -25,17 +25,12 @@ TEST_F(InvariantsTest, AConsistentGalaxyPasses) {
   Intel[123][0].fleets[1].fighters = -20;  // a stale copy charged with a launch
   Intel[123][0].fleets[1].destroyers = -1;
   TransitTable[7][3] = Fleet{5, 1, 40, {}, 1.0, 2, 0, {}};
+  noteTransitSlot(7, 3);
   EXPECT_FALSE(checkInvariants().found);
 }
 
 TEST_F(InvariantsTest, EachBrokenRuleIsReportedWithItsSector) {
-  struct Case {
-    const char* what;
-    std::function<void()> breakIt;
-    int sector;
-    const char* rule;
-  };
-  const Case cases[] = {
+  const PlantedViolation cases[] = {
       {"owner", [] { Galaxy[321][0].owner = 6; }, 321, "owner 6 outside -2..5"},
       {"history owner", [] { Galaxy[321][3].owner = -3; }, 321, "Galaxy view 3 owner -3"},
       {"knowledge owner", [] { Intel[9][2].owner = 17; }, 9, "Intel view 2 owner 17"},
@@ -51,14 +46,14 @@ TEST_F(InvariantsTest, EachBrokenRuleIsReportedWithItsSector) {
       {"player name", [] { std::memset(PlayerNames[5], 'x', kNameSize); }, -1, "player name 5"},
       {"message", [] { std::memset(EventQueue[1001].text, 'x', kEventTextSize); }, -1,
        "message 1001"},
+      {"unnoted transit write", [] { TransitTable[7][7].turnsLeft = 4; }, 7,
+       "index of transit slots in use differs from slot 7"},
   };
-  for (const Case& c : cases) {
+  for (const PlantedViolation& c : cases) {
     SetUp();
     c.breakIt();
     const InvariantViolation v = checkInvariants();
-    ASSERT_TRUE(v.found) << c.what;
-    EXPECT_EQ(v.sector, c.sector) << c.what;
-    EXPECT_NE(std::strstr(v.rule, c.rule), nullptr) << c.what << ": " << v.rule;
+    expectReported(v, c);
   }
 }
 

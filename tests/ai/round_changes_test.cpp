@@ -1,0 +1,156 @@
+// The round step copies only the views that differ and the round's check reads only what a
+// round changed: games played that way match games that copy and check everything, a write
+// to the knowledge outside the step is not lost, and the round's check finds what a round
+// leaves broken.
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "ai/headless_game.h"
+#include "ai_fixture.h"
+#include "rules/end_turn.h"
+#include "rules/fleets.h"
+#include "state/transit_index.h"
+#include "state/view_changes.h"
+
+namespace {
+
+class RoundChangesTest : public GameTest {};
+
+// A quick checksum of the bytes of Galaxy and Intel (padding included: the copies keep it).
+uint64_t viewBytesChecksum() {
+  uint64_t h = 0;
+  for (const auto* table : {&Galaxy, &Intel}) {
+    const auto* words = reinterpret_cast<const uint64_t*>(table);
+    for (size_t i = 0; i < sizeof Galaxy / sizeof(uint64_t); ++i)
+      h = (h ^ words[i]) * 0x100000001b3ull + i;
+  }
+  return h;
+}
+
+// The checksum after every round of a game with `seed`; with `copyAll` every round step
+// starts from nothing known, so it copies every view as a plain step does.
+std::vector<uint64_t> playRounds(const HeadlessSettings& s, unsigned seed, bool copyAll) {
+  std::srand(seed);
+  setUpHeadlessGame(s);
+  std::vector<uint64_t> sums;
+  while (Session.gameRunning && roundNumber < s.roundLimit) {
+    const int32_t round = roundNumber;
+    while (Session.gameRunning && roundNumber == round) {
+      if (copyAll && currentPlayer == kPlayerSlots - 1) forgetViewChanges();
+      playHeadlessTurn(false);
+    }
+    sums.push_back(viewBytesChecksum());
+  }
+  return sums;
+}
+
+TEST_F(RoundChangesTest, GamesMatchGamesThatCopyEveryView) {
+  struct Case {
+    const char* name;
+    GameOptions options;
+    unsigned seed;
+  };
+  // Fields: simple rules, 2-D map, neutral ships, unknown territory, wrecks, aliens, revolts.
+  const Case cases[] = {
+      {"all seen", {0, 0, 0, 0, 0, 1, 1}, 11},
+      {"fog of war", {0, 0, 0, 1, 0, 1, 1}, 12},
+      {"fog, flat map", {1, 1, 1, 1, 1, 0, 0}, 13},
+  };
+  for (const Case& c : cases) {
+    HeadlessSettings s;
+    const uint8_t lineup[kConfigurableSlots] = {kBlade, kDoraperem, kAzrael, kRoderick};
+    std::memcpy(s.personalities, lineup, sizeof lineup);
+    s.options = c.options;
+    s.roundLimit = 45;
+    const std::vector<uint64_t> copied = playRounds(s, c.seed, true);
+    const std::vector<uint64_t> skipped = playRounds(s, c.seed, false);
+    ASSERT_GT(copied.size(), 20u) << c.name;
+    ASSERT_EQ(copied.size(), skipped.size()) << c.name;
+    for (size_t r = 0; r < copied.size(); ++r)
+      ASSERT_EQ(copied[r], skipped[r]) << c.name << ": round " << r + 2;
+  }
+}
+
+// A launch that takes nothing changes only the sender's knowledge of the source (its own
+// ships become the copy in orbit); the next refresh must still replace it, although the
+// true sector did not change.
+TEST_F(RoundChangesTest, KnowledgeWrittenBetweenStepsIsRefreshed) {
+  std::srand(21);
+  HeadlessSettings s;
+  setUpHeadlessGame(s);
+  // Two rounds of nothing but hand-overs: the empty sector's views settle.
+  for (int i = 0; i < 2 * kPlayerSlots; ++i) endTurn();
+  const int source = 456;
+  ASSERT_FALSE(Galaxy[source][0].hasPlanet);
+  currentPlayer = 0;
+  Intel[source][0].fleets[1] = Fleet{3, 0, 20, {}, 1.0, 0, 0, {}};  // ships it thinks it has
+  launchFleet(sectorX(source), sectorY(source), sectorZ(source), 0, 0, 0, 0, 0);
+  ASSERT_EQ(Intel[source][0].ownerFleetCopy.fighters, 3);
+  currentPlayer = kPlayerSlots - 1;
+  endTurn();  // the round step
+  SectorView stepped[kPlayerSlots];
+  std::memcpy(stepped, Intel[source], sizeof stepped);
+  updateKnowledge();  // the whole refresh
+  EXPECT_EQ(std::memcmp(stepped, Intel[source], sizeof stepped), 0);
+  EXPECT_EQ(Intel[source][0].ownerFleetCopy.fighters, 0);
+}
+
+TEST_F(RoundChangesTest, TheRoundsCheckFindsWhatARoundLeftBroken) {
+  const PlantedViolation cases[] = {
+      {"owner", [] { Galaxy[321][0].owner = 6; }, 321, "Galaxy view 0 owner 6"},
+      {"fighters", [] { Galaxy[322][0].fleets[6].fighters = -1; }, 322, "holds -1 fighters"},
+      {"transit",
+       [] {
+         TransitTable[8][0] = Fleet{-4, 0, 10, {}, 1.0, 5, 0, {}};
+         noteTransitSlot(8, 0);
+       },
+       8, "transit slot 0 holds -4"},
+      {"knowledge",
+       [] {
+         Intel[9][2].owner = 17;
+         Intel[9][2].infoAge = 1;  // ages, is not replaced
+         noteKnowledgeWritten(9);
+       },
+       9, "Intel view 2 owner 17"},
+      {"name", [] { std::memset(Galaxy[77][0].name, 'x', sizeof Galaxy[77][0].name); }, 77,
+       "Galaxy view 0 name not terminated"},
+      {"partner", [] { Alliance[3].partner = 7; }, -1, "slot 3 partner 7"},
+      {"message", [] { std::memset(EventQueue[1001].text, 'x', kEventTextSize); }, -1,
+       "message 1001"},
+  };
+  HeadlessSettings s;
+  s.options.unknownTeritory = 1;
+  for (const PlantedViolation& c : cases) {
+    std::srand(5);
+    setUpHeadlessGame(s);
+    ASSERT_FALSE(checkInvariants().found);
+    ASSERT_FALSE(playHeadlessRound().found) << c.what;
+    c.breakIt();
+    const InvariantViolation v = playHeadlessRound();
+    expectReported(v, c);
+  }
+}
+
+// A value no round writes (a settled history view) is outside the round's check; the whole
+// check at the end of the game still reports it.
+TEST_F(RoundChangesTest, AGameEndsWithTheWholeCheck) {
+  HeadlessSettings s;
+  s.roundLimit = 12;
+  std::srand(5);
+  bool planted = false;
+  const HeadlessResult r = playHeadlessGame(s, [&] {
+    if (roundNumber != 8) return;
+    ASSERT_EQ(viewChanges.historyDepth[456], kViewsPerSector - 1) << "an empty sector settles";
+    Galaxy[456][3].owner = -3;
+    planted = true;
+  });
+  ASSERT_TRUE(planted);
+  ASSERT_TRUE(r.violation.found);
+  EXPECT_EQ(r.violation.round, s.roundLimit) << "found by the check at the end";
+  EXPECT_EQ(r.violation.sector, 456);
+  EXPECT_NE(std::strstr(r.violation.rule, "Galaxy view 3 owner -3"), nullptr) << r.violation.rule;
+}
+
+}  // namespace
