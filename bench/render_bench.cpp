@@ -14,6 +14,7 @@
 
 #include "build_folder.h"
 #include "render/frame.h"
+#include "render/gl_setup.h"
 #include "state/game_state.h"
 
 namespace {
@@ -155,6 +156,16 @@ void BM_PickAndRead(benchmark::State& state) {
   }
 }
 
+// The window-system query a frame makes (twice) to see whether the back buffer kept its picture.
+void BM_WindowSizeQuery(benchmark::State& state) {
+  useWindow(0);
+  int width = 0, height = 0;
+  for (auto _ : state) {
+    CurrentDrawableSize(&width, &height);
+    benchmark::DoNotOptimize(width + height);
+  }
+}
+
 void BM_SetUpRenderResources(benchmark::State& state) {
   useWindow(0);
   for (auto _ : state) {
@@ -174,6 +185,7 @@ BENCHMARK(BM_DrawFrame)
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickAndRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSizeQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetUpRenderResources)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "render/camera.h"
+#include "render/gl_setup.h"
 #include "render/render_lists.h"
 #include "render/scene.h"
 #include "render/side_panel.h"
@@ -61,6 +62,42 @@ void drawBackground() {
   glDisable(GL_DEPTH_TEST);
   glColor3f(0.3f, 0.3f, 0.3f);
   glCallList(static_cast<GLuint>(Session.listBase + kBackgroundList));
+}
+
+// What the back buffer holds. The GL keeps the last frame's picture in it across a swap, which
+// lets a frame draw the static layer only when asked; but the first drawing after a swap that
+// finds the window at a new size gets a new, empty buffer of that size (and a GL that can tell
+// the age of its buffers may hand out an older one). The static layer is then drawn again.
+struct BackBuffer {
+  int width = -1, height = -1;  // the window's size when drawing began after the last swap
+  bool drawing = false;         // something was drawn since the last swap
+  bool staticLayerMissing = true;
+} backBuffer;
+
+// Called before anything is drawn: the first drawing after a swap decides the buffer's size.
+void startDrawing() {
+  if (backBuffer.drawing) return;
+  backBuffer.drawing = true;
+  int width = windowWidth, height = windowHeight;
+  CurrentDrawableSize(&width, &height);
+  const int age = BackBufferAge();
+  if (width != backBuffer.width || height != backBuffer.height || (age >= 0 && age != 1))
+    backBuffer.staticLayerMissing = true;
+  backBuffer.width = width;
+  backBuffer.height = height;
+}
+
+void swapBuffers() {
+  glutSwapBuffers();
+  backBuffer.drawing = false;
+}
+
+// True when the window no longer has the size the last frame was drawn at: that frame went
+// out in a buffer of the old size, its picture misplaced.
+bool windowSizeChangedSinceDrawing() {
+  int width = backBuffer.width, height = backBuffer.height;
+  CurrentDrawableSize(&width, &height);
+  return width != backBuffer.width || height != backBuffer.height;
 }
 
 void backdropQuad() {
@@ -149,19 +186,21 @@ void SetUpRenderResources() {
   hideNotice();
 }
 
-void DrawFrame() {
-  // During a computer turn the screen is drawn once, unless the static layer is asked
-  // for; with no human at all every computer turn is shown.
-  if (Session.drawnOnce && !redrawRequested && anyHumanSlot()) return;
-  Session.drawnOnce = 1;
+namespace {
+
+// A whole frame: the static layer where asked for or where the back buffer has lost it, the
+// side panel, the map, the swap.
+void drawFrameLayers() {
+  startDrawing();
+  const bool staticLayer = redrawRequested || backBuffer.staticLayerMissing;
   // The whole window, unlit.
   glDisable(GL_LIGHTING);
   setViewport(OverlayViewport());
   // The static layer: the tiled background.
-  if (redrawRequested) drawBackground();
+  if (staticLayer) drawBackground();
   // Panel units; the labels, the camera controls and the level numbers.
   loadProjection(panelUnits);
-  if (redrawRequested) {
+  if (staticLayer) {
     glCallList(static_cast<GLuint>(Session.listBase + kPanelLabelsList));
     if (!Options.plain2DMap) {
       const int slot = sessionSlot();
@@ -178,14 +217,29 @@ void DrawFrame() {
   // The side panel, then the map with its scene, and the frame is shown.
   DrawSidePanel();
   DrawMapScene();
-  glutSwapBuffers();
+  swapBuffers();
+  if (staticLayer) backBuffer.staticLayerMissing = false;
+}
+
+}  // namespace
+
+void DrawFrame() {
+  // During a computer turn the screen is drawn once, unless the static layer is asked
+  // for; with no human at all every computer turn is shown.
+  if (Session.drawnOnce && !redrawRequested && anyHumanSlot()) return;
+  Session.drawnOnce = 1;
+  drawFrameLayers();
+  // A frame that went out at the old size is drawn once more, whole, at the new one: nothing
+  // else may draw for a while, and the next frame would find an empty buffer.
+  if (windowSizeChangedSinceDrawing()) drawFrameLayers();
 }
 
 void DrawBackgroundOnly() {
+  startDrawing();
   glDisable(GL_LIGHTING);
   setViewport(OverlayViewport());
   drawBackground();
-  glutSwapBuffers();
+  swapBuffers();
   // The next frame draws the whole window again.
   redrawRequested = 1;
 }
@@ -262,6 +316,7 @@ void AdvanceLogo() {
 
 void DrawPickingScene() {
   if (!Session.gameRunning) return;
+  startDrawing();
   setViewport(MapViewport());
   loadProjection(pickingScene);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -310,8 +365,14 @@ bool StepSpin() {
   bool turning = true;
   for (int i = 0; i < 3; ++i) turning = turning && spin[i] > -90.0f && spin[i] < 90.0f;
   if (turning) {
-    DrawMapScene();
-    glutSwapBuffers();
+    // The map alone, unless the back buffer has lost what lies around it.
+    startDrawing();
+    if (backBuffer.staticLayerMissing) {
+      drawFrameLayers();
+    } else {
+      DrawMapScene();
+      swapBuffers();
+    }
     return true;
   }
   spin[0] = spin[1] = spin[2] = 0.0f;

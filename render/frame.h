@@ -4,9 +4,11 @@
 // Creates textures, display lists, the font and the quadric (first map-screen frame).
 void SetUpRenderResources();
 // Draws the frame as the redraw flags ask and swaps the buffers. The static layer (background,
-// labels, camera controls) is drawn only while redrawRequested is set; a frame already drawn
-// during a computer turn (drawnOnce) is skipped unless redrawRequested is set or no human
-// plays at all. Does not clear redrawRequested.
+// labels, camera controls) is drawn while redrawRequested is set and whenever the back buffer
+// may have lost it (the window changed size, or the GL reports an older buffer); a frame that
+// the window outgrew while it was drawn is drawn once more. A frame already drawn during a
+// computer turn (drawnOnce) is skipped unless redrawRequested is set or no human plays at
+// all. Does not clear redrawRequested.
 void DrawFrame();
 // Draws the tiled background alone over the whole window, swaps, and asks for a whole frame
 // next: nothing of the map or the panel can be seen.

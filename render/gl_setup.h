@@ -16,3 +16,9 @@ const char* RendererName();
 // The X connection (a Display*) and the window of the current GL context; null and 0 when
 // there is none.
 void CurrentGlWindow(void** xDisplay, unsigned long* xWindow);
+// The size in pixels of the window the current GL context draws into, as the window system has
+// it at this moment (a reshape may not have reported it yet); false without a window.
+bool CurrentDrawableSize(int* width, int* height);
+// How many swaps old the back buffer's picture is: 1 when it holds the frame swapped last, 0
+// when it holds nothing drawn; -1 when the GL cannot tell.
+int BackBufferAge();

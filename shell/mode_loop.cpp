@@ -24,6 +24,8 @@ int recordReshape(int w, int h) {
   windowWidth = w;
   windowHeight = h;
   redrawRequested = 1;
+  // The picking image was drawn for the old size, into a back buffer that a new size empties.
+  Session.pickDirty = 1;
   return h;
 }
 

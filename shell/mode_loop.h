@@ -22,7 +22,7 @@ int toVirtual(int pos, int size, int virtualSize);
 
 // The window callbacks' effect on the game state.
 void recordDisplay();             // the next tick redraws everything
-int recordReshape(int w, int h);  // returns the height used (0 becomes 1)
+int recordReshape(int w, int h);  // returns the height used (0 becomes 1); new picking image
 void recordMotion(int x, int y);  // passive motion
 void recordMouse(int button, int state, int x, int y);
 void recordKey(unsigned char key);  // a shortcut key goes to Pending.command instead

@@ -10,6 +10,8 @@ Commands (rectangles are x0 y0 x1 y1 in screen pixels, bounds inclusive):
   drawn FILE X0 Y0 X1 Y1       exit code 0 when the rectangle holds a pixel with a channel of
                                128 or more (something was drawn on the black), else 1
   colours FILE X0 Y0 X1 Y1     prints how many different colours the rectangle holds
+  share FILE X0 Y0 X1 Y1 KIND  prints the percentage (a whole number) of the rectangle's pixels
+                               of KIND: "yellow" (the panel's labels) or "lit" (not black)
   png FILE OUT.png [X0 Y0 X1 Y1]
                                writes the screenshot (or the rectangle) as a PNG file
 """
@@ -112,6 +114,23 @@ def main(argv):
         for row in shot.rgb_rows(*rect(argv[3:7])):
             seen.update(row[i : i + 3] for i in range(0, len(row), 3))
         print(len(seen))
+        return 0
+    if command == "share":
+        shot = Screenshot(argv[2])
+        kinds = {
+            "yellow": lambda r, g, b: r > 200 and g > 200 and b < 80,
+            "lit": lambda r, g, b: r + g + b > 0,
+        }
+        if len(argv) < 8 or argv[7] not in kinds:
+            print("share needs a rectangle and a kind: yellow or lit", file=sys.stderr)
+            return 2
+        test = kinds[argv[7]]
+        total = matching = 0
+        for row in shot.rgb_rows(*rect(argv[3:7])):
+            for i in range(0, len(row), 3):
+                total += 1
+                matching += test(row[i], row[i + 1], row[i + 2])
+        print(100 * matching // total if total else 0)
         return 0
     if command == "png":
         shot = Screenshot(argv[2])

@@ -55,6 +55,11 @@ void createWindow() {
   glReadBuffer(GL_BACK);
   resetGameState();
   RenderTest::setUpResources();
+  // One whole frame first: every test starts with the static layer in the back buffer.
+  windowWidth = RenderTest::kWidth;
+  windowHeight = RenderTest::kHeight;
+  redrawRequested = 1;
+  DrawFrame();
   windowReady = true;
 }
 
