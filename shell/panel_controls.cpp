@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ai/computer_turn.h"
+#include "render/side_panel.h"
 #include "rules/fleets.h"
 #include "shell/map_screen.h"
 #include "state/game_state.h"
@@ -55,12 +56,7 @@ void EditPanelField() {
   // Without a game the keys still edit the texts and size the map, but they give no orders:
   // no source is selected, no fleet is sent and no moves are played on the tables left over.
   const bool running = s.gameRunning != 0;
-  if (s.sourceX != -1) {
-    s.sendFromLabel[p][0] = static_cast<char>('0' + s.sourceX);
-    s.sendFromLabel[p][1] = static_cast<char>('0' + s.sourceY);
-    s.sendFromLabel[p][2] = static_cast<char>('0' + s.sourceZ);
-    s.sendFromLabel[p][3] = '\0';
-  }
+  labelSelectedSource(p);
   const int key = static_cast<int8_t>(Input.lastKey);
   if (key <= 0) return;
 

@@ -99,11 +99,39 @@ TEST_F(PanelTexts, AnOwnerByteOutsideTheSlotsReadsNothingOutsideTheTables) {
   PanelValues t = currentPanelValues();
   EXPECT_STREQ(t.owner, "Neutral");
   EXPECT_STREQ(t.ships, "002 (0) / 000 (0)");
-  // A cursor outside the grid describes no sector.
-  Session.cursorX = 12;
-  t = currentPanelValues();
-  EXPECT_STREQ(t.grid, "12 4 5");
-  EXPECT_STREQ(t.planet, "");
+  // A cursor outside the grid describes no sector, from the first digit past the grid on.
+  struct Case {
+    int x, y, z;
+    const char* grid;
+  };
+  for (const Case& c :
+       {Case{12, 4, 5, "12 4 5"}, Case{10, 4, 5, "10 4 5"}, Case{3, 10, 5, "3 10 5"},
+        Case{3, 4, 10, "3 4 10"}, Case{-1, 4, 5, "-1 4 5"}}) {
+    Session.cursorX = c.x;
+    Session.cursorY = c.y;
+    Session.cursorZ = c.z;
+    t = currentPanelValues();
+    EXPECT_STREQ(t.grid, c.grid);
+    EXPECT_STREQ(t.planet, "") << c.grid;
+    EXPECT_STREQ(t.ships, "") << c.grid;
+    EXPECT_STREQ(t.owner, "") << c.grid;
+  }
+  // The last sector of the grid is read.
+  copyText(Intel[999][1].name, "Rim");
+  Session.cursorX = Session.cursorY = Session.cursorZ = 9;
+  EXPECT_STREQ(currentPanelValues().planet, "Rim");
+}
+
+TEST_F(PanelTexts, TheSendFromTextNamesTheSourceXThenYThenZ) {
+  copyText(Session.sendFromLabel[1], "77");
+  labelSelectedSource(1);
+  EXPECT_STREQ(Session.sendFromLabel[1], "77");  // no source: the typed text stays
+  Session.sourceX = 1;
+  Session.sourceY = 2;
+  Session.sourceZ = 3;
+  labelSelectedSource(1);
+  EXPECT_STREQ(Session.sendFromLabel[1], "123");
+  EXPECT_STREQ(Session.sendFromLabel[0], "");  // only the slot's own text
 }
 
 TEST_F(PanelTexts, DistancesHaveTwoTruncatedDecimals) {
