@@ -114,15 +114,17 @@ TEST_F(AdvancedTurnTest, Defenses351WithoutDestroyersAtHomeKeepTheForceForTheNex
   struct Case {
     int homeDestroyers;
     int firstFighters, firstDestroyers, secondFighters;
+    int defenses = 351;
   };
   // Force 1000 - 80 = 920. First target 001 (351 defenses, score 333): cut to
   // min(3510, 920) = 920, but with fewer than 351 / 100 = 3 destroyers at home nothing goes
   // and 920 remain for 004 (50 defenses, score 444): min(500, 920) with 50 / 25 destroyers.
-  for (const Case& c : {Case{2, 0, 0, 500}, Case{3, 920, 3, 0}}) {
+  // At 350 defenses the home needs no destroyers: all 920 go, with the home's 2 destroyers.
+  for (const Case& c : {Case{2, 0, 0, 500}, Case{3, 920, 3, 0}, Case{2, 920, 2, 0, 350}}) {
     SetUp();
     playAs(0, kAzrael, 20);
     ownHome(1000, c.homeDestroyers);
-    planet(1, -1, 1.0, 20, 0.0, 351);
+    planet(1, -1, 1.0, 20, 0.0, c.defenses);
     planet(4, -1, 1.0, 20, 0.0, 50);
     reveal(0);
     scriptGameRand({});

@@ -141,7 +141,8 @@ TEST_F(PlanetListTest, TechLevelSortsAsNumbers) {
   known(0, 0, 1, "A", -1, 10.0);
   known(0, 0, 2, "B", -1, 9.5);
   known(0, 0, 3, "C", -1, 1.25);
-  EXPECT_EQ(column(3, clickOn(3)), (std::vector<std::string>{"1.25", "9.50", "10.00"}));
+  known(0, 0, 4, "D", -1, 9.25);  // opens after "B": only its fraction puts it first
+  EXPECT_EQ(column(3, clickOn(3)), (std::vector<std::string>{"1.25", "9.25", "9.50", "10.00"}));
 }
 
 TEST_F(PlanetListTest, OwnerSortsAsTextWithNeutralAmongTheNames) {
@@ -196,6 +197,7 @@ TEST(PlanetCellCompareTest, ComparesByTheColumnsKind) {
       {"10.00", "9.50", 0, -1},  // text
       {"10.00", "9.50", 3, 1},   // atof
       {"9.5", "9.50", 3, 0},
+      {"9.50", "9.25", 3, 1},                   // the same integer part
       {"1500 (0) / TL", "999 (2) / TL", 7, 1},  // atoi: the fighters
       {"020 (9)", "20 (1)", 12, 0},
       {"Neutral", "Neutral", 2, 0},

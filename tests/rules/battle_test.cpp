@@ -53,6 +53,25 @@ class BattleTest : public GameTest {
     f.owner = static_cast<int8_t>(k - 1);
     return f;
   }
+  // Allied slots 0 and 1 with the given fighters at a neutral planet of 10 fighters, all at
+  // tech level 1.0 and combat rate 0, fight two rounds in the order slot 0, slot 1, neutral,
+  // every hit roll missing (one hit each).
+  void alliesAtANeutralPlanet(int slot0Fighters, int slot1Fighters) {
+    Options.unknownTeritory = 1;
+    planet(kOwnerNeutral, 1.0);
+    Alliance[0].partner = 2;
+    Alliance[1].partner = 1;
+    side(0, 10, 0, 1.0, 0);
+    side(1, slot0Fighters, 0, 1.0, 0);
+    side(2, slot1Fighters, 0, 1.0, 0);
+    settle();
+    Draws d;
+    for (int round = 0; round < 2; ++round) {
+      d.add(0).add(9).add(8);  // order: slot 0, slot 1, neutral
+      d.hits(kMiss).hits(kMiss).hits(kMiss);
+    }
+    fight(d);
+  }
   // The state one round ago equals the state now: no side has grown.
   void settle() { Galaxy[kSector][1] = sector(); }
   int fight(const Draws& draws, int counter = 0) {
@@ -269,6 +288,7 @@ struct WreckCase {
   double sectorTL;
   int draw;
   double expected;
+  int attackers = 100;  // slot 0's fighters at tech level 3.0; slot 1 has twice as many
 };
 
 class WreckStudyTest : public BattleTest, public ::testing::WithParamInterface<WreckCase> {};
@@ -277,19 +297,19 @@ class WreckStudyTest : public BattleTest, public ::testing::WithParamInterface<W
 TEST_P(WreckStudyTest, TheSectorLearnsFromTheWrecks) {
   const WreckCase& c = GetParam();
   sector().techLevel = c.sectorTL;
-  side(1, 100, 0, 3.0, 75);
-  side(2, 200, 0, 3.0, 0);
+  side(1, c.attackers, 0, 3.0, 75);
+  side(2, 2 * c.attackers, 0, 3.0, 0);
   settle();
   Draws d;
   d.add(9).add(0);
-  d.hits(kHit);   // 301 hits, 301 / 3.0 = 100 damage
+  d.hits(kHit);   // 3 x attackers + 1 hits: damage of `attackers` at 3.0
   d.add(c.draw);  // the wreck study
   d.hits(kMiss);  // slot 1 hits once: 1 / 3.0 kills nothing
   d.add(9).add(0);
   d.hits(kMiss).hits(kMiss);
   fight(d);
   EXPECT_DOUBLE_EQ(sector().techLevel, c.expected);
-  EXPECT_EQ(sector().fleets[2].fighters, 100);
+  EXPECT_EQ(sector().fleets[2].fighters, c.attackers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WreckStudyTest,
@@ -298,7 +318,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WreckStudyTest,
                                            WreckCase{2.0, 9, 2.45},  // 2 + 1 * 900 / 2000
                                            WreckCase{0.5, 0, 3.0},   // no whole level: all of it
                                            WreckCase{0.5, 7, 3.0},
-                                           WreckCase{-1.5, 5, -0.5}));  // below 1: last round + 1
+                                           WreckCase{-1.5, 5, -0.5},  // below 1: last round + 1
+                                           // 1.5 + 1.5 x 1800 / 1000 = 4.2: never above the wrecks
+                                           WreckCase{1.5, 9, 3.0, 200}));
 
 // --- reports, owners and allies ---------------------------------------------------------------
 
@@ -325,7 +347,10 @@ TEST_P(CaptureTest, TheWinnerTakesThePlanetAndItsTech) {
   d.hits(kHit);     // ten hits: at least 150 damage through no defenses
   d.add(5);         // overflow into the garrison's destroyers: it has none
   d.add(4);         // round 2: slot 0 alone finds no target
+  v.infoAge = 3;    // what the true sector's byte holds does not reach the copy
+  Intel[kSector][0].infoAge = 4;
   EXPECT_EQ(fight(d), 2);
+  EXPECT_EQ(Intel[kSector][0].infoAge, 0);
   EXPECT_EQ(v.owner, 0);
   EXPECT_EQ(v.plan.order[2], kCatTechLevel);
   EXPECT_DOUBLE_EQ(v.techLevel, c.planetTL);
@@ -399,20 +424,7 @@ TEST_F(BattleTest, ANeutralPlanetThatHoldsStaysNeutral) {
 // Two allies at a neutral planet: each attacks only the neutral garrison, which fills the
 // third place of the order and strikes back at the higher of two equal targets.
 TEST_F(BattleTest, AlliesAtANeutralPlanetFightOnlyTheNeutrals) {
-  Options.unknownTeritory = 1;
-  planet(kOwnerNeutral, 1.0);
-  Alliance[0].partner = 2;
-  Alliance[1].partner = 1;
-  side(0, 10, 0, 1.0, 0);
-  side(1, 100, 0, 1.0, 0);
-  side(2, 100, 0, 1.0, 0);
-  settle();
-  Draws d;
-  for (int round = 0; round < 2; ++round) {
-    d.add(0).add(9).add(8);  // order: slot 0, slot 1, neutral
-    d.hits(kMiss).hits(kMiss).hits(kMiss);
-  }
-  fight(d);
+  alliesAtANeutralPlanet(100, 100);
   EXPECT_EQ(sector().fleets[0].fighters, 6);
   // Round 1: the tie of 100 against 100 goes to slot 1; round 2: slot 0 has the most left.
   EXPECT_EQ(sector().fleets[1].fighters, 99);
@@ -514,26 +526,68 @@ TEST_F(BattleTest, BombardmentDestroysThePlanet) {
   EXPECT_EQ(Intel[kSector][0].owner, 0);  // slot 0 was not there
 }
 
+// Two rounds of 3 strikes, each absorbed strike taking 5 defense points: from 40 the defenses
+// hold (40 - 15 - 15 = 10) and nothing else is hurt; from 20 the second round finds them gone
+// and erodes tech level and production instead.
 TEST_F(BattleTest, BombardmentErodesDefensesThenTechAndProduction) {
-  SectorView& v = planet(1, 3.0, 20);
-  side(2, 1, 0, 3.0, 30);
-  side(3, 0, 10, 1.0, 50);
+  struct Case {
+    int32_t defenses, left;
+    double techLevel, production;
+  };
+  const Case cases[] = {{20, 0, 3.0 - 1.0 * 10 * 0.005, 10.0 - 1.0 * 10 * 0.02},
+                        {40, 10, 3.0, 10.0}};
+  for (const Case& c : cases) {
+    SetUp();
+    SectorView& v = planet(1, 3.0, c.defenses);
+    side(2, 1, 0, 3.0, 30);
+    side(3, 0, 10, 1.0, 50);
+    settle();
+    Draws d;
+    for (int round = 0; round < 2; ++round) {
+      d.add(0).add(9);  // the enemy first: 10 against 3
+      d.hits(kHit);     // 1 hit / 3.0: nothing
+      d.hits(kMiss);    // 10 / 3.0 = 3 strikes, 15 defenses each; then 1 hit / 3.0: nothing
+      d.hits(kMiss);    // the garrison: 1 hit / 1.0 on no fighters
+      d.add(0);         // overflow -1 costs no destroyer
+    }
+    fight(d);
+    EXPECT_EQ(v.defenses, c.left) << c.defenses;
+    EXPECT_DOUBLE_EQ(v.techLevel, c.techLevel) << c.defenses;
+    EXPECT_DOUBLE_EQ(v.fleets[2].techLevel, v.techLevel) << c.defenses;
+    EXPECT_DOUBLE_EQ(v.production, c.production) << c.defenses;
+    EXPECT_EQ(v.hasPlanet, 1);
+    EXPECT_EQ(v.fleets[3].destroyers, 10);
+  }
+}
+
+// A defender left with a strength of exactly 1 keeps the planet, although the enemy is stronger.
+TEST_F(BattleTest, ADefenderLeftWithStrengthOneKeepsThePlanet) {
+  SectorView& v = planet(1, 1.0);
+  side(2, 1, 0, 2.0, 0);   // the garrison: the enemy's single hit / 2.0 kills nothing
+  side(1, 10, 0, 1.0, 0);  // the enemy
   settle();
   Draws d;
   for (int round = 0; round < 2; ++round) {
-    d.add(0).add(9);  // the enemy first: 10 against 3
-    d.hits(kHit);     // 1 hit / 3.0: nothing
-    d.hits(kMiss);    // 10 / 3.0 = 3 strikes, 15 defenses each; then 1 hit / 3.0: nothing
-    d.hits(kMiss);    // the garrison: 1 hit / 1.0 on no fighters
-    d.add(0);         // overflow -1 costs no destroyer
+    d.add(0).add(9);  // the garrison first (10 x 2.0 against 1)
+    d.hits(kMiss);    // one hit: one enemy fighter
+    d.hits(kMiss);    // one hit / 2.0: nothing
   }
-  fight(d);
-  EXPECT_EQ(v.defenses, 0);
-  EXPECT_DOUBLE_EQ(v.techLevel, 3.0 - 1.0 * 10 * 0.005);
-  EXPECT_DOUBLE_EQ(v.fleets[2].techLevel, v.techLevel);
-  EXPECT_DOUBLE_EQ(v.production, 10.0 - 1.0 * 10 * 0.02);
-  EXPECT_EQ(v.hasPlanet, 1);
-  EXPECT_EQ(v.fleets[3].destroyers, 10);
+  EXPECT_EQ(fight(d), 2);
+  EXPECT_EQ(v.fleets[2].fighters, 1);
+  EXPECT_EQ(v.fleets[1].fighters, 8);
+  EXPECT_EQ(v.owner, 1);
+  EXPECT_STREQ(EventQueue[1].text,
+               "Player2 keeps  Vulcan\nFollowing Fleets remain:\nPlayer1  008 (0)  TL: 1.00\n"
+               "Player2  001 (0)  TL: 2.00\n");
+}
+
+// Among equal targets the attacker takes the one with the higher index: slot 1's 101 fighters
+// are hit first, and when both have 100 left, slot 1 again.
+TEST_F(BattleTest, ATieInTheTargetChoiceGoesToTheHigherIndex) {
+  alliesAtANeutralPlanet(100, 101);
+  EXPECT_EQ(sector().fleets[1].fighters, 100);
+  EXPECT_EQ(sector().fleets[2].fighters, 99);
+  EXPECT_EQ(sector().fleets[0].fighters, 6);
 }
 
 // --- the queue's bounds -----------------------------------------------------------------------

@@ -9,6 +9,16 @@
 
 namespace {
 
+// The planets of a new galaxy by number, written out here so that a change to the game's own
+// table shows up as a failure.
+const char* const kExpectedPlanetNames[kPlanetCount] = {
+    "Dirt",      "Stone",     "Ground",    "Sand",     "Romulus",   "Earth",         "Melmac",
+    "Telmet",    "Bakura",    "Correlia",  "Vulcan",   "Bajor",     "FerengiNa",     "Cardassia",
+    "Laertes",   "Alderan",   "Enwor",     "Selonia",  "Yavin",     "Hoth",          "Preliumtarn",
+    "Vogsphere", "Damogran",  "Antares",   "Eadral",   "Kakrafoon", "Golgafrincham", "Folfanga",
+    "Krikkit",   "Magrathea", "Laymned",   "Telusian", "Malogar",   "Emson",         "Sonpri",
+    "Ombrisk",   "Miner",     "Coruscant", "Veridian", "Quonos"};
+
 // Where the scripted galaxy puts candidate n: homes 0..3 in their corners, the others in a
 // block of distinct sectors x 3..6, y 0..8, z 5 (z 0 in a flat galaxy).
 struct Spot {
@@ -122,7 +132,7 @@ TEST_F(NewGameTest, DefaultGalaxyHasFourCornerHomesAndNeutralsFromRomulusOn) {
   EXPECT_EQ(Session.gameRunning, 1);
   const char* homes[4] = {"Dirt", "Stone", "Ground", "Sand"};
   for (int n = 0; n < 4; ++n) expectHome(n, homes[n]);
-  for (int n = 4; n < kPlanetCount; ++n) expectNeutral(n, kPlanetNames[n], n + 1);
+  for (int n = 4; n < kPlanetCount; ++n) expectNeutral(n, kExpectedPlanetNames[n], n + 1);
   EXPECT_STREQ(generated(4).name, "Romulus");
 
   int planets = 0;
@@ -174,7 +184,7 @@ TEST_F(NewGameTest, EmptySpaceAndTheUntouchedSixthViews) {
   EXPECT_EQ(Galaxy[sectorOf(10)][3].owner, kOwnerNone);
   EXPECT_EQ(Galaxy[sectorOf(10)][3].hasPlanet, 1);
   EXPECT_EQ(Intel[sectorOf(10)][1].owner, kOwnerNone);
-  EXPECT_STREQ(Intel[sectorOf(10)][1].name, kPlanetNames[10]);
+  EXPECT_STREQ(Intel[sectorOf(10)][1].name, kExpectedPlanetNames[10]);
   // Each slot knows its home from the start.
   EXPECT_EQ(Intel[sectorOf(2)][2].infoAge, 0);
   EXPECT_EQ(Intel[sectorOf(2)][2].owner, 2);
@@ -227,7 +237,7 @@ TEST_F(NewGameTest, SimpleRulesStartHomesAtTechLevelOne) {
 TEST_F(NewGameTest, NeutralsThatProduceShipsStartWithoutFightersAndOneDrawLess) {
   Options.neutralProduceShips = 1;
   generate();
-  for (int n = 4; n < kPlanetCount; ++n) expectNeutral(n, kPlanetNames[n], n + 1);
+  for (int n = 4; n < kPlanetCount; ++n) expectNeutral(n, kExpectedPlanetNames[n], n + 1);
 }
 
 TEST_F(NewGameTest, TableNamesEqualToAHomeNameAreSkippedButHomesKeepTheirNames) {

@@ -347,7 +347,7 @@ TEST_F(RandomEventsTest, PeopleRevoltToAnotherEmpire) {
   v.fleets[5].destroyers = 1;
   v.morale = 10;
   Intel[602][1].infoAge = 4;
-  scriptGameRand({6, 0, 2, 2, 10});
+  scriptGameRand({6, 0, 2, 6, 10});  // side 6 % 4 = slot 2
 
   revoltEvent(counter);
 

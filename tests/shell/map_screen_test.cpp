@@ -226,11 +226,13 @@ TEST_F(MapScreenTest, RoundMessagesWaitForAComputerSlotZeroOnlyWithoutFog) {
   struct Case {
     uint8_t fog;
     bool messages;
-  } cases[] = {{0, true}, {1, false}};
+    uint8_t slotOne = kHumanPlayer;
+  } cases[] = {{0, true}, {1, false}, {0, false, kBlade}};  // a computer-only game: no one reads
   for (const Case& c : cases) {
     GameMode = kModeMap;
     currentPlayer = 0;
     PlayerType[0] = kBlade;
+    PlayerType[1] = c.slotOne;
     Options.unknownTeritory = c.fog;
     Session.turnStarted = 1;
     scriptGameRand(std::vector<int>(4000, 0));
@@ -415,6 +417,19 @@ TEST_F(MapScreenTest, RepaintAfterADialogDrawsEvenWhenTheTickHasDrawn) {
   Session.resourcesReady = 0;  // a message box while the images load: nothing to draw yet
   repaintAfterDialog();
   EXPECT_EQ(rec.frames, 1);
+}
+
+TEST_F(MapScreenTest, TheTitleScreenIsDrawnEveryFrameUnlessTheRendererIsSoftware) {
+  Session.gameRunning = 0;
+  roundNumber = 0;  // no highscores due
+  for (uint8_t software : {0, 1}) {
+    softwareRenderer = software;
+    Session.fullRedraw = 0;
+    redrawRequested = 0;
+    const int before = rec.frames;
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_EQ(rec.frames - before, software ? 0 : 3) << int(software);
+  }
 }
 
 TEST_F(MapScreenTest, NoGameMeansNoPickingAndNoTurns) {
@@ -835,10 +850,9 @@ TEST_F(CommandMenuTest, ArrowsStayWithinTheirBoundsAndStillRedraw) {
     int x, y;
     int32_t* level;
     int start, after;
-  } cases[] = {{105, 445, &Session.viewLevel[0], 10, 10},
-               {105, 445, &Session.viewLevel[0], 3, 4},
-               {105, 465, &Session.viewLevel[0], 0, 0},
-               {325, 445, &Session.zoomLevel[0], 3, 3},
+  } cases[] = {{105, 445, &Session.viewLevel[0], 10, 10}, {105, 445, &Session.viewLevel[0], 9, 10},
+               {105, 445, &Session.viewLevel[0], 3, 4},   {105, 465, &Session.viewLevel[0], 0, 0},
+               {325, 445, &Session.zoomLevel[0], 3, 3},   {325, 445, &Session.zoomLevel[0], 2, 3},
                {325, 465, &Session.zoomLevel[0], 1, 0}};
   for (const Case& c : cases) {
     *c.level = c.start;
