@@ -1,16 +1,38 @@
 // Plays computer-only games without a window and reports how they went: a standing per
 // round, the winner, the rounds played and a hash of the final state; with several games a
-// summary of wins per personality. Stops at the first broken invariant.
+// summary of wins per personality. Stops at the first broken invariant. With --jobs the games
+// are played by several processes; the report is the same, in the same order.
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ai/headless_game.h"
 #include "state/game_state.h"
 
 namespace {
+
+// Seeds of --seed: every one gives its own game. The C library treats a seed of 0 as 1, so 0
+// plays the one generator seed no other number of the range uses.
+constexpr unsigned long long kMaxSeed = 4294967294ull;
+constexpr unsigned kSeedOfZero = 4294967295u;
+constexpr unsigned long long kMaxGames = 100000000ull;
+constexpr unsigned long long kMaxRounds = 2147483647ull;
+constexpr unsigned long long kMaxJobs = 1024;
+
+unsigned generatorSeed(unsigned long long seed) {
+  return seed == 0 ? kSeedOfZero : static_cast<unsigned>(seed);
+}
 
 void printHelp() {
   std::printf(
@@ -20,9 +42,11 @@ void printHelp() {
       "  --players A,B,C,D  personalities of slots 0 to 3: Blade, Doraperem, 1010011010,\n"
       "                     Azrael, Roderick, none (or the types 0, 2..6);\n"
       "                     default Blade,Doraperem,Azrael,Roderick\n"
-      "  --seed N           random seed of the first game (default 1)\n"
+      "  --seed N           random seed of the first game, 0..4294967294 (default 1)\n"
       "  --games N          games to play, with seeds N, N+1, ... (default 1)\n"
-      "  --rounds N         round limit of each game (default 300)\n"
+      "  --rounds N         round limit of each game, 1..2147483647 (default 300)\n"
+      "  --jobs N           processes that play the games, 1..1024 (default: one per core);\n"
+      "                     the report is the same for any number\n"
       "  --fog              \"Unknown Teritory\"\n"
       "  --flat             \"Plain 2D Map\"\n"
       "  --simple           \"Simple Rules\"\n"
@@ -69,10 +93,14 @@ bool parsePlayers(const char* list, HeadlessSettings& settings) {
   return rest.empty();
 }
 
-bool parseCount(const char* text, long lowest, long& value) {
+// A whole decimal number within lowest..highest: digits only, nothing before or after them.
+bool parseNumber(const char* text, unsigned long long lowest, unsigned long long highest,
+                 unsigned long long& value) {
+  if (text[0] < '0' || text[0] > '9') return false;
   char* end = nullptr;
-  value = std::strtol(text, &end, 10);
-  return end != text && *end == '\0' && value >= lowest;
+  errno = 0;
+  value = std::strtoull(text, &end, 10);
+  return errno == 0 && *end == '\0' && value >= lowest && value <= highest;
 }
 
 const char* sideName(int slot, const uint8_t (&personalities)[kConfigurableSlots]) {
@@ -81,26 +109,222 @@ const char* sideName(int slot, const uint8_t (&personalities)[kConfigurableSlots
   return personalityName(personalities[slot]);
 }
 
-void printStanding() {
-  std::printf("round %4d", roundNumber);
+// Appends printf-formatted text to `out`.
+void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendf(std::string& out, const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n > 0) out.append(line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
+}
+
+void appendStanding(std::string& out) {
+  appendf(out, "round %4d", roundNumber);
   for (int p = 0; p < kPlayerSlots; ++p) {
     if (PlayerType[p] == kNoPlayer) continue;
     const Standing s = standingOf(p);
-    std::printf("  | %d: %2d planets %4d prod %6lld/%lld ships", p, s.planets, s.production,
-                static_cast<long long>(s.fighters), static_cast<long long>(s.destroyers));
+    appendf(out, "  | %d: %2d planets %4d prod %6lld/%lld ships", p, s.planets, s.production,
+            static_cast<long long>(s.fighters), static_cast<long long>(s.destroyers));
   }
-  std::printf("\n");
+  appendf(out, "\n");
+}
+
+// What one game adds to the report and to the summary.
+struct GameRecord {
+  int32_t rounds = 0;
+  uint8_t violation = 0;
+  uint8_t won = 0;
+  int8_t winners[2] = {-1, -1};
+  std::string text;  // the game's lines of the report
+};
+
+struct Run {
+  HeadlessSettings settings;
+  unsigned long long firstSeed = 1;
+  unsigned long long games = 1;
+  bool quiet = false;
+};
+
+// Plays game `g` (0-based) of the run.
+GameRecord playGame(const Run& run, unsigned long long g) {
+  GameRecord record;
+  const unsigned long long seed = run.firstSeed + g;
+  std::srand(generatorSeed(seed));
+  const HeadlessResult r = playHeadlessGame(
+      run.settings, run.quiet ? std::function<void()>{} : [&] { appendStanding(record.text); });
+  record.rounds = r.rounds;
+  if (r.violation.found) {
+    char where[24] = "no sector";
+    if (r.violation.sector >= 0)
+      std::snprintf(where, sizeof where, "sector %03d", r.violation.sector);
+    appendf(record.text, "game %llu (seed %llu): VIOLATION in round %d, %s: %s\n", g + 1, seed,
+            r.violation.round, where, r.violation.rule);
+    record.violation = 1;
+    return record;
+  }
+  appendf(record.text, "game %llu (seed %llu): ", g + 1, seed);
+  const auto& names = run.settings.personalities;
+  if (r.won && r.winners[1] >= 0) {
+    appendf(record.text, "won by the alliance of slot %d (%s) and slot %d (%s)", r.winners[0],
+            sideName(r.winners[0], names), r.winners[1], sideName(r.winners[1], names));
+  } else if (r.won) {
+    appendf(record.text, "won by slot %d (%s)", r.winners[0], sideName(r.winners[0], names));
+  } else {
+    appendf(record.text, "no winner");
+  }
+  record.won = r.won ? 1 : 0;
+  record.winners[0] = static_cast<int8_t>(r.winners[0]);
+  record.winners[1] = static_cast<int8_t>(r.winners[1]);
+  appendf(record.text, " after %d rounds, state hash %016llx\n", r.rounds,
+          static_cast<unsigned long long>(r.hash));
+  return record;
+}
+
+// The summary's counts over the games reported so far.
+struct Summary {
+  std::map<std::string, long> wins;  // by personality (or aliens, robots)
+  long unfinished = 0;
+  long long totalRounds = 0;
+
+  void add(const GameRecord& r, const uint8_t (&names)[kConfigurableSlots]) {
+    totalRounds += r.rounds;
+    if (!r.won) ++unfinished;
+    for (int w : r.winners)
+      if (r.won && w >= 0) ++wins[sideName(w, names)];
+  }
+};
+
+// Moves all of `size` bytes through `transfer` (read or write of a pipe); false when the
+// pipe is gone or closed before the end.
+template <typename Bytes, typename Transfer>
+bool transferAll(int fd, Bytes* bytes, size_t size, Transfer transfer) {
+  while (size > 0) {
+    const ssize_t n = transfer(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+  return transferAll(fd, static_cast<const uint8_t*>(data), size, ::write);
+}
+
+bool readAll(int fd, void* data, size_t size) {
+  return transferAll(fd, static_cast<uint8_t*>(data), size, ::read);
+}
+
+// A record on the pipe: its fixed fields, the length of the text, the text.
+struct RecordHeader {
+  int32_t rounds;
+  uint8_t violation, won;
+  int8_t winners[2];
+  uint64_t textSize;
+};
+
+bool sendRecord(int fd, const GameRecord& r) {
+  const RecordHeader h{r.rounds, r.violation, r.won, {r.winners[0], r.winners[1]}, r.text.size()};
+  return writeAll(fd, &h, sizeof h) && writeAll(fd, r.text.data(), r.text.size());
+}
+
+bool receiveRecord(int fd, GameRecord& r) {
+  RecordHeader h;
+  if (!readAll(fd, &h, sizeof h) || h.textSize > (uint64_t{1} << 32)) return false;
+  r.rounds = h.rounds;
+  r.violation = h.violation;
+  r.won = h.won;
+  r.winners[0] = h.winners[0];
+  r.winners[1] = h.winners[1];
+  r.text.resize(h.textSize);
+  return readAll(fd, r.text.data(), r.text.size());
+}
+
+// Prints one game's lines and counts it; false when it broke an invariant (the run stops).
+bool report(const GameRecord& r, const Run& run, Summary& summary) {
+  std::fwrite(r.text.data(), 1, r.text.size(), stdout);
+  if (r.violation) return false;
+  summary.add(r, run.settings.personalities);
+  return true;
+}
+
+// Plays the games in `jobs` worker processes: game g by worker g % jobs, each worker in game
+// order, each sending its records through its own pipe; the records are printed in game order.
+// Returns the exit code.
+int playInWorkers(const Run& run, unsigned long long jobs, Summary& summary) {
+  std::fflush(stdout);
+  std::vector<pid_t> workers;
+  std::vector<int> pipes;
+  for (unsigned long long w = 0; w < jobs; ++w) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+      std::perror("simulate: pipe");
+      return 1;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      std::perror("simulate: fork");
+      return 1;
+    }
+    if (pid == 0) {
+      ::close(ends[0]);
+      for (int fd : pipes) ::close(fd);
+      for (unsigned long long g = w; g < run.games; g += jobs) {
+        const GameRecord r = playGame(run, g);
+        if (!sendRecord(ends[1], r) || r.violation) break;
+      }
+      ::close(ends[1]);
+      std::_Exit(0);
+    }
+    ::close(ends[1]);
+    workers.push_back(pid);
+    pipes.push_back(ends[0]);
+  }
+  int code = 0;
+  for (unsigned long long g = 0; g < run.games; ++g) {
+    GameRecord r;
+    if (!receiveRecord(pipes[g % jobs], r)) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "simulate: the process playing game %llu stopped without its result\n",
+                   g + 1);
+      code = 1;
+      break;
+    }
+    if (!report(r, run, summary)) {
+      code = 1;
+      break;
+    }
+  }
+  for (size_t w = 0; w < workers.size(); ++w) {
+    ::close(pipes[w]);
+    if (code != 0) ::kill(workers[w], SIGTERM);  // games after the stop are not wanted
+    int status = 0;
+    ::waitpid(workers[w], &status, 0);
+  }
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  HeadlessSettings settings;
+  Run run;
   const uint8_t defaults[kConfigurableSlots] = {kBlade, kDoraperem, kAzrael, kRoderick};
-  std::memcpy(settings.personalities, defaults, sizeof defaults);
-  long seed = 1, games = 1, rounds = 300;
-  bool quiet = false;
+  std::memcpy(run.settings.personalities, defaults, sizeof defaults);
+  unsigned long long rounds = 300;
+  const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+  unsigned long long jobs = cores > 0 ? static_cast<unsigned long long>(cores) : 1;
 
+  // A number option: its value, or exit code 2 with a message.
+  auto number = [&](const char* option, const char* text, unsigned long long lowest,
+                    unsigned long long highest, unsigned long long& value) {
+    if (parseNumber(text, lowest, highest, value)) return true;
+    std::fprintf(stderr, "simulate: bad %s '%s': a whole number from %llu to %llu\n", option, text,
+                 lowest, highest);
+    return false;
+  };
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -108,78 +332,63 @@ int main(int argc, char** argv) {
       printHelp();
       return 0;
     } else if (std::strcmp(arg, "--players") == 0 && hasValue) {
-      if (!parsePlayers(argv[++i], settings)) {
+      if (!parsePlayers(argv[++i], run.settings)) {
         std::fprintf(stderr, "simulate: bad --players list '%s'\n", argv[i]);
         return 2;
       }
     } else if (std::strcmp(arg, "--seed") == 0 && hasValue) {
-      if (!parseCount(argv[++i], 0, seed)) return std::fprintf(stderr, "simulate: bad seed\n"), 2;
+      if (!number(arg, argv[++i], 0, kMaxSeed, run.firstSeed)) return 2;
     } else if (std::strcmp(arg, "--games") == 0 && hasValue) {
-      if (!parseCount(argv[++i], 1, games)) return std::fprintf(stderr, "simulate: bad games\n"), 2;
+      if (!number(arg, argv[++i], 1, kMaxGames, run.games)) return 2;
     } else if (std::strcmp(arg, "--rounds") == 0 && hasValue) {
-      if (!parseCount(argv[++i], 1, rounds))
-        return std::fprintf(stderr, "simulate: bad rounds\n"), 2;
+      if (!number(arg, argv[++i], 1, kMaxRounds, rounds)) return 2;
+    } else if (std::strcmp(arg, "--jobs") == 0 && hasValue) {
+      if (!number(arg, argv[++i], 1, kMaxJobs, jobs)) return 2;
     } else if (std::strcmp(arg, "--fog") == 0) {
-      settings.options.unknownTeritory = 1;
+      run.settings.options.unknownTeritory = 1;
     } else if (std::strcmp(arg, "--flat") == 0) {
-      settings.options.plain2DMap = 1;
+      run.settings.options.plain2DMap = 1;
     } else if (std::strcmp(arg, "--simple") == 0) {
-      settings.options.simpleRules = 1;
+      run.settings.options.simpleRules = 1;
     } else if (std::strcmp(arg, "--neutral-ships") == 0) {
-      settings.options.neutralProduceShips = 1;
+      run.settings.options.neutralProduceShips = 1;
     } else if (std::strcmp(arg, "--aliens") == 0) {
-      settings.options.alienAttacks = 1;
+      run.settings.options.alienAttacks = 1;
     } else if (std::strcmp(arg, "--revolts") == 0) {
-      settings.options.planetsCanRevolt = 1;
+      run.settings.options.planetsCanRevolt = 1;
     } else if (std::strcmp(arg, "--wrecks") == 0) {
-      settings.options.examineWrecks = 1;
+      run.settings.options.examineWrecks = 1;
     } else if (std::strcmp(arg, "--quiet") == 0) {
-      quiet = true;
+      run.quiet = true;
     } else {
       std::fprintf(stderr, "simulate: unknown or incomplete option '%s' (see --help)\n", arg);
       return 2;
     }
   }
-  settings.roundLimit = static_cast<int32_t>(rounds);
-
-  std::map<std::string, long> wins;  // by personality (or aliens, robots)
-  long unfinished = 0, totalRounds = 0;
-  for (long g = 0; g < games; ++g) {
-    const unsigned gameSeed = static_cast<unsigned>(seed + g);
-    std::srand(gameSeed);
-    const HeadlessResult r = playHeadlessGame(
-        settings, quiet ? std::function<void()>{} : std::function<void()>(printStanding));
-    totalRounds += r.rounds;
-    if (r.violation.found) {
-      char where[24] = "no sector";
-      if (r.violation.sector >= 0)
-        std::snprintf(where, sizeof where, "sector %03d", r.violation.sector);
-      std::printf("game %ld (seed %u): VIOLATION in round %d, %s: %s\n", g + 1, gameSeed,
-                  r.violation.round, where, r.violation.rule);
-      return 1;
-    }
-    std::printf("game %ld (seed %u): ", g + 1, gameSeed);
-    if (r.won && r.winners[1] >= 0) {
-      std::printf("won by the alliance of slot %d (%s) and slot %d (%s)", r.winners[0],
-                  sideName(r.winners[0], settings.personalities), r.winners[1],
-                  sideName(r.winners[1], settings.personalities));
-    } else if (r.won) {
-      std::printf("won by slot %d (%s)", r.winners[0],
-                  sideName(r.winners[0], settings.personalities));
-    } else {
-      std::printf("no winner");
-      ++unfinished;
-    }
-    for (int w : r.winners)
-      if (r.won && w >= 0) ++wins[sideName(w, settings.personalities)];
-    std::printf(" after %d rounds, state hash %016llx\n", r.rounds,
-                static_cast<unsigned long long>(r.hash));
+  if (run.games - 1 > kMaxSeed - run.firstSeed) {
+    std::fprintf(stderr, "simulate: the seeds of %llu games from %llu go beyond %llu\n", run.games,
+                 run.firstSeed, kMaxSeed);
+    return 2;
   }
+  run.settings.roundLimit = static_cast<int32_t>(rounds);
+  if (jobs > run.games) jobs = run.games;
 
-  if (games > 1) {
-    std::printf("summary: %ld games, average %.1f rounds, %ld without a winner\n", games,
-                static_cast<double>(totalRounds) / static_cast<double>(games), unfinished);
-    for (const auto& [name, count] : wins) std::printf("  %s: %ld wins\n", name.c_str(), count);
+  Summary summary;
+  int code = 0;
+  if (jobs <= 1) {
+    for (unsigned long long g = 0; g < run.games && code == 0; ++g)
+      if (!report(playGame(run, g), run, summary)) code = 1;
+  } else {
+    code = playInWorkers(run, jobs, summary);
+  }
+  if (code != 0) return code;
+
+  if (run.games > 1) {
+    std::printf("summary: %llu games, average %.1f rounds, %ld without a winner\n", run.games,
+                static_cast<double>(summary.totalRounds) / static_cast<double>(run.games),
+                summary.unfinished);
+    for (const auto& [name, count] : summary.wins)
+      std::printf("  %s: %ld wins\n", name.c_str(), count);
   }
   return 0;
 }

@@ -1,0 +1,115 @@
+// The simulate program: numbers are read whole and within range, every seed plays its own
+// game (seed N as the generator seeded with N, seed 0 apart from seed 1), and several
+// processes print exactly what one prints.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ai/headless_game.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+// Runs simulate with `args` (fixed texts of these tests).
+Outcome simulate(const std::string& args) {
+  const std::string command = std::string(VQ_BINARY_DIR) + "/tools/simulate " + args + " 2>&1";
+  Outcome o;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return o;
+  char chunk[4096];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) o.output.append(chunk, n);
+  const int status = pclose(pipe);
+  if (WIFEXITED(status)) o.exitCode = WEXITSTATUS(status);
+  return o;
+}
+
+TEST(SimulateTest, NumbersOutsideTheirRangeOrNotWholeAreRefused) {
+  struct Case {
+    const char* args;
+    const char* option;
+  };
+  const Case cases[] = {
+      {"--rounds 2147483648", "--rounds"},        // one above the round limit's range
+      {"--rounds 0", "--rounds"},                 // one below
+      {"--seed 99999999999999999999", "--seed"},  // beyond 64 bits
+      {"--seed 4294967297", "--seed"},            // would wrap to seed 1
+      {"--seed 4294967295", "--seed"},            // one above the seeds' range
+      {"--seed -1", "--seed"},
+      {"--seed +5", "--seed"},
+      {"--seed ' 5'", "--seed"},
+      {"--seed 5x", "--seed"},
+      {"--seed ''", "--seed"},
+      {"--games 0", "--games"},
+      {"--jobs 0", "--jobs"},
+      {"--jobs 1025", "--jobs"},
+      {"--seed 4294967290 --games 6", "seeds of 6 games"},  // the last seed would be out of range
+  };
+  for (const Case& c : cases) {
+    const Outcome o = simulate(std::string(c.args) + " --rounds 1 --quiet");
+    EXPECT_EQ(o.exitCode, 2) << c.args;
+    EXPECT_NE(o.output.find(c.option), std::string::npos) << c.args << ": " << o.output;
+    EXPECT_EQ(o.output.find("state hash"), std::string::npos) << c.args << ": no game played";
+  }
+  // The steps onto the limits are taken.
+  for (const char* args : {"--seed 4294967290 --games 5 --rounds 1 --quiet",
+                           "--seed 4294967294 --rounds 1 --quiet --jobs 1024"}) {
+    const Outcome o = simulate(args);
+    EXPECT_EQ(o.exitCode, 0) << args << ": " << o.output;
+    EXPECT_NE(o.output.find("state hash"), std::string::npos) << args;
+  }
+}
+
+// The hash simulate reports for one game of the default line-up with `rounds` rounds.
+std::string hashLine(unsigned long long seed, int rounds) {
+  const Outcome o = simulate("--seed " + std::to_string(seed) + " --rounds " +
+                             std::to_string(rounds) + " --quiet");
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  const size_t at = o.output.find("state hash ");
+  return at == std::string::npos ? "" : o.output.substr(at + 11, 16);
+}
+
+class SimulateSeedTest : public GameTest {};
+
+TEST_F(SimulateSeedTest, EverySeedPlaysItsOwnGame) {
+  // Seed 1 is the generator seeded with 1, as a game seeded so would play it.
+  HeadlessSettings s;
+  const uint8_t lineup[kConfigurableSlots] = {kBlade, kDoraperem, kAzrael, kRoderick};
+  for (int p = 0; p < kConfigurableSlots; ++p) s.personalities[p] = lineup[p];
+  s.roundLimit = 8;
+  std::srand(1);
+  const HeadlessResult one = playHeadlessGame(s);
+  char expected[17];
+  std::snprintf(expected, sizeof expected, "%016llx", static_cast<unsigned long long>(one.hash));
+  EXPECT_EQ(hashLine(1, 8), expected);
+  // The C library seeds 0 and 1 alike; simulate's seed 0 is a game of its own.
+  const std::string zero = hashLine(0, 8);
+  EXPECT_EQ(zero.size(), 16u);
+  EXPECT_NE(zero, expected);
+  EXPECT_NE(zero, hashLine(2, 8));
+  EXPECT_EQ(zero, hashLine(0, 8)) << "and the same one every time";
+}
+
+TEST(SimulateTest, SeveralProcessesPrintWhatOnePrints) {
+  const std::string games = "--seed 40 --games 7 --rounds 25 --aliens";
+  const Outcome one = simulate(games + " --jobs 1");
+  ASSERT_EQ(one.exitCode, 0) << one.output;
+  ASSERT_NE(one.output.find("round   25"), std::string::npos) << "the standings are printed";
+  ASSERT_NE(one.output.find("summary: 7 games"), std::string::npos);
+  for (const char* jobs : {"--jobs 3", "--jobs 7", "--jobs 16", ""}) {
+    const Outcome several = simulate(games + " " + jobs);
+    EXPECT_EQ(several.exitCode, 0) << jobs;
+    EXPECT_EQ(several.output, one.output) << jobs;
+  }
+}
+
+}  // namespace
