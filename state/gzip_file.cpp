@@ -5,7 +5,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -13,29 +16,91 @@ namespace {
 // gzread and gzwrite take an unsigned count; larger blocks go in pieces of this size.
 constexpr size_t kChunk = size_t{1} << 30;
 
-GzipReadStatus statusOfStream(int errnum) {
-  if (errnum == Z_OK) return GzipReadStatus::kOk;
-  if (errnum == Z_BUF_ERROR) return GzipReadStatus::kTruncated;
-  return GzipReadStatus::kDamaged;
+// The file's bytes in pieces.
+class FileInput {
+ public:
+  explicit FileInput(int fd) : fd_(fd) {}
+  // The next piece, or false at the end of the file (failed() tells a read error).
+  bool next(const uint8_t*& data, size_t& size) {
+    for (;;) {
+      const ssize_t got = ::read(fd_, piece_, sizeof piece_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) failed_ = true;
+      if (got <= 0) return false;
+      data = piece_;
+      size = static_cast<size_t>(got);
+      return true;
+    }
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  int fd_;
+  bool failed_ = false;
+  uint8_t piece_[size_t{1} << 16];
+};
+
+bool startsGzip(const uint8_t* data, size_t size) {
+  return size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
 }
 
-// The folder of `path`, for flushing the rename to disk.
+// A file that is not gzip data: its bytes as they are.
+GzipReadStatus copyPlain(FileInput& input, const uint8_t* data, size_t size, uint8_t* buffer,
+                         size_t capacity, size_t& used) {
+  do {
+    const size_t fits = size < capacity - used ? size : capacity - used;
+    std::memcpy(buffer + used, data, fits);
+    used += fits;
+    if (fits < size) return GzipReadStatus::kTooLong;
+  } while (input.next(data, size));
+  return input.failed() ? GzipReadStatus::kDamaged : GzipReadStatus::kOk;
+}
 
-// zlib stops quietly when a file ends inside the last few bytes of a gzip stream once all
-// content is out, so the trailer is compared here as well: a complete single stream ends with
-// the CRC-32 and the length (mod 2^32) of its content, both little-endian.
-bool trailerMatches(int fd, const uint8_t* content, size_t size) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || info.st_size < 18) return false;
-  uint8_t trailer[8];
-  if (::pread(fd, trailer, sizeof trailer, info.st_size - 8) != sizeof trailer) return false;
-  auto le32 = [&](int at) {
-    return static_cast<uint32_t>(trailer[at]) | static_cast<uint32_t>(trailer[at + 1]) << 8 |
-           static_cast<uint32_t>(trailer[at + 2]) << 16 |
-           static_cast<uint32_t>(trailer[at + 3]) << 24;
-  };
-  uLong crc = crc32_z(crc32(0L, Z_NULL, 0), content, size);
-  return le32(0) == static_cast<uint32_t>(crc) && le32(4) == static_cast<uint32_t>(size);
+// One gzip stream, decoded by zlib into the buffer. zlib compares the stream's check value
+// and length with its trailer when it reaches the stream's end, so a stream that ends is
+// intact; a file that ends before that is cut short, and bytes after it are refused.
+GzipReadStatus inflateStream(FileInput& input, const uint8_t* data, size_t size, uint8_t* buffer,
+                             size_t capacity, size_t& used) {
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return GzipReadStatus::kDamaged;
+  GzipReadStatus status = GzipReadStatus::kOk;
+  z.next_in = const_cast<uint8_t*>(data);
+  z.avail_in = static_cast<uInt>(size);
+  uint8_t probe;  // once the buffer is full: does the content go on?
+  for (;;) {
+    if (z.avail_in == 0) {
+      if (!input.next(data, size)) {
+        status = input.failed() ? GzipReadStatus::kDamaged : GzipReadStatus::kTruncated;
+        break;
+      }
+      z.next_in = const_cast<uint8_t*>(data);
+      z.avail_in = static_cast<uInt>(size);
+    }
+    const bool full = used == capacity;
+    const size_t room = full ? 1 : (capacity - used < kChunk ? capacity - used : kChunk);
+    z.next_out = full ? &probe : buffer + used;
+    z.avail_out = static_cast<uInt>(room);
+    const int result = inflate(&z, Z_NO_FLUSH);
+    const size_t produced = room - z.avail_out;
+    if (full && produced > 0) {
+      status = GzipReadStatus::kTooLong;
+      break;
+    }
+    if (!full) used += produced;
+    if (result == Z_STREAM_END) {
+      const uint8_t* rest = nullptr;
+      size_t restSize = 0;
+      if (z.avail_in > 0 || input.next(rest, restSize)) status = GzipReadStatus::kDamaged;
+      if (input.failed()) status = GzipReadStatus::kDamaged;
+      break;
+    }
+    if (result != Z_OK && result != Z_BUF_ERROR) {
+      status = GzipReadStatus::kDamaged;
+      break;
+    }
+  }
+  inflateEnd(&z);
+  return status;
 }
 
 }  // namespace
@@ -45,57 +110,19 @@ GzipReadResult readGzipFile(const std::string& path, uint8_t* buffer, size_t cap
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return result;
   struct stat info;
-  int streamFd = -1;
-  gzFile gz = nullptr;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) streamFd = ::dup(fd);
-  if (streamFd >= 0) gz = gzdopen(streamFd, "rb");
-  if (!gz) {
-    if (streamFd >= 0) ::close(streamFd);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return result;
   }
-
-  bool failed = false;
-  while (result.size < capacity) {
-    size_t want = capacity - result.size;
-    if (want > kChunk) want = kChunk;
-    int got = gzread(gz, buffer + result.size, static_cast<unsigned>(want));
-    if (got < 0) {
-      failed = true;
-      break;
-    }
-    if (got == 0) break;
-    result.size += static_cast<size_t>(got);
-  }
-
-  // One more byte: either the content goes on, or the read reaches the end of the stream,
-  // which is where zlib compares the check value.
-  bool tooLong = false;
-  if (!failed) {
-    uint8_t probe;
-    int got = gzread(gz, &probe, 1);
-    if (got < 0)
-      failed = true;
-    else if (got > 0)
-      tooLong = true;
-  }
-
-  int errnum = Z_OK;
-  gzerror(gz, &errnum);
-  bool compressed = gzdirect(gz) == 0;
-  int closed = gzclose(gz);
-  if (failed) {
-    result.status = GzipReadStatus::kDamaged;
-  } else if (tooLong) {
-    result.status = GzipReadStatus::kTooLong;
-  } else {
-    result.status = statusOfStream(errnum);
-    if (result.status == GzipReadStatus::kOk && closed != Z_OK)
-      result.status = statusOfStream(closed);
-    if (result.status == GzipReadStatus::kOk && compressed &&
-        !trailerMatches(fd, buffer, result.size))
-      result.status = GzipReadStatus::kTruncated;
-  }
+  auto input = std::make_unique<FileInput>(fd);
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  if (!input->next(data, size))
+    result.status = input->failed() ? GzipReadStatus::kDamaged : GzipReadStatus::kOk;
+  else if (startsGzip(data, size))
+    result.status = inflateStream(*input, data, size, buffer, capacity, result.size);
+  else
+    result.status = copyPlain(*input, data, size, buffer, capacity, result.size);
   ::close(fd);
   return result;
 }

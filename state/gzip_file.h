@@ -17,7 +17,7 @@
 
 // How a read of a gzip file went.
 enum class GzipReadStatus {
-  kOk,          // the whole content fitted the buffer and every gzip stream ended intact
+  kOk,          // the whole content fitted the buffer and the gzip stream ended intact
   kCannotOpen,  // the file could not be opened
   kTooLong,     // the content goes on beyond the buffer (the buffer holds its start)
   kTruncated,   // the file ends inside a gzip stream (the buffer holds what came before)
@@ -29,8 +29,9 @@ struct GzipReadResult {
   size_t size;  // bytes placed in the buffer
 };
 
-// Reads the content of `path` into `buffer` (at most `capacity` bytes). With gzip data the
-// stream is decoded to its end, so the check value of the last stream is verified too.
+// Reads the content of `path` into `buffer` (at most `capacity` bytes). Gzip data must be
+// one stream, decoded to its end (where zlib verifies its check value and length) with
+// nothing after it.
 GzipReadResult readGzipFile(const std::string& path, uint8_t* buffer, size_t capacity);
 
 // Writes one gzip file (mode "wb9") through a temporary file beside `path`; commit() renames

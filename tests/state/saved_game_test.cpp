@@ -238,6 +238,15 @@ TEST_F(SavedGameTest, TruncatedFilesAreRefusedAndChangeNothing) {
   longer.push_back(0);
   writeFileBytes(path("long.gam"), longer.data(), longer.size());
   EXPECT_EQ(loadSavedGame(path("long.gam")).outcome, LoadOutcome::kDamaged);
+  // and compressed files with something after their one stream: a byte, or the stream again
+  Bytes trailing = packed;
+  trailing.push_back(0);
+  Bytes twice = packed;
+  twice.insert(twice.end(), packed.begin(), packed.end());
+  for (const Bytes* file : {&trailing, &twice}) {
+    writeFileBytes(path("more.gam"), file->data(), file->size());
+    EXPECT_EQ(loadSavedGame(path("more.gam")).outcome, LoadOutcome::kDamaged) << file->size();
+  }
 
   EXPECT_EQ(gameChecksum(), before);
   EXPECT_EQ(Session.gameRunning, 0);
