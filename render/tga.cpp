@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "toolkit/dialog.h"
 
@@ -13,6 +14,8 @@ constexpr size_t kInfoSize = 6;
 constexpr uint8_t kUncompressedHeader[kHeaderSize] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr uint8_t kRleHeader[kHeaderSize] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr int kMaxChunkPixels = 128;
+// Wider or higher images are refused: 8192 x 8192 RGBA is already 256 MB of pixels.
+constexpr uint32_t kMaxImageSide = 8192;
 
 void showError(const char* text) {
   messageBox(text, "ERROR");
@@ -49,8 +52,8 @@ bool readLayout(FILE* file, TgaLayout& layout) {
   layout.width = info[0] + 256u * info[1];
   layout.height = info[2] + 256u * info[3];
   layout.bitsPerPixel = info[4];
-  if (layout.width == 0 || layout.height == 0 ||
-      (layout.bitsPerPixel != 24 && layout.bitsPerPixel != 32)) {
+  if (layout.width == 0 || layout.height == 0 || layout.width > kMaxImageSide ||
+      layout.height > kMaxImageSide || (layout.bitsPerPixel != 24 && layout.bitsPerPixel != 32)) {
     showError("Invalid texture information");
     fclose(file);
     return false;
@@ -72,6 +75,38 @@ uint8_t* allocatePixels(FILE* file, const TgaLayout& layout) {
   }
   return static_cast<uint8_t*>(pixels);
 }
+
+// The bytes of a file read in large pieces, handed out a few at a time.
+class BufferedInput {
+ public:
+  explicit BufferedInput(FILE* file) : file_(file) {}
+  // Copies the next `n` bytes (at most a pixel) to `out`; false at the end of the file.
+  bool read(uint8_t* out, size_t n) {
+    if (end_ - at_ < n && !refill(n)) return false;
+    std::memcpy(out, buffer_ + at_, n);
+    at_ += n;
+    return true;
+  }
+  // The next byte, or EOF.
+  int next() {
+    uint8_t byte;
+    return read(&byte, 1) ? byte : EOF;
+  }
+
+ private:
+  // Keeps the bytes not yet used and reads more; true when `n` bytes are there.
+  bool refill(size_t n) {
+    const size_t kept = end_ - at_;
+    std::memmove(buffer_, buffer_ + at_, kept);
+    at_ = 0;
+    end_ = kept + fread(buffer_ + kept, 1, sizeof buffer_ - kept, file_);
+    return end_ >= n;
+  }
+
+  FILE* file_;
+  size_t at_ = 0, end_ = 0;
+  uint8_t buffer_[size_t{1} << 16];
+};
 
 void finish(TextureImage& image, const TgaLayout& layout, uint8_t* pixels) {
   image.pixels = pixels;
@@ -161,6 +196,8 @@ bool ReadRleTga(TextureImage& image, FILE* file) {
     return false;
   };
 
+  // The chunks are read from a buffer: a call per pixel costs far more than the decoding.
+  std::unique_ptr<BufferedInput> input(new BufferedInput(file));
   uint64_t current = 0;
   uint8_t pixel[4];
   // Stores one pixel; false when the image is already full.
@@ -178,15 +215,15 @@ bool ReadRleTga(TextureImage& image, FILE* file) {
   };
 
   while (current < layout.pixelCount) {
-    const int header = fgetc(file);
+    const int header = input->next();
     if (header == EOF) return fail("Could not read RLE header");
     if (header < 128) {
       for (int i = 0; i <= header; ++i) {
-        if (fread(pixel, 1, b, file) != b) return fail("Could not read image data");
+        if (!input->read(pixel, b)) return fail("Could not read image data");
         if (!store()) return fail("Too many pixels read");
       }
     } else {
-      if (fread(pixel, 1, b, file) != b) return fail("Could not read from file");
+      if (!input->read(pixel, b)) return fail("Could not read from file");
       for (int i = 0; i < header - 127; ++i)
         if (!store()) return fail("Too many pixels read");
     }

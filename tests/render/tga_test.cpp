@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "support/scripted_host.h"
 #include "tga_builder.h"
@@ -249,26 +250,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadInfoCase{"ZeroWidth", 0, 4, 24}, BadInfoCase{"ZeroHeight", 4, 0, 32},
                       BadInfoCase{"ZeroSize", 0, 0, 24}, BadInfoCase{"Bits8", 2, 2, 8},
                       BadInfoCase{"Bits15", 2, 2, 15}, BadInfoCase{"Bits16", 2, 2, 16},
-                      BadInfoCase{"Bits0", 2, 2, 0}, BadInfoCase{"Bits255", 2, 2, 255}),
+                      BadInfoCase{"Bits0", 2, 2, 0}, BadInfoCase{"Bits255", 2, 2, 255},
+                      BadInfoCase{"Width8193", 8193, 1, 24}, BadInfoCase{"Height8193", 1, 8193, 32},
+                      BadInfoCase{"Side65535", 65535, 65535, 32}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The largest header the format can state, with hardly any data behind it: refused with the
+// Images of 8192 pixels a side are taken.
+TEST_F(TgaTest, TheLargestSideIsTaken) {
+  for (const auto& [width, height] : {std::pair{8192u, 1u}, std::pair{1u, 8192u}}) {
+    EXPECT_TRUE(load(tgaHeader(kRaw, width, height, 24) + repeated(Bytes{1, 2, 3}, 8192)));
+    EXPECT_EQ(image.width, width);
+    EXPECT_EQ(image.height, height);
+    FreeTgaPixels(image);
+    EXPECT_TRUE(load(tgaHeader(kRle, width, height, 32) + repeated(Bytes{0xFF, 1, 2, 3, 4}, 64)));
+    EXPECT_EQ(image.width, width);
+    FreeTgaPixels(image);
+  }
+  EXPECT_TRUE(host.messages.empty());
+}
+
+// The largest header the reader takes, with hardly any data behind it: refused with the
 // truncation message, without a crash and without holding on to memory.
 TEST_F(TgaTest, HugeRawHeaderWithLittleDataIsRefused) {
-  EXPECT_FALSE(load(tgaHeader(kRaw, 65535, 65535, 32) + repeated(Bytes{1, 2, 3, 4}, 64)));
+  EXPECT_FALSE(load(tgaHeader(kRaw, 8192, 8192, 32) + repeated(Bytes{1, 2, 3, 4}, 64)));
   expectOnlyMessage("Could not read image data");
   expectUntouched();
 }
 
 TEST_F(TgaTest, HugeRleHeaderEndsWhereItsDataEnds) {
   const Bytes runs = repeated(Bytes{0xFF, 1, 2, 3, 4}, 1000);
-  EXPECT_FALSE(load(tgaHeader(kRle, 65535, 65535, 32) + runs));
+  EXPECT_FALSE(load(tgaHeader(kRle, 8192, 8192, 32) + runs));
   expectOnlyMessage("Could not read RLE header");
   host.messages.clear();
-  EXPECT_FALSE(load(tgaHeader(kRle, 65535, 65535, 24) + Bytes{0x05, 1, 2, 3}));
+  EXPECT_FALSE(load(tgaHeader(kRle, 8192, 8192, 24) + Bytes{0x05, 1, 2, 3}));
   expectOnlyMessage("Could not read image data");
   host.messages.clear();
-  EXPECT_FALSE(load(tgaHeader(kRle, 65535, 65535, 24) + Bytes{0xF0, 1}));
+  EXPECT_FALSE(load(tgaHeader(kRle, 8192, 8192, 24) + Bytes{0xF0, 1}));
   expectOnlyMessage("Could not read from file");
 }
 
