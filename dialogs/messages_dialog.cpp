@@ -36,7 +36,10 @@ std::string messageLogText(int viewer) {
     std::snprintf(heading, sizeof heading, "Round %d", log[end - 1].round);
     if (!text.empty()) text += "\n\n";
     text += heading;
-    for (size_t i = begin; i < end; ++i) text += "\n" + indented(log[i].text);
+    for (size_t i = begin; i < end; ++i) {
+      text += '\n';
+      text += indented(log[i].text);
+    }
     end = begin;
   }
   return text;
