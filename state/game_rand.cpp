@@ -1,5 +1,6 @@
 #include "state/game_rand.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -10,6 +11,14 @@ std::vector<int> script;
 size_t next = 0;
 int draws = 0;
 int overruns = 0;
+
+// An exhausted script means the code under test draws more than the test expects: going on
+// with made-up values could loop forever, so the default stops at once.
+void abortOnOverrun(int drawNumber) {
+  std::fprintf(stderr, "gameRand: draw %d is past the end of the scripted draws\n", drawNumber);
+  std::abort();
+}
+GameRandOverrunHandler overrunHandler = abortOnOverrun;
 }  // namespace
 
 int gameRand() {
@@ -17,6 +26,7 @@ int gameRand() {
   ++draws;
   if (next < script.size()) return script[next++];
   ++overruns;
+  overrunHandler(draws);
   return 0;
 }
 
@@ -30,6 +40,12 @@ void scriptGameRand(std::vector<int> values) {
   next = 0;
   draws = 0;
   overruns = 0;
+}
+
+GameRandOverrunHandler setGameRandOverrunHandler(GameRandOverrunHandler handler) {
+  GameRandOverrunHandler previous = overrunHandler;
+  overrunHandler = handler ? handler : abortOnOverrun;
+  return previous;
 }
 
 void clearGameRandScript() {

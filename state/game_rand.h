@@ -11,12 +11,18 @@ int gameRand();
 // Seeds std::rand() with the current time in seconds. Called once, at program start.
 void seedGameRand();
 
-// Test hooks. While a script is installed, gameRand() returns its values in order; a draw
-// past its end returns 0 and is counted as an overrun. Installing a script resets the counts.
+// Test hooks. While a script is installed, gameRand() returns its values in order. A draw
+// past its end is a fault of the test: it is counted as an overrun and handed to the overrun
+// handler, which by default prints the draw number and aborts; a handler that returns makes
+// the draw return 0. Installing a script resets the counts.
 void scriptGameRand(std::vector<int> values);
 inline void scriptGameRand(std::initializer_list<int> values) {
   scriptGameRand(std::vector<int>(values));
 }
+// Called for every draw past the end of a script, with the number of that draw (1 = first).
+using GameRandOverrunHandler = void (*)(int drawNumber);
+// Installs `handler` (nullptr restores the default, which aborts). Returns the previous one.
+GameRandOverrunHandler setGameRandOverrunHandler(GameRandOverrunHandler handler);
 // Removes the script: gameRand() calls std::rand() again.
 void clearGameRandScript();
 // Draws made since the script was installed (including overruns).

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <stdexcept>
 
 #include "support/game_fixture.h"
 
@@ -85,15 +86,41 @@ TEST_F(LayoutTest, CopyTextCutsAndTerminates) {
   EXPECT_STREQ(small, "");
 }
 
+namespace {
+int lastOverrun = 0;
+void recordOverrun(int drawNumber) {
+  lastOverrun = drawNumber;
+}
+}  // namespace
+
 TEST_F(LayoutTest, ScriptedRandomReturnsScriptThenCountsOverruns) {
+  GameRandOverrunHandler previous = setGameRandOverrunHandler(recordOverrun);
   scriptGameRand({5, 7});
   EXPECT_EQ(gameRand(), 5);
   EXPECT_EQ(gameRand(), 7);
   EXPECT_EQ(gameRandRemaining(), 0);
   EXPECT_EQ(gameRandOverruns(), 0);
+  EXPECT_EQ(lastOverrun, 0);
   EXPECT_EQ(gameRand(), 0);
   EXPECT_EQ(gameRandOverruns(), 1);
+  EXPECT_EQ(lastOverrun, 3);
   EXPECT_EQ(gameRandDrawCount(), 3);
+  setGameRandOverrunHandler(previous);
+}
+
+// An exhausted script stops the program by default, and fails the running test at once in
+// the test programs, instead of handing out zeros that can keep a loop going for ever.
+TEST_F(LayoutTest, ExhaustedScriptStopsAtOnce) {
+  scriptGameRand({4});
+  EXPECT_EQ(gameRand(), 4);
+  EXPECT_THROW(gameRand(), std::logic_error);
+  EXPECT_DEATH(
+      {
+        setGameRandOverrunHandler(nullptr);
+        scriptGameRand({});
+        gameRand();
+      },
+      "past the end of the scripted draws");
 }
 
 TEST_F(LayoutTest, PlayerNameShowsNeutralForNonSlotsAndNothingForAnUnendedName) {
