@@ -107,14 +107,16 @@ InvariantViolation playHeadlessTurn(bool checks) {
 }
 
 InvariantViolation playHeadlessRound(bool checks) {
-  const int32_t round = roundNumber;
-  while (Session.gameRunning && roundNumber == round) {
+  // The round step runs when the turn passes back to slot 0 (the round number stops growing
+  // at its limit, so it cannot tell).
+  do {
     InvariantViolation v = playHeadlessTurn(checks);
     if (v.found) return v;
-  }
+  } while (Session.gameRunning && currentPlayer != 0);
   if (!checks) return {};
   // After a round step only what it and the turns before it changed needs a look.
-  return roundNumber != round ? checkRoundInvariants() : checkInvariants();
+  const bool roundStepRan = Session.gameRunning && currentPlayer == 0;
+  return roundStepRan ? checkRoundInvariants() : checkInvariants();
 }
 
 int victoryWinners(int (&winners)[2]) {

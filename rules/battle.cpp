@@ -8,6 +8,7 @@
 #include "state/game_rand.h"
 #include "state/game_state.h"
 #include "state/queries.h"
+#include "state/value_ranges.h"
 #include "state/view_changes.h"
 
 namespace {
@@ -235,7 +236,7 @@ void Battle::studyWrecks(float targetTL, int damage) {
   } else {
     studied = pTL + (targetTL - pTL) * static_cast<double>(int64_t{draw} * damage) /
                         static_cast<double>(divisor);
-    if (studied < 1.0) studied = before_.techLevel + 1.0;
+    if (studied < 1.0) studied = addWithin(before_.techLevel, 1.0, kMaxTechLevel);
     if (studied > targetTL) studied = targetTL;
   }
   sector_.techLevel = studied;
@@ -249,10 +250,14 @@ void Battle::bombard(const Fleet& attacker, float aTL, float& targetTL, int32_t 
     return;
   }
   sector_.defenses = 0;
-  sector_.techLevel -= aTL * attacker.destroyers * 0.005;
+  // A planet bombarded below tech level 1 is destroyed; its sector's level goes no lower
+  // than minus the highest level, which keeps its sign.
+  sector_.techLevel =
+      addWithin(sector_.techLevel, -(aTL * attacker.destroyers * 0.005), kMaxTechLevel);
   if (garrison_ >= 0) sector_.fleets[garrison_].techLevel = sector_.techLevel;
   targetTL = static_cast<float>(sector_.techLevel);
-  sector_.production -= aTL * attacker.destroyers * 0.02;
+  sector_.production =
+      addWithin(sector_.production, -(aTL * attacker.destroyers * 0.02), kMaxProduction);
   if (sector_.techLevel < 1.0) {
     if (counter_)
       appendEvent(*counter_, mask_, "Planet %s was destroyed in the battle!", sector_.name);

@@ -14,13 +14,13 @@
 #include "rules/world_support.h"
 #include "state/game_state.h"
 #include "state/transit_index.h"
+#include "state/value_ranges.h"
 #include "state/view_changes.h"
 
 namespace {
 
 constexpr int kOldestView = kViewsPerSector - 1;  // Galaxy view 5: the state five rounds ago
-constexpr int kMaxInfoAge = 5;
-constexpr uint8_t kConfigurableMask = 15;  // bits of slots 0..3
+constexpr uint8_t kConfigurableMask = 15;         // bits of slots 0..3
 constexpr int kUnarmedMoralePenalty = 10;
 
 void emptyEntry(EventMessage& message) {
@@ -28,9 +28,9 @@ void emptyEntry(EventMessage& message) {
   message.text[0] = '\0';
 }
 
-// Adds `delta` to a morale value without leaving the int32 range.
+// Adds `delta` to a morale value without leaving its range.
 void addMorale(int32_t& morale, int delta) {
-  morale = saturateToInt32(static_cast<int64_t>(morale) + delta);
+  morale = addWithin(morale, delta, kMaxMorale);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -131,7 +131,8 @@ void declareVictory() {
 void refreshKnowledge(bool all);
 
 void runRoundStep() {
-  roundNumber += 1;
+  // A game of ten million rounds stays in its last round.
+  if (roundNumber < kMaxRound) roundNumber += 1;
   for (int i = 0; i < kRoundMessages; ++i) emptyEntry(EventQueue[i]);
   int messageCounter = 0;
 

@@ -7,6 +7,7 @@
 #include "state/game_state.h"
 #include "state/queries.h"
 #include "state/transit_index.h"
+#include "state/value_ranges.h"
 #include "state/view_changes.h"
 
 namespace {
@@ -55,8 +56,8 @@ int travelTurnsBetween(int sx, int sy, int sz, int dx, int dy, int dz, double te
 void joinArrivingShips(Fleet& g, const FleetSlot& slot) {
   const int32_t a = strengthOf(slot);
   const int32_t e = strengthOf(g);
-  g.fighters += slot.fighters;
-  g.destroyers += slot.destroyers;
+  g.fighters = addShips(g.fighters, slot.fighters);
+  g.destroyers = addShips(g.destroyers, slot.destroyers);
   const int64_t total = static_cast<int64_t>(a) + e;
   if (total != 0) {
     g.techLevel = (e * g.techLevel + a * slot.techLevel) / static_cast<double>(total);
@@ -138,8 +139,8 @@ void launchFleet(int sx, int sy, int sz, int dx, int dy, int dz, int fighters, i
     if (destroyers < 0) destroyers = 0;
     g.fighters -= fighters;
     g.destroyers -= destroyers;
-    k.fighters -= fighters;
-    k.destroyers -= destroyers;
+    k.fighters = addShips(k.fighters, -int64_t{fighters});
+    k.destroyers = addShips(k.destroyers, -int64_t{destroyers});
 
     FleetSlot& slot = TransitTable[destination][free];
     slot.fighters = fighters;

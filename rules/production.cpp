@@ -5,6 +5,7 @@
 
 #include "rules/event_queue.h"
 #include "state/game_state.h"
+#include "state/value_ranges.h"
 #include "state/view_changes.h"
 
 namespace {
@@ -31,39 +32,47 @@ bool spend(int sector, int line, uint8_t code, int32_t points, uint8_t mask, int
   Fleet& garrison = here.fleets[o + 1];
   switch (code) {
     case kCatShips:
-      garrison.fighters += points;
+      garrison.fighters = addShips(garrison.fighters, points);
       return true;
     case kCatDefenses:
-      here.defenses += points;
+      here.defenses = addWithin(here.defenses, points, kMaxDefenses);
       return true;
     case kCatProduction:
-      here.production +=
-          static_cast<float>(points) / static_cast<float>(truncToInt(here.production));
+      here.production =
+          addWithin(here.production,
+                    static_cast<float>(points) / static_cast<float>(truncToInt(here.production)),
+                    kMaxProduction);
       if (truncToInt(here.production) > int64_t{truncToInt(before.production)} + 1)
-        here.production = before.production + 1.0;
+        here.production = addWithin(before.production, 1.0, kMaxProduction);
       return true;
     case kCatTechLevel: {
       const int64_t n = truncToInt(here.techLevel + 1.0);
-      here.techLevel += static_cast<float>(points) / static_cast<float>(n * n * n);
+      here.techLevel =
+          addWithin(here.techLevel, static_cast<float>(points) / static_cast<float>(n * n * n),
+                    kMaxTechLevel);
       if (truncToInt(here.techLevel) > int64_t{truncToInt(before.techLevel)} + 1) {
-        here.techLevel = before.techLevel + 1.0;
+        here.techLevel = addWithin(before.techLevel, 1.0, kMaxTechLevel);
         garrison.techLevel = here.techLevel;
       }
       return true;
     }
-    case kCatDestroyers:
-      here.destroyerProgress += points;
-      while (here.destroyerProgress >= 100) {
-        here.destroyerProgress -= 100;
-        garrison.destroyers += 1;
-        // A neutral planet has no Intel view of its own to keep up to date.
-        if (isPlayerSlot(o)) {
-          Intel[sector][o].fleets[o + 1].destroyers += 1;
-          noteKnowledgeWritten(sector);
-        }
-        appendEvent(counter, mask, "Planet %s builded a new destroyer!", here.name);
+    case kCatDestroyers: {
+      const int64_t progress = int64_t{here.destroyerProgress} + points;
+      const int64_t built = progress / kDestroyerCost;
+      here.destroyerProgress = static_cast<int32_t>(progress % kDestroyerCost);
+      garrison.destroyers = addShips(garrison.destroyers, built);
+      // A neutral planet has no Intel view of its own to keep up to date.
+      if (isPlayerSlot(o) && built > 0) {
+        Fleet& known = Intel[sector][o].fleets[o + 1];
+        known.destroyers = addShips(known.destroyers, built);
+        noteKnowledgeWritten(sector);
       }
+      // One message per destroyer; those past the end of the round's messages are not kept,
+      // so a huge output need not write them all.
+      for (int64_t i = 0; i < built && counter >= 0 && counter < kRoundMessages; ++i)
+        appendEvent(counter, mask, "Planet %s builded a new destroyer!", here.name);
       return true;
+    }
     default:
       appendEvent(counter, mask,
                   "An Error occured while processing production info %d\nShould produce %d", line,
@@ -91,12 +100,12 @@ void produce(int sector, int& counter) {
   const int ally = allyOf(o);
   if (ally >= 0) {
     const int32_t share = static_cast<int32_t>((int64_t{Alliance[o].shareGiven} * p) / 100);
-    here.fleets[ally + 1].fighters += share;
+    here.fleets[ally + 1].fighters = addShips(here.fleets[ally + 1].fighters, share);
     p -= share;
   }
 
   if (Options.simpleRules) {
-    here.fleets[o + 1].fighters += p;
+    here.fleets[o + 1].fighters = addShips(here.fleets[o + 1].fighters, p);
     return;
   }
 

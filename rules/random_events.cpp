@@ -7,6 +7,7 @@
 #include "state/game_rand.h"
 #include "state/game_state.h"
 #include "state/transit_index.h"
+#include "state/value_ranges.h"
 #include "state/view_changes.h"
 
 namespace {
@@ -15,8 +16,6 @@ constexpr int kMoraleHigh = 200;
 constexpr int kMoraleLow = -200;
 constexpr int kMoraleEventStep = 100;
 constexpr int kFailedRevoltCost = 25;
-constexpr int8_t kMaxCombatRate = 75;
-constexpr int8_t kMinCombatRate = 1;
 constexpr int kAlienTravelTurns = 5;
 constexpr int kFirstRevoltRound = 4;
 
@@ -29,11 +28,12 @@ int drawWholeGridSector(int& x, int& y, int& z) {
   return sectorNumber(x, y, z);
 }
 
-// Fighters of a new alien fleet: 0..99 plus the cube of roundNumber div 10, kept within int32.
+// Fighters of a new alien fleet: 0..99 plus the cube of roundNumber div 10, at most the
+// largest ship count.
 int32_t alienFighters(int draw) {
-  int64_t wave = roundNumber / 10;
-  int64_t total = draw + wave * wave * wave;
-  return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
+  const int64_t wave = roundNumber / 10;
+  if (wave > 1000) return kMaxShipCount;  // the cube alone is above it
+  return addShips(draw, wave * wave * wave);
 }
 
 // First free transit slot of sector s (no fighters and no destroyers), or nullptr.
@@ -60,8 +60,8 @@ void showRevoltToFormerOwner(int s, int formerOwner) {
 // Moves the ships of garrison g into fleets entry `to` of the same sector.
 void handOverGarrison(SectorView& v, Fleet* g, int to) {
   if (g == nullptr || g == &v.fleets[to]) return;
-  v.fleets[to].fighters += g->fighters;
-  v.fleets[to].destroyers += g->destroyers;
+  v.fleets[to].fighters = addShips(v.fleets[to].fighters, g->fighters);
+  v.fleets[to].destroyers = addShips(v.fleets[to].destroyers, g->destroyers);
   g->fighters = 0;
   g->destroyers = 0;
 }
@@ -109,7 +109,7 @@ void moraleEvents(int& messageCounter) {
       if (garrison != nullptr) garrison->combatRate = v.combatRate;
       appendEvent(messageCounter, planetMask(v), "Superb Moral on %s!\nCombatrate increases to %d",
                   v.name, v.combatRate);
-      v.morale -= kMoraleEventStep;
+      v.morale = addWithin(v.morale, -kMoraleEventStep, kMaxMorale);
     }
     if (v.morale <= kMoraleLow && v.combatRate > kMinCombatRate) {
       int rate = v.combatRate - (gameRand() % 10 + 1);
@@ -117,7 +117,7 @@ void moraleEvents(int& messageCounter) {
       if (garrison != nullptr) garrison->combatRate = v.combatRate;
       appendEvent(messageCounter, planetMask(v), "Weak Moral on %s!\nCombatrate drops to %d",
                   v.name, v.combatRate);
-      v.morale += kMoraleEventStep;
+      v.morale = addWithin(v.morale, kMoraleEventStep, kMaxMorale);
     }
   });
 }
@@ -131,16 +131,16 @@ void economyEvent(int& messageCounter) {
 
   int kind = gameRand() % 3;
   if (kind == 0) {
-    v.production += gameRand() % 6 + 1;
+    v.production = addWithin(v.production, gameRand() % 6 + 1, kMaxProduction);
     appendEvent(messageCounter, planetMask(v), "Strong Economy on %s!\nProduction increases to %d",
                 v.name, truncToInt(v.production));
   } else if (kind == 1) {
-    v.production -= gameRand() % 6 + 1;
+    v.production = addWithin(v.production, -(gameRand() % 6 + 1), kMaxProduction);
     appendEvent(messageCounter, planetMask(v),
                 "Economical crisis on %s!\nProduction decreases to %d", v.name,
                 truncToInt(v.production));
   } else if (!Options.simpleRules) {
-    v.techLevel += (gameRand() % 20) / 10.0;
+    v.techLevel = addWithin(v.techLevel, (gameRand() % 20) / 10.0, kMaxTechLevel);
     if (Fleet* garrison = garrisonOf(v)) garrison->techLevel = v.techLevel;
     appendEvent(messageCounter, planetMask(v),
                 "Alien artifacts found on %s!\nTL increases to %1.2f", v.name, v.techLevel);
@@ -161,7 +161,7 @@ void revoltEvent(int& messageCounter) {
   int loyalty = gameRand() % 100;
 
   if (v.morale > loyalty) {
-    v.morale -= kFailedRevoltCost;
+    v.morale = addWithin(v.morale, -kFailedRevoltCost, kMaxMorale);
     appendEvent(messageCounter, planetMask(v),
                 "Some people on %s tried to revolt.\nBut thanks to good morale the majority held "
                 "loyalty\nto the empire of %s.",

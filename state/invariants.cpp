@@ -8,6 +8,7 @@
 #include "state/game_state.h"
 #include "state/queries.h"
 #include "state/transit_index.h"
+#include "state/value_ranges.h"
 #include "state/view_changes.h"
 
 namespace {
@@ -109,8 +110,9 @@ InvariantViolation checkCombatRates(const CheckScope& scope) {
   for (int s = 0; s < kSectorCount; ++s) {
     if (!scope.galaxy(s)) continue;
     const SectorView& v = Galaxy[s][0];
-    if (v.hasPlanet && (v.combatRate < 1 || v.combatRate > 75))
-      return violation(s, "planet combat rate %d outside 1..75", v.combatRate);
+    if (v.hasPlanet && (v.combatRate < kMinCombatRate || v.combatRate > kMaxCombatRate))
+      return violation(s, "planet combat rate %d outside %d..%d", v.combatRate, kMinCombatRate,
+                       kMaxCombatRate);
   }
   return {};
 }
@@ -151,9 +153,50 @@ InvariantViolation checkTransitIndex(const CheckScope& scope) {
   return violation(sector, "the index of transit slots in use differs from slot %d", slot);
 }
 
+// Every value within the range a game can reach: the same ranges a saved game must keep.
+InvariantViolation checkValueRanges(const CheckScope& scope) {
+  for (int s = 0; s < kSectorCount; ++s) {
+    const bool galaxy = scope.galaxy(s), intel = scope.intel(s);
+    for (int k = 0; k < kViewsPerSector && (galaxy || intel); ++k) {
+      const ViewKind kind = k == 0 ? ViewKind::kPresent : ViewKind::kHistory;
+      if (const char* problem = galaxy ? sectorViewProblem(Galaxy[s][k], kind) : nullptr)
+        return violation(s, "Galaxy view %d: %s", k, problem);
+      if (const char* problem =
+              intel ? sectorViewProblem(Intel[s][k], ViewKind::kKnowledge) : nullptr)
+        return violation(s, "Intel view %d: %s", k, problem);
+    }
+  }
+  InvariantViolation found;
+  scope.forEachTransitSlot([&](int s, int i) {
+    if (found.found) return;
+    if (const char* problem = transitSlotProblem(TransitTable[s][i]))
+      found = violation(s, "transit slot %d: %s", i, problem);
+  });
+  if (found.found) return found;
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    if (const char* problem = allianceProblem(Alliance[p]))
+      return violation(-1, "slot %d: %s", p, problem);
+    if (const char* problem = planProblem(defaultPlans[p]))
+      return violation(-1, "default plan of slot %d: %s", p, problem);
+  }
+  const GameScalars scalars{PlayerType,
+                            nullptr,
+                            packOptionFlags(),
+                            currentPlayer,
+                            roundNumber,
+                            homeX,
+                            homeY,
+                            homeZ,
+                            Session.autoMoveFighters,
+                            Session.autoMoveDestroyers,
+                            allianceAllowed};
+  if (const char* problem = scalarsProblem(scalars)) return violation(-1, "%s", problem);
+  return {};
+}
+
 InvariantViolation checkIn(const CheckScope& scope) {
   for (auto check : {checkOwners, checkPartners, checkShipCounts, checkTransit, checkCombatRates,
-                     checkTexts, checkFlatMap, checkTransitIndex}) {
+                     checkTexts, checkFlatMap, checkTransitIndex, checkValueRanges}) {
     InvariantViolation v = check(scope);
     if (v.found) return v;
   }

@@ -12,7 +12,7 @@ struct InvariantViolation {
 };
 
 // Returns the first broken rule in a fixed order: owner bytes, partners, ship counts, fleets in
-// flight, combat rates, texts, flat-map extents.
+// flight, combat rates, texts, flat-map extents, value ranges.
 //   - every owner byte (sector views of Galaxy and Intel, fleets of Galaxy view 0, transit
 //     slots) lies within -2..5;
 //   - every Alliance partner lies within 0..6;
@@ -21,7 +21,9 @@ struct InvariantViolation {
 //   - every planet of Galaxy view 0 has a combat rate within 1..75;
 //   - every sector name, player name and message text ends inside its array;
 //   - with "Plain 2D Map", no planet and no ship, present or in flight, outside z = 0;
-//   - the index of the transit slots in use (state/transit_index.h) matches the table.
+//   - the index of the transit slots in use (state/transit_index.h) matches the table;
+//   - every other value within the range of state/value_ranges.h, the ranges a saved game
+//     must keep to load.
 InvariantViolation checkInvariants();
 
 // The same rules over what a round step and the turns before it can have changed since the

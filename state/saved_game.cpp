@@ -9,6 +9,7 @@
 #include "state/gzip_file.h"
 #include "state/queries.h"
 #include "state/transit_index.h"
+#include "state/value_ranges.h"
 #include "state/view_changes.h"
 
 // The tables are dumped as they lie in memory; the file format is little-endian.
@@ -122,16 +123,6 @@ bool terminatedWithin(const uint8_t* text, size_t size) {
   return std::memchr(text, '\0', size) != nullptr;
 }
 
-bool isOwnerByte(int owner) {
-  return owner >= kOwnerNone && owner < kPlayerSlots;
-}
-bool isPlayerTypeByte(int type) {
-  return type >= kNoPlayer && type <= kRoderick;
-}
-bool isDigit(int32_t v) {
-  return v >= 0 && v < kGridSide;
-}
-
 // Every text of `count` entries of `size` bytes each, starting at `offset` + `skip`, holds its
 // terminator.
 bool textsTerminated(const uint8_t* data, size_t offset, int count, size_t stride, size_t skip,
@@ -141,34 +132,35 @@ bool textsTerminated(const uint8_t* data, size_t offset, int count, size_t strid
   return true;
 }
 
-// One grid of sector views (Intel or Galaxy): names terminated, owners of the planet and of
-// every fleet record within -2..5.
-const char* checkViews(const uint8_t* data, size_t offset) {
-  for (int i = 0; i < kSectorCount * kViewsPerSector; ++i) {
-    SectorView v = recordAt<SectorView>(data, offset + i * sizeof(SectorView));
-    if (!terminatedWithin(reinterpret_cast<const uint8_t*>(v.name), sizeof v.name))
-      return "a planet name is not terminated";
-    if (!isOwnerByte(v.owner)) return "a planet owner is out of range";
-    if (!isOwnerByte(v.ownerFleetCopy.owner) || !isOwnerByte(v.allyFleetCopy.owner))
-      return "a fleet owner is out of range";
-    for (const Fleet& f : v.fleets)
-      if (!isOwnerByte(f.owner)) return "a fleet owner is out of range";
-  }
+// Every sector view of one grid (Intel or Galaxy).
+const char* checkViews(const uint8_t* data, size_t offset, bool galaxy, bool flatMap) {
+  for (int s = 0; s < kSectorCount; ++s)
+    for (int k = 0; k < kViewsPerSector; ++k) {
+      SectorView v = recordAt<SectorView>(data, offset + (s * kViewsPerSector + k) * sizeof v);
+      ViewKind kind =
+          !galaxy ? ViewKind::kKnowledge : (k == 0 ? ViewKind::kPresent : ViewKind::kHistory);
+      if (const char* problem = sectorViewProblem(v, kind)) return problem;
+      if (galaxy && k == 0 && flatMap)
+        if (const char* problem = flatMapProblem(s, v)) return problem;
+    }
   return nullptr;
 }
 
-// Fleets in flight: owners -1..5; a slot with ships belongs to a player slot and has not a
-// negative number of turns left (it would never arrive).
-const char* checkTransit(const uint8_t* data, size_t offset) {
-  for (int i = 0; i < kSectorCount * kSlotsPerSector; ++i) {
-    Fleet f = recordAt<Fleet>(data, offset + i * sizeof(Fleet));
-    bool inFlight = !isEmptyFleet(f);
-    if (f.owner < kOwnerNeutral || f.owner >= kPlayerSlots || (inFlight && f.owner < 0))
-      return "the owner of a fleet in flight is out of range";
-    if (inFlight && static_cast<int8_t>(f.turnsLeft) < 0)
-      return "a fleet in flight has a negative travel time";
-  }
+const char* checkTransit(const uint8_t* data, size_t offset, bool flatMap) {
+  for (int s = 0; s < kSectorCount; ++s)
+    for (int i = 0; i < kSlotsPerSector; ++i) {
+      Fleet f = recordAt<Fleet>(data, offset + (s * kSlotsPerSector + i) * sizeof f);
+      if (const char* problem = transitSlotProblem(f)) return problem;
+      if (flatMap)
+        if (const char* problem = flatMapSlotProblem(s, f)) return problem;
+    }
   return nullptr;
+}
+
+template <int Item, typename T, size_t N>
+void copyItem(const uint8_t* data, T (&out)[N]) {
+  static_assert(sizeof out == kItemSizes[Item]);
+  std::memcpy(out, data + itemOffset(Item), sizeof out);
 }
 
 const char* checkContent(const uint8_t* data) {
@@ -177,27 +169,45 @@ const char* checkContent(const uint8_t* data) {
     return "an event message is not terminated";
   if (!textsTerminated(data, itemOffset(kItemNames), 2 * kPlayerSlots, kNameSize, 0, kNameSize))
     return "a player name is not terminated";
-  for (int item : {kItemTypes, kItemTypesAgain})
-    for (int p = 0; p < kPlayerSlots; ++p)
-      if (!isPlayerTypeByte(data[itemOffset(item) + p])) return "a player type is out of range";
-  if (!isPlayerSlot(static_cast<int8_t>(data[itemOffset(kItemCurrentPlayer)])))
-    return "the current player is out of range";
-  if (const char* problem = checkViews(data, itemOffset(kItemIntel))) return problem;
-  if (const char* problem = checkViews(data, itemOffset(kItemGalaxy))) return problem;
-  if (const char* problem = checkTransit(data, itemOffset(kItemTransit))) return problem;
+
+  uint8_t types[kPlayerSlots], typesAgain[kPlayerSlots], allowed[kPlayerSlots];
+  int32_t homes[3][kPlayerSlots], autoFighters[kConfigurableSlots],
+      autoDestroyers[kConfigurableSlots];
+  copyItem<kItemTypes>(data, types);
+  copyItem<kItemTypesAgain>(data, typesAgain);
+  copyItem<kItemAllianceAllowed>(data, allowed);
+  copyItem<kItemHomeX>(data, homes[0]);
+  copyItem<kItemHomeY>(data, homes[1]);
+  copyItem<kItemHomeZ>(data, homes[2]);
+  copyItem<kItemAutoMoveFighters>(data, autoFighters);
+  copyItem<kItemAutoMoveDestroyers>(data, autoDestroyers);
+  const uint8_t flags = data[itemOffset(kItemFlags)];
+  const GameScalars scalars{types,
+                            typesAgain,
+                            flags,
+                            static_cast<int8_t>(data[itemOffset(kItemCurrentPlayer)]),
+                            recordAt<int32_t>(data, itemOffset(kItemRound)),
+                            homes[0],
+                            homes[1],
+                            homes[2],
+                            autoFighters,
+                            autoDestroyers,
+                            allowed};
+  if (const char* problem = scalarsProblem(scalars)) return problem;
   for (int p = 0; p < kPlayerSlots; ++p) {
-    int partner =
-        static_cast<int8_t>(data[itemOffset(kItemAlliances) + p * sizeof(AllianceRecord)]);
-    if (partner < 0 || partner > kPlayerSlots) return "an alliance partner is out of range";
+    const size_t at = itemOffset(kItemDefaultPlans) + p * sizeof(ProductionPlan);
+    if (const char* problem = planProblem(recordAt<ProductionPlan>(data, at))) return problem;
+    const size_t record = itemOffset(kItemAlliances) + p * sizeof(AllianceRecord);
+    if (const char* problem = allianceProblem(recordAt<AllianceRecord>(data, record)))
+      return problem;
   }
-  if (recordAt<int32_t>(data, itemOffset(kItemRound)) < 0) return "the round number is negative";
-  for (int p = 0; p < kPlayerSlots; ++p) {
-    int32_t x = recordAt<int32_t>(data, itemOffset(kItemHomeX) + 4 * p);
-    int32_t y = recordAt<int32_t>(data, itemOffset(kItemHomeY) + 4 * p);
-    int32_t z = recordAt<int32_t>(data, itemOffset(kItemHomeZ) + 4 * p);
-    if (!(x == -1 || isDigit(x)) || !isDigit(y) || !isDigit(z))
-      return "a home sector is out of range";
-  }
+
+  const bool flatMap = (flags & kFlagPlain2DMap) != 0;
+  if (const char* problem = checkViews(data, itemOffset(kItemIntel), false, flatMap))
+    return problem;
+  if (const char* problem = checkViews(data, itemOffset(kItemGalaxy), true, flatMap))
+    return problem;
+  if (const char* problem = checkTransit(data, itemOffset(kItemTransit), flatMap)) return problem;
   if (!textsTerminated(data, itemOffset(kItemAutoMoveTargets), kConfigurableSlots, 4, 0, 4))
     return "an AUTOMOVE target is not terminated";
   return nullptr;

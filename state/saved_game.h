@@ -3,8 +3,9 @@
 // shell/save_load_commands.h.
 //
 // A load reads the whole file into a buffer and checks all of it (magic, exact length, an
-// intact gzip stream, every value the game uses as a table index) before anything of the
-// running game changes; a refused file leaves the game exactly as it was.
+// intact gzip stream, every value within the range a game can reach, state/value_ranges.h)
+// before anything of the running game changes; a refused file leaves the game exactly as it
+// was.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,7 @@ enum class SavedGameCheck {
   kOk,
   kWrongMagic,   // not a saved game of this game
   kWrongLength,  // shorter or longer than a saved game
-  kOutOfRange,   // a value the game indexes with, or a text, is outside its table
+  kOutOfRange,   // a value lies outside the range a game can reach, or a text is unended
 };
 
 struct SavedGameVerdict {

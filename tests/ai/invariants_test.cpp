@@ -65,6 +65,7 @@ TEST_F(InvariantsTest, TheViolationNamesTheRound) {
 
 TEST_F(InvariantsTest, ADestroyedPlanetNeedsNoCombatRate) {
   real(456).hasPlanet = 0;
+  real(456).production = 0.0;  // as the battle leaves it
   real(456).combatRate = 0;
   EXPECT_FALSE(checkInvariants().found);
 }
@@ -72,8 +73,10 @@ TEST_F(InvariantsTest, ADestroyedPlanetNeedsNoCombatRate) {
 TEST_F(InvariantsTest, AFlatMapHoldsNothingOutsideItsLayer) {
   maxZ = 0;  // the planets at 123 and 456 lie outside z = 0: remove them
   real(123).hasPlanet = 0;
+  real(123).production = 0.0;
   real(123).fleets[1].fighters = 0;
   real(456).hasPlanet = 0;
+  real(456).production = 0.0;
   planet(120, 0, 1.0, 40);
   EXPECT_FALSE(checkInvariants().found);
 

@@ -8,14 +8,19 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "state/gzip_file.h"
+#include "state/value_ranges.h"
 #include "support/game_fixture.h"
 #include "support/sample_game.h"
 #include "support/scripted_host.h"
@@ -353,21 +358,203 @@ TEST_F(SavedGameTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
   homeX[2] = -1;
   homeY[2] = 9;
   homeZ[2] = 0;
-  Alliance[4].partner = 6;
+  Alliance[4] = AllianceRecord{6, kMaxAllianceShare, 0};
   PlayerType[0] = kRoderick;
   Galaxy[10][0].owner = kOwnerNone;
+  Galaxy[10][0].hasPlanet = 0;
+  Galaxy[10][0].production = 0.0;
+  Galaxy[10][0].techLevel = -kMaxTechLevel;  // a planet bombarded away
   Intel[10][5].owner = 5;
   Galaxy[10][0].fleets[6].owner = kOwnerNone;
+  Galaxy[10][0].fleets[6].fighters = kMaxShipCount;
+  Galaxy[10][0].fleets[6].techLevel = kMaxTechLevel;
+  // A planet's present at the low and the high ends.
+  SectorView& low = Galaxy[11][0];
+  low.hasPlanet = 1;
+  low.owner = kOwnerNeutral;
+  low.techLevel = 1.0;
+  low.combatRate = 1;
+  low.production = -kMaxProduction;
+  low.defenses = 0;
+  low.morale = -kMaxMorale;
+  low.destroyerProgress = 0;
+  SectorView& high = Galaxy[12][0];
+  high.hasPlanet = 1;
+  high.owner = 5;
+  high.techLevel = kMaxTechLevel;
+  high.combatRate = kMaxCombatRate;
+  high.production = kMaxProduction;
+  high.defenses = kMaxDefenses;
+  high.morale = kMaxMorale;
+  high.destroyerProgress = 99;
+  high.infoAge = kMaxInfoAge;
+  // A new game's oldest snapshot: a planet flag without owner, tech level or combat rate.
+  Galaxy[12][5] = SectorView{};
+  Galaxy[12][5].hasPlanet = 1;
+  Galaxy[12][5].owner = kOwnerNone;
+  Intel[13][2].fleets[1].fighters = -kMaxShipCount;  // a stale copy charged by launches
+  Intel[13][2].ownerFleetCopy.destroyers = -kMaxShipCount;
   TransitTable[3][0] = FleetSlot{};
   TransitTable[3][0].owner = -1;
   TransitTable[3][0].turnsLeft = 200;  // a free slot: its travel time means nothing
   TransitTable[3][1] = FleetSlot{};
-  TransitTable[3][1].destroyers = 1;
+  TransitTable[3][1].destroyers = kMaxShipCount;
   TransitTable[3][1].owner = 5;
-  TransitTable[3][1].turnsLeft = 127;
-  roundNumber = 0;
+  TransitTable[3][1].techLevel = 1.0;
+  TransitTable[3][1].combatRate = kMaxCombatRate;
+  TransitTable[3][1].turnsLeft = kMaxTravelTurns;
+  Session.autoMoveFighters[3] = kMaxAutoMoveCount;
+  Session.autoMoveDestroyers[0] = 0;
+  roundNumber = kMaxRound;
   const Bytes content = serialized();
-  EXPECT_EQ(validateSavedGame(content.data(), content.size()).check, SavedGameCheck::kOk);
+  EXPECT_EQ(validateSavedGame(content.data(), content.size()).check, SavedGameCheck::kOk)
+      << validateSavedGame(content.data(), content.size()).problem;
+  roundNumber = 0;
+  const Bytes atStart = serialized();
+  EXPECT_EQ(validateSavedGame(atStart.data(), atStart.size()).check, SavedGameCheck::kOk);
+}
+
+// Hand-made files, each one value of a valid game set just outside what a game can reach:
+// each is refused with a message naming the field, and the running game stays as it was.
+TEST_F(SavedGameTest, HandMadeValuesOutsideTheirRangesAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void()> breakIt;
+    const char* problem;
+  };
+  // Sector 500 holds a planet of slot 2 with its garrison; slot 9 of sector 321 a fleet in
+  // flight of slot 1.
+  auto planet = []() -> SectorView& { return Galaxy[500][0]; };
+  auto garrison = []() -> Fleet& { return Galaxy[500][0].fleets[3]; };
+  auto flight = []() -> FleetSlot& { return TransitTable[321][9]; };
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"garrison fighters INT_MAX", [&] { garrison().fighters = INT32_MAX; }, "fighter count"},
+      {"garrison fighters above the limit", [&] { garrison().fighters = kMaxShipCount + 1; },
+       "fighter count"},
+      {"garrison fighters -1000", [&] { garrison().fighters = -1000; }, "fighter count"},
+      {"garrison destroyers INT_MAX", [&] { garrison().destroyers = INT32_MAX; },
+       "destroyer count"},
+      {"history fighters -1", [] { Galaxy[500][2].fleets[3].fighters = -1; }, "fighter count"},
+      {"knowledge fighters below the limit",
+       [] { Intel[500][2].fleets[3].fighters = -kMaxShipCount - 1; }, "fighter count"},
+      {"flight fighters INT_MAX", [&] { flight().fighters = INT32_MAX; }, "fighter count"},
+      {"flight destroyers INT_MAX", [&] { flight().destroyers = INT32_MAX; }, "destroyer count"},
+      {"flight tech level below 1", [&] { flight().techLevel = 0.5; }, "tech level"},
+      {"flight travel 17 rounds", [&] { flight().turnsLeft = kMaxTravelTurns + 1; }, "travel time"},
+      {"flight combat rate 76", [&] { flight().combatRate = 76; }, "combat rate"},
+      {"round INT_MAX", [] { roundNumber = INT32_MAX; }, "round number"},
+      {"round above the limit", [] { roundNumber = kMaxRound + 1; }, "round number"},
+      {"planet tech level 1e300", [&] { planet().techLevel = 1e300; }, "tech level"},
+      {"planet tech level inf", [&] { planet().techLevel = inf; }, "tech level"},
+      {"planet tech level NaN", [&] { planet().techLevel = std::nan(""); }, "tech level"},
+      {"planet tech level 0.99", [&] { planet().techLevel = 0.99; }, "tech level"},
+      {"planet tech level above the limit", [&] { planet().techLevel = kMaxTechLevel * 1.0001; },
+       "tech level"},
+      {"garrison tech level inf", [&] { garrison().techLevel = inf; }, "tech level"},
+      {"knowledge tech level -inf", [] { Intel[500][2].techLevel = -inf; }, "tech level"},
+      {"production NaN", [&] { planet().production = std::nan(""); }, "production"},
+      {"production above the limit", [&] { planet().production = kMaxProduction * 2; },
+       "production"},
+      {"deep space production", [] { Galaxy[501][0].production = 3.0; }, "production"},
+      {"combat rate 0", [&] { planet().combatRate = 0; }, "combat rate"},
+      {"combat rate -128", [&] { planet().combatRate = -128; }, "combat rate"},
+      {"combat rate 76", [&] { planet().combatRate = 76; }, "combat rate"},
+      {"fleet combat rate -1", [&] { garrison().combatRate = -1; }, "combat rate"},
+      {"defenses -1", [&] { planet().defenses = -1; }, "defenses"},
+      {"defenses above the limit", [&] { planet().defenses = kMaxDefenses + 1; }, "defenses"},
+      {"destroyer progress 100", [&] { planet().destroyerProgress = 100; }, "progress"},
+      {"destroyer progress -1", [&] { planet().destroyerProgress = -1; }, "progress"},
+      {"morale above the limit", [&] { planet().morale = kMaxMorale + 1; }, "morale"},
+      {"morale INT_MIN", [&] { planet().morale = INT32_MIN; }, "morale"},
+      {"info age 6", [] { Intel[500][2].infoAge = 6; }, "age"},
+      {"hasPlanet 7 owner -2",
+       [&] {
+         planet().hasPlanet = 7;
+         planet().owner = kOwnerNone;
+       },
+       "planet flag"},
+      {"planet without owner byte", [&] { planet().owner = kOwnerNone; }, "owner byte"},
+      {"plan category 5", [&] { planet().plan.order[4] = 5; }, "category"},
+      {"plan kind 2", [&] { planet().plan.absolute = 2; }, "plan's kind"},
+      {"default plan category 5", [] { defaultPlans[3].order[0] = 5; }, "category"},
+      {"share given -128", [] { Alliance[1].shareGiven = -128; }, "share"},
+      {"share received 127", [] { Alliance[2].shareReceived = 127; }, "share"},
+      {"share given 100", [] { Alliance[0].shareGiven = 100; }, "share"},
+      {"alliance permission 2", [] { allianceAllowed[4] = 2; }, "permission"},
+      {"automove fighters 10000", [] { Session.autoMoveFighters[1] = 10000; }, "AUTOMOVE"},
+      {"automove destroyers -1", [] { Session.autoMoveDestroyers[2] = -1; }, "AUTOMOVE"},
+      {"flat map with ships above it", [] { Options.plain2DMap = 1; }, "flat map"},
+      {"flat map with a fleet flying above it",
+       [] {
+         Options.plain2DMap = 1;
+         // Nothing in the present of the layers above the bottom one...
+         for (int s = 0; s < kSectorCount; ++s)
+           if (sectorZ(s) != 0) Galaxy[s][0] = SectorView{};
+         for (int s = 0; s < kSectorCount; ++s)
+           if (sectorZ(s) != 0 && s != 321)
+             for (FleetSlot& f : TransitTable[s]) f = FleetSlot{};  // ...one fleet flies there
+       },
+       "flat map"},
+  };
+  for (const Case& c : cases) {
+    fillSampleGame(7);
+    for (int s = 500; s <= 501; ++s)
+      for (int k = 0; k < kViewsPerSector; ++k) Galaxy[s][k] = Intel[s][k] = SectorView{};
+    SectorView& v = Galaxy[500][0];
+    v.hasPlanet = 1;
+    copyText(v.name, "Vexalune");
+    v.owner = 2;
+    v.techLevel = 3.5;
+    v.production = 20.0;
+    v.combatRate = 40;
+    v.fleets[3] = Fleet{18, 2, 40, {}, 3.5, 0, 2, {}};
+    Galaxy[500][2] = Intel[500][2] = v;
+    Galaxy[501][0].owner = kOwnerNone;
+    copyText(Galaxy[501][0].name, "Deep Space");
+    TransitTable[321][9] = Fleet{12, 1, 30, {}, 1.5, 3, 1, {}};
+    Bytes good = serialized();
+    ASSERT_EQ(validateSavedGame(good.data(), good.size()).check, SavedGameCheck::kOk)
+        << c.what << ": " << validateSavedGame(good.data(), good.size()).problem;
+
+    c.breakIt();
+    const Bytes content = serialized();
+    writeFileBytes(path("bad.gam"), content.data(), content.size());
+    runAnotherGame();
+    const uLong before = gameChecksum();
+    const LoadResult result = loadSavedGame(path("bad.gam"));
+    EXPECT_EQ(result.outcome, LoadOutcome::kOutOfRange) << c.what;
+    EXPECT_NE(result.problem.find(c.problem), std::string::npos)
+        << c.what << ": " << result.problem;
+    EXPECT_NE(loadFailureMessage(result, path("bad.gam")).find(result.problem), std::string::npos);
+    EXPECT_EQ(gameChecksum(), before) << c.what;
+  }
+}
+
+// Values the saved game holds twice, or bits nothing uses, are patched in the file itself.
+TEST_F(SavedGameTest, DifferingPlayerTypesAndUnusedOptionBitAreRefused) {
+  fillSampleGame(9);
+  PlayerType[3] = kBlade;
+  const Bytes good = serialized();
+  struct Case {
+    const char* what;
+    size_t offset;
+    uint8_t value;
+    const char* problem;
+  } cases[] = {
+      {"second copy of the types", kTypesAgainOffset + 3, kAzrael, "two copies"},
+      {"first copy of the types", kFlagsOffset - 6 + 3, kDoraperem, "two copies"},
+      {"unused option bit", kFlagsOffset, 0x80, "option flags"},
+  };
+  for (const Case& c : cases) {
+    Bytes content = good;
+    content[c.offset] =
+        static_cast<uint8_t>(c.value | (c.offset == kFlagsOffset ? good[c.offset] : 0));
+    const SavedGameVerdict verdict = validateSavedGame(content.data(), content.size());
+    EXPECT_EQ(verdict.check, SavedGameCheck::kOutOfRange) << c.what;
+    EXPECT_NE(std::string(verdict.problem).find(c.problem), std::string::npos)
+        << c.what << ": " << verdict.problem;
+  }
 }
 
 TEST_F(SavedGameTest, WrongMagicIsRefusedWithTheGamesMessage) {

@@ -10,7 +10,7 @@
 // Fills `n` bytes at `p` from `rng`.
 void randomBytes(std::mt19937& rng, void* p, size_t n);
 // A running game whose every saved table holds varied bytes, padding included, while every
-// value the game indexes with stays in range. Most sectors stay empty so that files compress.
+// value stays within the range a game can reach. Most sectors stay empty so that files compress.
 void fillSampleGame(unsigned seed);
 // The running game as the bytes of a saved game.
 Bytes serialized();
