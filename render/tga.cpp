@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "state/regular_file.h"
 #include "toolkit/dialog.h"
 
 namespace {
@@ -119,7 +120,7 @@ void finish(TextureImage& image, const TgaLayout& layout, uint8_t* pixels) {
 
 bool LoadTga(TextureImage& image, const char* path) {
   image.pixels = nullptr;
-  FILE* file = path ? fopen(path, "rb") : nullptr;
+  FILE* file = fopenRegularFile(path);
   if (!file) {
     showError("Could not open texture file");
     return false;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <utility>
 
+#include "state/regular_file.h"
+
 namespace {
 
 // gzread and gzwrite take an unsigned count; larger blocks go in pieces of this size.
@@ -107,13 +109,8 @@ GzipReadStatus inflateStream(FileInput& input, const uint8_t* data, size_t size,
 
 GzipReadResult readGzipFile(const std::string& path, uint8_t* buffer, size_t capacity) {
   GzipReadResult result{GzipReadStatus::kCannotOpen, 0};
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = openRegularFile(path.c_str());
   if (fd < 0) return result;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return result;
-  }
   auto input = std::make_unique<FileInput>(fd);
   const uint8_t* data = nullptr;
   size_t size = 0;

@@ -6,6 +6,7 @@
 
 #include "state/atomic_file.h"
 #include "state/game_state.h"
+#include "state/regular_file.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void resetPreferenceDefaults() {
 
 void loadPreferencesFrom(const char* path) {
   resetPreferenceDefaults();
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = fopenRegularFile(path);
   if (!file) return;
   size_t names = std::fread(PlayerNames, 1, kNamesSize, file);
   if (names == static_cast<size_t>(kNamesSize)) std::fread(PlayerType, 1, kTypesSize, file);

@@ -11,6 +11,7 @@
 
 #include "state/gzip_file.h"
 #include "support/game_fixture.h"
+#include "support/no_block.h"
 #include "support/scripted_host.h"
 #include "support/temp_folder.h"
 
@@ -406,6 +407,23 @@ TEST_F(HighscoreHandOffTest, NotShownWhileRunningWithoutHumansOrBeforeAGame) {
   EXPECT_FALSE(highscoresDue());
   showHighscoresAfterGame();
   EXPECT_TRUE(host_.dialogsRun.empty());
+}
+
+// A FIFO named High.dat gives the default table at once instead of freezing the game.
+TEST_F(HighscoreTest, AFifoGivesTheDefaultTableAtOnce) {
+  ASSERT_TRUE(makeFifo(file_));
+  HighscoreTable defaults;
+  setDefaultHighscores(defaults);
+  EXPECT_TRUE(finishesWithin(5, [&] {
+    HighscoreTable table;
+    table.entries[0].score = 12345;
+    loadHighscores(file_, table);
+    for (int i = 0; i < kHighscoreEntries; ++i)
+      if (table.entries[i].score != defaults.entries[i].score ||
+          std::strcmp(table.entries[i].name, defaults.entries[i].name) != 0)
+        return false;
+    return true;
+  }));
 }
 
 }  // namespace

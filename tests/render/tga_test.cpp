@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "support/no_block.h"
 #include "support/scripted_host.h"
 #include "tga_builder.h"
 
@@ -349,6 +350,19 @@ TEST_F(TgaTest, FreeingTwiceIsHarmless) {
   FreeTgaPixels(image);
   EXPECT_EQ(image.pixels, nullptr);
   FreeTgaPixels(image);
+}
+
+// A FIFO would block the open until something writes to it: it is refused at once, like a
+// file that cannot be opened.
+TEST_F(TgaTest, AFifoIsRefusedAtOnce) {
+  const std::string fifo = ::testing::TempDir() + "vq_fifo_" + std::to_string(::getpid()) + ".tga";
+  ASSERT_TRUE(makeFifo(fifo));
+  EXPECT_TRUE(finishesWithin(5, [&] {
+    image = TextureImage{nullptr, 7, 7, 7, 0};
+    return !LoadTga(image, fifo.c_str()) && host.messages.size() == 1 &&
+           host.messages[0].text == "Could not open texture file" && image.pixels == nullptr;
+  }));
+  ::unlink(fifo.c_str());
 }
 
 }  // namespace
