@@ -1,13 +1,20 @@
 #include "state/atomic_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
 namespace {
+
+constexpr int kMaxLinksFollowed = 40;  // as many as the system itself follows
+constexpr char kTempSuffix[] = ".vqtmp";
 
 std::string folderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -16,16 +23,99 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string nameOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a write of `path` replaces: a symbolic link is followed to the file it names, so
+// that the link stays and its target gets the new content. A link to nothing names the file
+// it would point to.
+std::string replacedFile(const std::string& path) {
+  std::string file = path;
+  for (int i = 0; i < kMaxLinksFollowed; ++i) {
+    struct stat info;
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(file.c_str(), target, sizeof target - 1);
+    if (n <= 0) return file;
+    target[n] = '\0';
+    if (target[0] == '/')
+      file = target;
+    else
+      file = folderOf(file) + "/" + target;
+  }
+  return file;
+}
+
+// The one temporary name of a target: ".name.vqtmp" in its folder. A name too long for that
+// keeps its start and adds a hash of the whole name, so it stays within NAME_MAX.
+std::string tempPathFor(const std::string& file) {
+  const std::string name = nameOf(file);
+  const std::string folder = file.find('/') == std::string::npos ? "" : folderOf(file) + "/";
+  std::string temp = "." + name + kTempSuffix;
+  if (temp.size() > NAME_MAX) {
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : name) {
+      hash ^= c;
+      hash *= 1099511628211ull;
+    }
+    char tail[40];
+    std::snprintf(tail, sizeof tail, ".%016llx%s", static_cast<unsigned long long>(hash),
+                  kTempSuffix);
+    const size_t keep = NAME_MAX - 1 - std::char_traits<char>::length(tail);
+    temp = "." + name.substr(0, keep) + tail;
+  }
+  return folder + temp;
+}
+
+// Permission bits for the new file: those of the file it replaces, or what a new file gets.
+mode_t modeFor(const std::string& file) {
+  struct stat info;
+  if (::stat(file.c_str(), &info) == 0) return info.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool sameFile(int fd, const std::string& path) {
+  struct stat open, named;
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
-  static unsigned serial = 0;
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tmp%ld.%u", static_cast<long>(::getpid()), ++serial);
-    tempPath_ = path_ + suffix;
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
+AtomicFile::AtomicFile(std::string path) : path_(replacedFile(path)) {
+  tempPath_ = tempPathFor(path_);
+  // The temporary name is the same for every write of the target, so a file left by a write
+  // that was killed is taken over (and so removed) by the next one. Another writer of the
+  // same target holds its lock: this write then fails instead of mixing the two.
+  for (int attempt = 0; attempt < 2 && fd_ < 0; ++attempt) {
+    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      // Something that is no regular file sits on the name (a link, say): it goes.
+      if (errno == ELOOP && ::unlink(tempPath_.c_str()) == 0) continue;
+      return;
+    }
+    struct stat info;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd_, &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    // The file may have been renamed into place by a writer that held the lock until now.
+    if (!sameFile(fd_, tempPath_)) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  if (fd_ < 0) return;
+  if (::ftruncate(fd_, 0) != 0 || ::fchmod(fd_, modeFor(path_)) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(tempPath_.c_str());
   }
 }
 
@@ -35,21 +125,21 @@ AtomicFile::~AtomicFile() {
 
 void AtomicFile::discard() {
   if (fd_ < 0) return;
+  // Removed while still locked, so no other writer is using it.
+  ::unlink(tempPath_.c_str());
   ::close(fd_);
   fd_ = -1;
-  ::unlink(tempPath_.c_str());
 }
 
 bool AtomicFile::commit() {
   if (fd_ < 0) return false;
-  bool good = ::fsync(fd_) == 0;
-  good = ::close(fd_) == 0 && good;
+  // Renamed while still locked, so that no other writer takes over the name in between. Once
+  // the data is on disk, the close cannot lose any of it.
+  const bool good = ::fsync(fd_) == 0 && ::rename(tempPath_.c_str(), path_.c_str()) == 0;
+  if (!good) ::unlink(tempPath_.c_str());
+  ::close(fd_);
   fd_ = -1;
-  good = good && ::rename(tempPath_.c_str(), path_.c_str()) == 0;
-  if (!good) {
-    ::unlink(tempPath_.c_str());
-    return false;
-  }
+  if (!good) return false;
   // Make the rename itself durable; the file is already complete if this fails.
   int dir = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

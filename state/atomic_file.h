@@ -1,13 +1,20 @@
 // Replacing a file atomically: everything is written to a temporary file in the same folder,
 // which is flushed to disk and renamed over the target only when the whole content is there.
 // A failed or interrupted write leaves the old file as it was.
+//
+// Each target has one temporary name (".name.vqtmp", shortened with a hash where the name is
+// too long for that), locked while a write uses it: a file left by a killed write is taken
+// over by the next write of the same target, so none piles up. The new file keeps the
+// permission bits of the one it replaces; a symbolic link stays and the file it points to is
+// replaced.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 // A temporary file beside `path` that becomes `path` on commit(). Without a successful
-// commit() the temporary file is removed and `path` is untouched.
+// commit() the temporary file is removed and `path` is untouched. fd() is -1 when the
+// temporary file could not be made, also while another write of the same target is going on.
 class AtomicFile {
  public:
   explicit AtomicFile(std::string path);
