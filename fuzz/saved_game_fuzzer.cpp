@@ -1,22 +1,25 @@
 // Fuzzes the saved-game reader. Each input is used three ways: as the content of a saved game
 // (the check alone), as a file through the whole load (gzip decoding included), and as a list
 // of patches, five bytes each (offset little-endian modulo the file size, new byte), applied
-// to a valid saved game. Whatever the check accepts must load, and saving it again must give
-// back the same bytes.
+// to a valid saved game. Whatever the check accepts must load, saving it again must give back
+// the same bytes, and the game must be safe to play: two rounds of computer turns follow, with
+// every slot in play played by the computer, and then every invariant must hold (the
+// sanitizers watch the arithmetic of those rounds).
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "ai/headless_game.h"
 #include "memory_file.h"
+#include "render/side_panel.h"
 #include "state/game_state.h"
+#include "state/invariants.h"
 #include "state/saved_game.h"
 
 namespace {
-
-constexpr size_t kFlagsOffset =
-    kSavedGameMagicSize + sizeof EventQueue + sizeof PlayerNames + sizeof PlayerType;
 
 // A small running game: a few planets, fleets at home and in flight, an alliance, messages.
 std::vector<uint8_t> sampleGame() {
@@ -59,14 +62,49 @@ std::vector<uint8_t> sampleGame() {
   return content;
 }
 
+// The side panel's texts for the cursor over every sector.
+void describeEverySector() {
+  for (int s = 0; s < kSectorCount; ++s) {
+    Session.cursorX = sectorX(s);
+    Session.cursorY = sectorY(s);
+    Session.cursorZ = sectorZ(s);
+    currentPanelValues();
+  }
+}
+
+void stopOnViolation(const InvariantViolation& v, const char* when) {
+  if (!v.found) return;
+  std::fprintf(stderr, "invariant broken %s: round %d, sector %d: %s\n", when, v.round, v.sector,
+               v.rule);
+  std::abort();
+}
+
+// Whatever the load check accepts must also pass the whole invariant check, then two rounds
+// with the computer in every seat, each followed by the whole check.
+void playTwoComputerRounds() {
+  stopOnViolation(checkInvariants(), "right after a load");
+  describeEverySector();
+  for (uint8_t& type : PlayerType)
+    if (type == kHumanPlayer) type = kBlade;
+  for (int round = 0; round < 2 && Session.gameRunning; ++round) {
+    stopOnViolation(playHeadlessRound(false), "in a turn after a load");
+    stopOnViolation(checkInvariants(), "after a round played from a load");
+  }
+  describeEverySector();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::vector<uint8_t> game = sampleGame();
+  static const bool sampleValid =
+      validateSavedGame(game.data(), game.size()).check == SavedGameCheck::kOk;
+  if (!sampleValid) std::abort();
   static std::vector<uint8_t> again(kSavedGameSize);
 
   validateSavedGame(data, size);
-  loadSavedGame(memoryFileWith(data, size));
+  if (loadSavedGame(memoryFileWith(data, size)).outcome == LoadOutcome::kLoaded)
+    playTwoComputerRounds();
 
   std::vector<std::pair<size_t, uint8_t>> undo;
   for (size_t i = 0; i + 5 <= size; i += 5) {
@@ -79,10 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (validateSavedGame(game.data(), game.size()).check == SavedGameCheck::kOk) {
     applySavedGame(game.data());
     serializeGame(again.data());
-    uint8_t flags = game[kFlagsOffset];
-    game[kFlagsOffset] = flags & 0x7f;  // the unused top bit is not kept
     if (std::memcmp(again.data(), game.data(), kSavedGameSize) != 0) std::abort();
-    game[kFlagsOffset] = flags;
+    playTwoComputerRounds();
   }
   for (auto it = undo.rbegin(); it != undo.rend(); ++it) game[it->first] = it->second;
   return 0;

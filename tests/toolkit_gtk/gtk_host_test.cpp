@@ -501,7 +501,8 @@ TEST_F(GtkHostTest, KeysAndCloseBox) {
   enum How { kEscape, kCloseBox, kReturn };
   const std::pair<How, int> cases[] = {
       {kEscape, kIdCancel}, {kCloseBox, kIdCancel}, {kReturn, kIdOk}};
-  for (auto [how, expected] : cases) {
+  for (const auto& [caseHow, expected] : cases) {
+    const How how = caseHow;  // clang 14 lets no lambda capture a structured binding
     DrivenSample d(host);
     d.user = [&](DrivenSample& s) {
       GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(s));
