@@ -350,7 +350,9 @@ TEST_F(AllianceNoticeTest, EachHumanWhoseAllianceEndedIsTold) {
 }
 
 TEST_F(AllianceNoticeTest, NoticesComeFirstInTheRoundAndAddNoDraw) {
-  scriptGameRand({});
+  // Zeros enough for the round step: the count of draws taken is what is compared.
+  const std::vector<int> zeros(10000, 0);
+  scriptGameRand(zeros);
   playRoundStep();
   const int drawsWithout = gameRandDrawCount();
   const std::string firstWithout = EventQueue[0].text;
@@ -359,7 +361,7 @@ TEST_F(AllianceNoticeTest, NoticesComeFirstInTheRoundAndAddNoDraw) {
   bind(0, 2);
   currentPlayer = 0;
   dissolveAlliance();
-  scriptGameRand({});
+  scriptGameRand(zeros);
   playRoundStep();
   EXPECT_EQ(gameRandDrawCount(), drawsWithout);
   EXPECT_STREQ(EventQueue[0].text, "Your alliance with Player3 has ended.");
