@@ -10,6 +10,10 @@ struct FontFile {
   std::string family;  // family name fontconfig reported
 };
 
+// The faces FindBoldSansFont asks for, in its order, for messages.
+constexpr const char* kBoldSansSearchOrder =
+    "Arial bold (as Liberation Sans), Liberation Sans Bold, DejaVu Sans Bold, any bold sans face";
+
 // Asks fontconfig for Arial bold and takes it when it is Liberation Sans (Arial's metric
 // twin), else Liberation Sans Bold, else DejaVu Sans Bold, else whatever bold sans face
 // fontconfig offers. False when fontconfig finds no font file at all.

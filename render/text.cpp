@@ -1,5 +1,6 @@
 #include "render/text.h"
 
+#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <ft2build.h>
@@ -35,6 +36,8 @@ constexpr uint16_t kCp1252Specials[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 std::string fontFamily;
+bool bitmapFont = false;
+void* const kBitmapFont = GLUT_BITMAP_HELVETICA_12;
 
 // The character a code stands for, or 0 for control codes and unassigned ones (no glyph).
 uint32_t unicodeOf(int code) {
@@ -174,21 +177,39 @@ void compileGlyph(FT_Face face, GLUtesselator* tess, int code) {
 }  // namespace
 
 void BuildOutlineFont() {
+  FontFile file;
+  const bool found = FindBoldSansFont(file);
+  BuildOutlineFontFrom(found ? &file : nullptr);
+}
+
+void BuildOutlineFontFrom(const FontFile* file) {
   const GLuint base = glGenLists(kFontLists);
   Session.fontListBase = static_cast<int32_t>(base);
   fontFamily.clear();
+  bitmapFont = false;
   if (base == 0) return;
 
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  FontFile file;
-  if (FindBoldSansFont(file) && FT_Init_FreeType(&library) == 0 &&
-      FT_New_Face(library, file.path.c_str(), file.index, &face) == 0 && face->units_per_EM > 0) {
+  if (file && FT_Init_FreeType(&library) == 0 &&
+      FT_New_Face(library, file->path.c_str(), file->index, &face) == 0 && face->units_per_EM > 0) {
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-    fontFamily = file.family;
-  } else if (face) {
-    FT_Done_Face(face);
+    fontFamily = file->family;
+  } else {
+    if (face) FT_Done_Face(face);
     face = nullptr;
+    bitmapFont = true;
+    if (file)
+      std::fprintf(stderr,
+                   "vorquendalithsar: the outline font could not be built: FreeType could not "
+                   "load %s (%s), the face fontconfig offered for %s. The labels are drawn with "
+                   "GLUT's bitmap font instead.\n",
+                   file->path.c_str(), file->family.c_str(), kBoldSansSearchOrder);
+    else
+      std::fprintf(stderr,
+                   "vorquendalithsar: the outline font could not be built: fontconfig found no "
+                   "font file for %s. The labels are drawn with GLUT's bitmap font instead.\n",
+                   kBoldSansSearchOrder);
   }
 
   GLUtesselator* tess = face ? gluNewTess() : nullptr;
@@ -221,6 +242,14 @@ void PrintText(const char* format, ...) {
   const int length = vsnprintf(text, sizeof text, format, args);
   va_end(args);
   if (length <= 0) return;
+  if (bitmapFont) {
+    // The bitmap starts at the model-view origin and moves the raster position itself.
+    glRasterPos2d(0.0, 0.0);
+    for (const char* c = text; *c; ++c)
+      if (static_cast<unsigned char>(*c) != kReservedCode)
+        glutBitmapCharacter(kBitmapFont, static_cast<unsigned char>(*c));
+    return;
+  }
   glPushAttrib(GL_LIST_BIT);
   glListBase(static_cast<GLuint>(Session.fontListBase));
   glCallLists(static_cast<GLsizei>(strlen(text)), GL_UNSIGNED_BYTE, text);
@@ -229,4 +258,8 @@ void PrintText(const char* format, ...) {
 
 std::string OutlineFontFamily() {
   return fontFamily;
+}
+
+bool UsingBitmapFont() {
+  return bitmapFont;
 }

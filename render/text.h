@@ -6,10 +6,19 @@
 // Builds the 256 font lists at Session.fontListBase from a bold sans face (Liberation Sans
 // Bold, else DejaVu Sans Bold): list c draws character c of Windows-1252 as filled polygons
 // and then moves the origin by its advance; list 255 stays empty.
+// Without a face that FreeType can load, the lists stay empty, stderr says why (the faces
+// looked for and the file tried), and PrintText draws with GLUT's bitmap font instead, so
+// that every label can still be read.
 void BuildOutlineFont();
-// Formats like printf into a 256-byte buffer and draws it at the current model-view origin.
+// The same from a given font file (nullptr: none was found).
+struct FontFile;
+void BuildOutlineFontFrom(const FontFile* file);
+// Formats like printf into a 256-byte buffer and draws it at the current model-view origin
+// (the bitmap font keeps its size in pixels whatever the scale).
 void PrintText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Family name of the face the font lists were built from ("" before BuildOutlineFont or
 // when no face could be loaded).
 std::string OutlineFontFamily();
+// True when the labels are drawn with the bitmap font because no outline face could be built.
+bool UsingBitmapFont();

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "render/tga.h"
 
@@ -13,15 +15,6 @@ namespace {
 bool isFolder(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// "data" or "Data" inside `base` ("" = the working directory), or "" when neither is there.
-std::string dataFolderIn(const std::string& base) {
-  for (const char* name : {"data", "Data"}) {
-    const std::string path = base.empty() ? std::string(name) : base + "/" + name;
-    if (isFolder(path)) return path;
-  }
-  return std::string();
 }
 
 std::string executableFolder() {
@@ -34,14 +27,26 @@ std::string executableFolder() {
   return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
-// Loads one image and makes its texture; a failure has shown its message and leaves
-// textureId 0.
-void loadInto(TextureImage& image, const std::string& path, int wrap, int filter) {
+// `path` as an absolute path, for messages.
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+// Loads one image and makes its texture; a failure has shown its message, leaves textureId 0
+// and gives false.
+bool loadInto(TextureImage& image, const std::string& path, int wrap, int filter) {
   if (image.textureId != 0) {
     glDeleteTextures(1, &image.textureId);
     image.textureId = 0;
   }
   if (LoadTga(image, path.c_str())) CreateTexture(image, wrap, filter);
+  if (image.textureId != 0) return true;
+  std::fprintf(stderr, "vorquendalithsar: the image %s could not be loaded.\n",
+               absolute(path).c_str());
+  return false;
 }
 
 }  // namespace
@@ -56,14 +61,20 @@ std::string FindDataFolder() {
   return FindDataFolderFrom(executableFolder());
 }
 
-std::string FindDataFolderFrom(const std::string& exe) {
-  std::string folder = dataFolderIn("");
-  if (folder.empty() && !exe.empty()) folder = dataFolderIn(exe);
-  if (folder.empty() && !exe.empty()) {
-    const std::string installed = exe + "/../share/vorquendalithsar/data";
-    if (isFolder(installed)) folder = installed;
+std::vector<std::string> DataFolderCandidates(const std::string& exe) {
+  std::vector<std::string> folders = {"data", "Data"};
+  if (!exe.empty()) {
+    folders.push_back(exe + "/data");
+    folders.push_back(exe + "/Data");
+    folders.push_back(exe + "/../share/vorquendalithsar/data");
   }
-  return folder.empty() ? std::string("data") : folder;
+  return folders;
+}
+
+std::string FindDataFolderFrom(const std::string& exe) {
+  for (const std::string& folder : DataFolderCandidates(exe))
+    if (isFolder(folder)) return folder;
+  return "data";
 }
 
 void CreateTexture(TextureImage& image, int wrap, int filter) {
@@ -93,15 +104,25 @@ void CreateTexture(TextureImage& image, int wrap, int filter) {
 }
 
 void LoadTextures() {
-  const std::string folder = FindDataFolder();
+  const std::string exe = executableFolder();
+  const std::string folder = FindDataFolderFrom(exe);
   const int filter = softwareRenderer ? GL_NEAREST : GL_LINEAR;
   char name[16];
+  bool all = true;
   for (int n = kFirstPlanetTexture; n < kFirstPlanetTexture + kPlanetTextureCount; ++n) {
     snprintf(name, sizeof name, "/%02d.tga", n);
-    loadInto(Session.textures[n], folder + name, GL_CLAMP, filter);
+    all = loadInto(Session.textures[n], folder + name, GL_CLAMP, filter) && all;
   }
-  loadInto(Session.textures[kBackgroundTexture], folder + "/back.tga", GL_REPEAT, filter);
-  loadInto(Session.textures[kLogoTexture], folder + "/logo.tga", GL_CLAMP, GL_LINEAR);
+  all = loadInto(Session.textures[kBackgroundTexture], folder + "/back.tga", GL_REPEAT, filter) &&
+        all;
+  all = loadInto(Session.textures[kLogoTexture], folder + "/logo.tga", GL_CLAMP, GL_LINEAR) && all;
+  if (!all) {
+    std::string searched;
+    for (const std::string& candidate : DataFolderCandidates(exe))
+      searched += (searched.empty() ? "" : ", ") + absolute(candidate);
+    std::fprintf(stderr, "vorquendalithsar: images are read from %s; the folders searched: %s.\n",
+                 absolute(folder).c_str(), searched.c_str());
+  }
   // Leave no image bound: drawing that finds texturing on by accident then shows plain colour.
   glBindTexture(GL_TEXTURE_2D, 0);
 }

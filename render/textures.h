@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "state/game_state.h"
 
@@ -28,6 +29,8 @@ std::string iconFileName(int size);
 std::string FindDataFolder();
 // The same search with the executable in `executableFolder` ("" = unknown).
 std::string FindDataFolderFrom(const std::string& executableFolder);
+// The folders that search looks at, in its order.
+std::vector<std::string> DataFolderCandidates(const std::string& executableFolder);
 
 // Turns a loaded image into a texture with the given wrap mode and filter (GL enums) and
 // releases its pixels. An image the GL refuses (too large, say) gets no texture: textureId 0.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "render/font_file.h"
 #include "state/game_state.h"
 
 namespace {
@@ -218,6 +219,35 @@ TEST_F(OutlineFontTest, ListBaseOfTheCallerIsRestored) {
   glGetIntegerv(GL_LIST_BASE, &base);
   EXPECT_EQ(base, 1234);
   glListBase(0);
+}
+
+// Without a usable face the labels are still drawn (with GLUT's bitmap font) and stderr says
+// which faces were looked for and which file was tried.
+TEST_F(OutlineFontTest, WithoutAFaceStderrSaysWhyAndTheBitmapFontDraws) {
+  const FontFile missing{"/nonexistent/fonts/LiberationSans-Bold.ttf", 0, "Liberation Sans"};
+  for (const FontFile* file : {static_cast<const FontFile*>(nullptr), &missing}) {
+    ::testing::internal::CaptureStderr();
+    BuildOutlineFontFrom(file);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(kBoldSansSearchOrder), std::string::npos) << said;
+    EXPECT_NE(said.find("GLUT's bitmap font"), std::string::npos) << said;
+    const std::string why = file ? "could not load " + file->path : "fontconfig found no font file";
+    EXPECT_NE(said.find(why), std::string::npos) << said;
+    EXPECT_TRUE(UsingBitmapFont());
+    EXPECT_EQ(OutlineFontFamily(), "");
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    print("Vexalune");
+    const std::vector<unsigned char> pixels = readBack();
+    EXPECT_GT(litCount(pixels), 40) << "the label is drawn";
+    const auto [low, high] = litRows(pixels);
+    EXPECT_GE(low, kBaseY - 4) << "bitmap text stands near its base line";
+    EXPECT_LE(high, kBaseY + 16) << "at its own size in pixels";
+  }
+  ::testing::internal::CaptureStderr();
+  BuildOutlineFont();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the real face builds quietly";
+  EXPECT_FALSE(UsingBitmapFont());
 }
 
 }  // namespace

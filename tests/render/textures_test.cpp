@@ -176,7 +176,19 @@ TEST_F(TexturesTest, MissingImagesEachShowAMessageAndKeepNameZero) {
   fs::remove(folder / "data" / "05.tga");
   fs::remove(folder / "data" / "logo.tga");
   writeFile(folder / "data" / "back.tga", Bytes{1, 2, 3});
+  ::testing::internal::CaptureStderr();
   LoadTextures();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  // Besides the message boxes, stderr names each image that failed by its full path, and the
+  // folders searched.
+  const std::string data = fs::canonical(folder / "data").string();
+  for (const char* name : {"/05.tga", "/back.tga", "/logo.tga"})
+    EXPECT_NE(said.find(data + name + " could not be loaded"), std::string::npos) << said;
+  EXPECT_EQ(said.find("/04.tga"), std::string::npos) << said;
+  EXPECT_NE(said.find("folders searched: " + fs::canonical(folder).string() + "/data, " +
+                      fs::canonical(folder).string() + "/Data, "),
+            std::string::npos)
+      << said;
   ASSERT_EQ(host.messages.size(), 3u);
   EXPECT_EQ(host.messages[0].text, "Could not open texture file");
   EXPECT_EQ(host.messages[1].text, "Could not read file header");
