@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool openbox x11-utils x11-apps python3 gzip
   desktop-file-utils appstream dpkg-dev file groff-base
+  clang libclang-rt-14-dev
 )
 
 missing=()
