@@ -133,6 +133,16 @@ bool newGameCommand() {
   return true;
 }
 
+void quitCommand(bool ask) {
+  if (!ask ||
+      messageBox("Do you really want to quit the game?", "", MessageButtons::YesNo) == kIdYes)
+    quitAction();
+}
+
+void closeBoxCommand() {
+  quitCommand(Session.gameRunning != 0);
+}
+
 bool runCommand(int command) {
   switch (command) {
     case 0:
@@ -161,8 +171,7 @@ bool runCommand(int command) {
       showAbout(VQ_VERSION);
       return false;
     case kCmdQuit:
-      if (messageBox("Do you really want to quit the game?", "", MessageButtons::YesNo) == kIdYes)
-        quitAction();
+      quitCommand(true);
       return false;
     default:
       messageBox("Not implemented yet!", "");

@@ -63,6 +63,13 @@ bool runCommand(int command);
 // game started.
 bool newGameCommand();
 
+// "Quit": asks "Do you really want to quit the game?" when `ask` and ends the program through
+// quitAction() on Yes; without asking it ends the program at once.
+void quitCommand(bool ask);
+// The game window's close box: while a game runs it asks as "Quit" does ("No" keeps the game
+// and its window); without a game it ends the program at once.
+void closeBoxCommand();
+
 // What "Quit" does once confirmed: quitProgram() (the window destroyed, exit code 0). Tests
 // replace it to see it called.
 extern void (*quitAction)();

@@ -12,6 +12,7 @@
 #include "render/textures.h"
 #include "rules/event_queue.h"
 #include "shell/command_line.h"
+#include "shell/command_menu.h"
 #include "shell/game_window.h"
 #include "shell/map_screen.h"
 #include "shell/mode_loop.h"
@@ -19,6 +20,7 @@
 #include "shell/startup.h"
 #include "shell/user_files.h"
 #include "shell/war_room_keys.h"
+#include "shell/window_watch.h"
 #include "state/game_state.h"
 #include "toolkit/gtk_host.h"
 
@@ -63,7 +65,10 @@ void onSpecialKey(int key, int, int) {
 }
 
 void onTimer(int) {
+  // A window destroyed from outside ends the game: there is nothing left to play in.
+  if (gameWindowGone()) modeLoop.exitProgram(0);
   modeLoop.tick();
+  if (takeCloseRequest()) closeBoxCommand();
 }
 
 void runSendFleetMode() {
@@ -164,6 +169,7 @@ int main(int argc, char** argv) {
   void* display = nullptr;
   unsigned long window = 0;
   CurrentGlWindow(&display, &window);
+  watchGameWindow(display, window);
   gtkHost.attachGameWindow(display, window);
   gtkHost.setIcons(windowIconFiles());
   gtkHost.nameGameWindowClass("vorquendalithsar", "Vorquendalithsar");

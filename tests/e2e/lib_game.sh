@@ -260,6 +260,14 @@ answer_yes() {
   wait_gone "$box" 10 || fail "the message box $box did not close on Yes"
 }
 
+# Answers a Yes/No message box with No; waits until it has closed.
+answer_no() {
+  local box=$1
+  wait_focus "$box"
+  xdotool key alt+n
+  wait_gone "$box" 10 || fail "the message box $box did not close on No"
+}
+
 # Closes every Events window that shows (the messages of a new turn), one after the other,
 # until none has come for 1.5 seconds. Sets EVENTS_CLOSED to how many were closed.
 read_events() {
@@ -341,6 +349,57 @@ open_send_fleet_from_home() {
     fi
   done
   fail "no sector of x 0..2, y 0..2 opened the Send Fleet dialog"
+}
+
+# An X server (with the window manager WINDOW_MANAGER asks for), the game BINARY with the
+# preferences of write_preferences, and a new game at its first turn; TURN_START is the shot
+# of that turn's start.
+start_at_first_turn() {
+  x_start $WINDOW_MANAGER
+  write_preferences
+  start_game_window "$BINARY"
+  new_game
+  step "the first turn shows the home sector"
+  shot turn-start
+  TURN_START=$SHOT
+}
+
+# The "Ships:" line of the panel: the ships in the sector under the cursor.
+SHIPS_LINE=(505 90 625 104)
+
+# Screen centre of a sector of the flat map: columns x from the left, rows y from the bottom.
+sector_centre() {
+  local s=$1
+  SECTOR_CX=$((40 + 40 * ${s:0:1}))
+  SECTOR_CY=$((400 - 40 * ${s:1:1}))
+}
+
+# Fails unless the "Ships:" line of HOME_SECTOR differs from the one in the shot of the turn's
+# start (COUNT fighters were sent); the pointer rests on the home sector for the new shot.
+expect_ships_left_home() {
+  local turn_start=$1 count=$2
+  step "the fleet left the home sector"
+  sector_centre "$HOME_SECTOR"
+  point_at 300 300
+  sleep 0.3
+  point_at "$SECTOR_CX" "$SECTOR_CY"
+  sleep 1
+  shot after-send
+  same_region "$turn_start" "$SHOT" "${SHIPS_LINE[@]}" &&
+    fail "the ships of home sector $HOME_SECTOR did not change after sending $count fighters"
+  return 0
+}
+
+# The game window's close box: with a window manager its own key (openbox closes the active
+# window on Alt+F4); without one the message a window manager sends.
+press_close_box() {
+  if [ -n "${WM_PID:-}" ]; then
+    xdotool windowactivate --sync "$GAME_WINDOW" >/dev/null 2>&1 || xdotool windowfocus "$GAME_WINDOW"
+    xdotool key --clearmodifiers alt+F4
+  else
+    python3 "$(dirname "${BASH_SOURCE[0]}")/x_message.py" close "$GAME_WINDOW" ||
+      fail "could not send the close message"
+  fi
 }
 
 # Types the number of fighters into the "Send Fleet" dialog and presses OK.

@@ -8,37 +8,13 @@ BINARY=$1
 BUILD_DIR=$2
 source "$(dirname "${BASH_SOURCE[0]}")/lib_game.sh"
 
-# The "Ships:" line of the panel: the ships in the sector under the cursor.
-SHIPS_LINE=(505 90 625 104)
-
-# Screen centre of a sector of the flat map: columns x from the left, rows y from the bottom.
-sector_centre() {
-  local s=$1
-  SECTOR_CX=$((40 + 40 * ${s:0:1}))
-  SECTOR_CY=$((400 - 40 * ${s:1:1}))
-}
-
-x_start $WINDOW_MANAGER
-write_preferences
-start_game_window "$BINARY"
-new_game
-
-step "the first turn shows the home sector"
-shot turn-start
-turn_start=$SHOT
+start_at_first_turn
+turn_start=$TURN_START
 
 open_send_fleet_from_home "$turn_start"
 send_fighters "$SEND_DIALOG" 5
 
-step "the fleet left the home sector"
-sector_centre "$HOME_SECTOR"
-point_at 300 300
-sleep 0.3
-point_at "$SECTOR_CX" "$SECTOR_CY"
-sleep 1
-shot after-send
-same_region "$turn_start" "$SHOT" "${SHIPS_LINE[@]}" &&
-  fail "the ships of home sector $HOME_SECTOR did not change after sending 5 fighters"
+expect_ships_left_home "$turn_start" 5
 
 step "a click on the map closes the command menu and does nothing else"
 # The click lands on the sector under the cursor, so that a click that got through would

@@ -681,6 +681,32 @@ TEST_F(CommandMenuTest, QuitAsksAndNoChangesNothing) {
   EXPECT_EQ(quits, 1);
 }
 
+TEST_F(CommandMenuTest, TheCloseBoxAsksAsQuitDoesWhileAGameRuns) {
+  static int quits;
+  quitAction = [] { ++quits; };
+  struct Case {
+    uint8_t running;
+    int answer;  // 0: no question expected
+    int quits;
+  } cases[] = {{1, kIdNo, 0}, {1, kIdYes, 1}, {0, 0, 1}};
+  for (const Case& c : cases) {
+    quits = 0;
+    host.messages.clear();
+    Session.gameRunning = c.running;
+    if (c.answer) host.answerMessage(c.answer);
+    closeBoxCommand();
+    EXPECT_EQ(quits, c.quits) << int(c.running) << " " << c.answer;
+    if (c.answer) {
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_EQ(host.messages[0].text, "Do you really want to quit the game?");
+      EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNo);
+      EXPECT_FALSE(host.messages[0].defaultYes);
+    } else {
+      EXPECT_TRUE(host.messages.empty());
+    }
+  }
+}
+
 TEST_F(CommandMenuTest, UnknownCommandIsNotImplemented) {
   runCommand(4711);
   ASSERT_EQ(host.messages.size(), 1u);
