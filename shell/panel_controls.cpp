@@ -26,9 +26,24 @@ void playMovesForHuman(int p) {
   homeZ[p] = hz;
 }
 
+// A valid "Send from" text selects its sector as the source when slot p owns it; a sector of
+// another owner selects none (the text stays).
+void selectSourceFromText(int p) {
+  GameSession& s = Session;
+  int x, y, z;
+  if (!sectorTextDigits(s.sendFromLabel[p], x, y, z)) return;
+  s.sourceX = x;
+  s.sourceY = y;
+  s.sourceZ = z;
+  if (Galaxy[sectorNumber(x, y, z)][0].owner != p) s.sourceX = -1;
+}
+
 // Enter leaving the "Send to" field opens the send-fleet screen when the order is complete.
 void sendFromKeyboard(int p) {
   GameSession& s = Session;
+  // The map screen drops the source after each send while the "Send from" text stays: the
+  // text selects it again, as any other key would, so that the next Enter sends again.
+  if (s.sourceX == -1) selectSourceFromText(p);
   int tx, ty, tz;
   if (!sectorTextDigits(s.sendToLabel[p], tx, ty, tz) || s.sourceX == -1) return;
   if (Galaxy[sectorNumber(s.sourceX, s.sourceY, s.sourceZ)][0].owner != p) return;
@@ -108,13 +123,7 @@ void EditPanelField() {
 
   s.autoMoveFighters[p] = std::atoi(thresholds[0]);
   s.autoMoveDestroyers[p] = std::atoi(thresholds[1]);
-  int x, y, z;
-  if (running && sectorTextDigits(s.sendFromLabel[p], x, y, z)) {
-    s.sourceX = x;
-    s.sourceY = y;
-    s.sourceZ = z;
-    if (Galaxy[sectorNumber(x, y, z)][0].owner != p) s.sourceX = -1;
-  }
+  if (running) selectSourceFromText(p);
   mapScreenOps().drawFrame();
   Input.lastKey = kNoKey;
 }

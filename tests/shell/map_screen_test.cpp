@@ -511,6 +511,7 @@ TEST_F(PanelKeysTest, TypedSourceSelectsOnlyTheirOwnSector) {
 }
 
 TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenOnlyWhenComplete) {
+  // No source selected: none chosen on the map, and no "Send from" text that names one.
   struct Case {
     const char* sendTo;
     int sourceX;
@@ -519,6 +520,7 @@ TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenOnlyWhenComplete) {
   for (const Case& c : cases) {
     GameMode = kModeMap;
     copyText(Session.sendToLabel[0], c.sendTo);
+    Session.sendFromLabel[0][0] = '\0';
     Session.sourceX = c.sourceX;
     Session.sourceY = 2;
     Session.sourceZ = 3;
@@ -529,6 +531,50 @@ TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenOnlyWhenComplete) {
   }
   EXPECT_EQ(SendFleet.fightersAvailable, 30);
   EXPECT_EQ(Session.targetY, 5);
+}
+
+TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenAgainRightAfterASend) {
+  // The order typed: from 123 (slot 0's) to 456, Enter leaving "Send to".
+  Session.focusField = 3;
+  for (uint8_t k : {'1', '2', '3'}) key(k);
+  Session.focusField = 4;
+  for (uint8_t k : {uint8_t{'4'}, uint8_t{'5'}, uint8_t{'6'}, uint8_t{13}}) key(k);
+  ASSERT_EQ(GameMode, kModeSendFleet);
+  // Five fighters chosen; the next frame launches them and drops the source, the texts stay.
+  SendFleet.fightersToSend = 5;
+  SendFleet.pending = 1;
+  GameMode = kModeMap;
+  tick();
+  EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 25);
+  EXPECT_EQ(Session.sourceX, -1);
+  EXPECT_STREQ(Session.sendFromLabel[0], "123");
+  // Back in "Send to", Enter alone: the same order again.
+  Session.focusField = 4;
+  key(13);
+  EXPECT_EQ(GameMode, kModeSendFleet);
+  EXPECT_EQ(Session.sourceX, 1);
+  EXPECT_EQ(Session.sourceY, 2);
+  EXPECT_EQ(Session.sourceZ, 3);
+  EXPECT_EQ(Session.targetX, 4);
+  EXPECT_EQ(SendFleet.fightersAvailable, 25);
+  EXPECT_EQ(Session.focusField, 0);
+}
+
+TEST_F(PanelKeysTest, EnterSelectsNoSourceFromTheTextOfAnotherOwnersSector) {
+  struct Case {
+    const char* sendFrom;
+    bool opens;
+  } cases[] = {{"456", false}, {"12", false}, {"123", true}};  // 456 is slot 1's
+  for (const Case& c : cases) {
+    GameMode = kModeMap;
+    Session.sourceX = -1;
+    copyText(Session.sendFromLabel[0], c.sendFrom);
+    copyText(Session.sendToLabel[0], "456");
+    Session.focusField = 4;
+    key(13);
+    EXPECT_EQ(GameMode == kModeSendFleet, c.opens) << c.sendFrom;
+    EXPECT_EQ(Session.sourceX != -1, c.opens) << c.sendFrom;
+  }
 }
 
 TEST_F(PanelKeysTest, WithoutAGameTypedSectorsSelectNoSourceAndSendNoFleet) {
