@@ -693,6 +693,10 @@ void buildDialogWindow(Running* r) {
     if (scrolls(sp.kind)) {
       placed = gtk_scrolled_window_new(nullptr, nullptr);
       gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(placed), GTK_SHADOW_IN);
+      // A list shows its scroll bars whenever it holds more than it can show, not only while
+      // the pointer moves over it: the player sees at once that there is more.
+      if (sp.kind == ControlKind::ReportList)
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(placed), FALSE);
       gtk_container_add(GTK_CONTAINER(placed), w);
     }
     // A drop-down's rectangle includes its open list: the closed box takes its own height.

@@ -420,7 +420,8 @@ TEST_F(GtkHostTest, WithoutANamedFocusTypingReachesTheFirstControl) {
 class GrowingDialog : public LookedAtDialog {
  public:
   static constexpr int kList = 40, kClose = 41, kNote = 42;
-  static constexpr const char* kLongText = "000 (0) / TL: 0.00 / CR: 0 and a good deal more";
+  static constexpr const char* kLongText =
+      "000 (0) / TL: 0.00 / CR: 0 and a good deal more than the list can show at once";
   GrowingDialog() : LookedAtDialog("", 200, 100) {
     setResizable(true);
     add(ControlKind::Label, kNote, "Note", {7, 7, 40, 8});
@@ -494,6 +495,15 @@ TEST_F(GtkHostTest, ListColumnsAreAtLeastTheirWidthAndFitTheirWidestText) {
     EXPECT_GT(textWidth, GtkHost::pixels(60));  // wider than the declared column
     EXPECT_GE(gtk_tree_view_column_get_width(wideColumn), textWidth);
     EXPECT_TRUE(gtk_tree_view_column_get_resizable(wideColumn));
+    // The columns are wider than the list: its horizontal scroll bar shows beside the rows
+    // instead of over them.
+    GtkWidget* scrolled = gtk_widget_get_parent(view);
+    GtkWidget* bar = gtk_scrolled_window_get_hscrollbar(GTK_SCROLLED_WINDOW(scrolled));
+    ASSERT_TRUE(gtk_widget_get_mapped(bar));
+    const int barHeight = gtk_widget_get_allocated_height(bar);
+    EXPECT_GT(barHeight, 2);
+    EXPECT_LE(gtk_widget_get_allocated_height(view) + barHeight,
+              gtk_widget_get_allocated_height(scrolled));
   });
 }
 
