@@ -215,6 +215,72 @@ TEST_F(FrameTest, TheTitleLogoFillsTheMapAtFullSize) {
   EXPECT_EQ(countIn(image, 25, 25, 60, 60, isGrey(0)), 36 * 36);
 }
 
+// Something other than the black backdrop.
+bool isLit(const uint8_t* p) {
+  return p[0] + p[1] + p[2] > 60;
+}
+
+// A quarter turn to the left or right from the front face turns the cube about the vertical
+// axis: a planet right of the centre comes to lie in front of it or behind it, and nothing is
+// left where a turn about the horizontal axis would have put it.
+TEST_F(FrameTest, AQuarterTurnLeftOrRightTurnsAboutTheVerticalAxis) {
+  struct Case {
+    int command;
+    float yaw;
+    const char* shot;
+  };
+  for (const Case& c : {Case{2, 90.0f, "turned_right"}, Case{4, 270.0f, "turned_left"}}) {
+    SCOPED_TRACE(c.shot);
+    startGame();
+    addPlanet(9, 5, 5, 0);
+    Intel[955][0].textureId = static_cast<int32_t>(Session.textures[3].textureId);
+    Session.cursorX = 9, Session.cursorY = 5, Session.cursorZ = 5;
+    Session.yaw[0] = 0, Session.pitch[0] = 0, Session.roll[0] = 0, Session.orientation[0] = 1;
+    Session.rotateCommand = c.command;
+    redrawRequested = 1;
+    Session.drawnOnce = 0;
+    ApplyRotateCommand();
+    ASSERT_EQ(Session.yaw[0], c.yaw);
+    ASSERT_EQ(Session.pitch[0], 0.0f);
+    ASSERT_EQ(Session.roll[0], 0.0f);
+    RgbImage image = readBack();
+    savePng(image, c.shot);
+    // Where the planet lands: 20 units off the centre towards the turn, 180 nearer or farther.
+    double x, y, depth;
+    ASSERT_TRUE(projectToWindow(centreOf(9, 5, 5), &x, &y, &depth));
+    EXPECT_NEAR(depth, c.command == 2 ? 780 : 420, 1e-3);
+    EXPECT_GT(countAround(image, centreOf(9, 5, 5), 4, isLit), 60);
+    // The same angle about the horizontal axis would put it 180 units right of the centre.
+    Session.pitch[0] = Session.yaw[0];
+    Session.yaw[0] = 0;
+    double wrongX, wrongY;
+    ASSERT_TRUE(projectToWindow(centreOf(9, 5, 5), &wrongX, &wrongY));
+    ASSERT_GT(std::hypot(wrongX - x, wrongY - y), 60);
+    EXPECT_EQ(countAround(image, centreOf(9, 5, 5), 6, isLit), 0);
+  }
+}
+
+// The zoom-2 view puts the sector of "Send from" in the middle of the map: its planet's disc
+// (20 pixels in radius) is centred on the map's centre pixel.
+TEST_F(FrameTest, TheZoom2ViewIsCentredOnItsSector) {
+  startGame();
+  addPlanet(5, 5, 5, 0);
+  Intel[555][0].textureId = static_cast<int32_t>(Session.textures[3].textureId);
+  Session.cursorX = 5, Session.cursorY = 5, Session.cursorZ = 5;
+  copyText(Session.sendFromLabel[0], "555");
+  Session.zoomLevel[0] = 2;
+  drawFullFrame();
+  RgbImage image = readBack();
+  savePng(image, "zoom2_centred");
+  const ViewportRect map = MapViewport();
+  const int cx = map.x + map.width / 2, cy = map.y + map.height / 2;
+  for (auto [dx, dy] : {std::pair{0, 0}, {12, 0}, {-12, 0}, {0, 12}, {0, -12}})
+    EXPECT_TRUE(isLit(image.at(cx + dx, cy + dy))) << dx << "," << dy;
+  // Half a cell (40 units, about 27 pixels) off in any direction would leave one of these dark.
+  for (auto [dx, dy] : {std::pair{30, 0}, {-30, 0}, {0, 30}, {0, -30}})
+    EXPECT_FALSE(isLit(image.at(cx + dx, cy + dy))) << dx << "," << dy;
+}
+
 TEST_F(FrameTest, ScreenshotsOfTheThreeViews) {
   fillMidGame();
   Session.cursorX = 2, Session.cursorY = 3, Session.cursorZ = 0;

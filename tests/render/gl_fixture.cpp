@@ -211,14 +211,14 @@ Mat4 RenderTest::sceneModelView() {
 bool RenderTest::projectToWindow(const Vec3& point, double* px, double* py, double* depth) {
   Vec3 eye = sceneModelView().apply(point);
   if (depth) *depth = -eye.z;
-  if (-eye.z < 200.0) return false;
+  if (-eye.z <= 0.0) return false;
   Vec3 ndc = Mat4::perspective(53.13, 1.0, 200.0, 1001.0).apply(eye, true);
   const int s = Session.mapSize, d = (400 - s) / 2;
   const double vx = windowWidth * (d + 20) / 640, vy = windowHeight * (d + 60) / 480;
   const double vw = s * windowWidth / 640, vh = s * windowHeight / 480;
   *px = vx + (ndc.x + 1) / 2 * vw;
   *py = vy + (ndc.y + 1) / 2 * vh;
-  return true;
+  return -eye.z >= 200.0;
 }
 
 void RenderTest::startGame() {

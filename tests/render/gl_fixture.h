@@ -46,7 +46,8 @@ class RenderTest : public GameTest {
   // The model-view matrix the map scene uses for the current slot's camera (3-D or flat).
   static Mat4 sceneModelView();
   // Where a point of the galaxy frame lands in window pixels (column, row from the bottom)
-  // with the picking projection; false when it is behind the near plane.
+  // with the picking projection; false when it is nearer than the picking image's near plane
+  // (the place is still given while the point lies in front of the eye).
   static bool projectToWindow(const Vec3& galaxyPoint, double* px, double* py,
                               double* depth = nullptr);
 

@@ -1,4 +1,6 @@
 // The picking image, drawn by GL and read back pixel by pixel as the map screen reads it.
+#include <GL/freeglut.h>
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 
 #include "gl_fixture.h"
 #include "render/frame.h"
+#include "render/pick_read.h"
 #include "render/picking.h"
 #include "state/game_state.h"
 
@@ -216,6 +219,55 @@ TEST_F(PickingImage, NothingIsDrawnWhileNoGameRuns) {
   readPixel(220, 240, rgb);
   EXPECT_NEAR(rgb[0], 0.3f, 0.01f);
   EXPECT_EQ(rgb[1], 0.0f);
+}
+
+// Close views clip what lies nearer than the picking image's near plane. In the start view
+// the rows of small y face the viewer: a planet of row y lies 420 + 40 y - 40 level away.
+TEST_F(PickingImage, CloseViewsPickOnlyWhatLiesBeyondTheNearPlane) {
+  struct Case {
+    int level, y;
+    bool picked;
+  };
+  const Case cases[] = {
+      {5, 0, true}, {6, 0, false}, {6, 1, true}, {7, 1, false},  {7, 2, true},  {8, 2, false},
+      {8, 3, true}, {9, 3, false}, {9, 4, true}, {10, 4, false}, {10, 5, true}, {10, 9, true},
+  };
+  for (const Case& c : cases) {
+    startGame();
+    Session.viewLevel[0] = c.level;
+    addPlanet(5, c.y, 5, 0);
+    const Vec3 centre = galaxyCentre({5, c.y, 5});
+    double x = 0, y = 0, depth = 0;
+    EXPECT_EQ(projectToWindow(centre, &x, &y, &depth), c.picked) << c.level << " " << c.y;
+    EXPECT_NEAR(depth, 420 + 40 * c.y - 40 * c.level, 1e-6);
+    DrawPickingScene();
+    const int picked = pickAt(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    EXPECT_EQ(picked, c.picked ? sectorNumber(5, c.y, 5) : -1)
+        << "view level " << c.level << ", planet " << 5 << c.y << 5 << " at depth " << depth;
+  }
+}
+
+// The map screen reads the picking image where it was drawn: in the back buffer, while the
+// front one still shows the last frame.
+TEST_F(PickingImage, TheGamesReadTakesThePixelFromTheBackBuffer) {
+  fillBackBuffer(1.0f, 0.0f, 0.0f);
+  glutSwapBuffers();
+  glFinish();
+  fillBackBuffer(0.3f, 0.5f, 0.9f);
+  glFinish();
+  float rgb[3] = {-1, -1, -1};
+  ReadPickPixel(kWidth / 2, kHeight / 2, rgb);
+  EXPECT_NEAR(rgb[0], 0.3f, 0.01f);
+  EXPECT_NEAR(rgb[1], 0.5f, 0.01f);
+  EXPECT_NEAR(rgb[2], 0.9f, 0.01f);
+  // A whole picking image read the same way names the sector under the point.
+  startGame();
+  addPlanet(3, 6, 2, 1);
+  DrawPickingScene();
+  double x, y;
+  ASSERT_TRUE(projectToWindow(galaxyCentre({3, 6, 2}), &x, &y));
+  ReadPickPixel(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), rgb);
+  EXPECT_EQ(decodePickSector(rgb[0], rgb[1], rgb[2]), 362);
 }
 
 TEST_F(PickingImage, ASmallerMapPicksInsideItsSquareOnly) {

@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "gl_window.h"
 #include "render/tga.h"
@@ -163,12 +166,24 @@ TEST_F(TexturesTest, FiltersAndWrapModesFollowTheRenderer) {
 TEST_F(TexturesTest, LoadingAgainReplacesTheTextures) {
   makeDataFolder("data");
   LoadTextures();
+  std::vector<GLuint> first;
+  for (int n = 1; n <= kLogoTexture; ++n) first.push_back(Session.textures[n].textureId);
   LoadTextures();
   EXPECT_TRUE(host.messages.empty());
-  // The second load made new names and released the first ones.
-  GLint live = 0;
-  for (GLuint id = 1; id < 400; ++id) live += glIsTexture(id) ? 1 : 0;
-  EXPECT_EQ(live, kLogoTexture);
+  // Every entry holds a live texture of the second load, each name once...
+  std::set<GLuint> second;
+  for (int n = 1; n <= kLogoTexture; ++n) {
+    const GLuint id = Session.textures[n].textureId;
+    EXPECT_TRUE(glIsTexture(id)) << n;
+    second.insert(id);
+  }
+  EXPECT_EQ(second.size(), static_cast<size_t>(kLogoTexture));
+  // ...and a name of the first load is gone unless the GL handed it out again.
+  for (GLuint id : first) {
+    if (!second.count(id)) {
+      EXPECT_FALSE(glIsTexture(id)) << "texture " << id << " was kept";
+    }
+  }
 }
 
 TEST_F(TexturesTest, MissingImagesEachShowAMessageAndKeepNameZero) {
@@ -238,6 +253,38 @@ TEST_F(TexturesTest, TextureKeepsColourButNotAlpha) {
   EXPECT_EQ(texel[2], 0x10);
   EXPECT_EQ(texel[3], 0xFF) << "the texture stores red, green and blue only";
   glDeleteTextures(1, &image.textureId);
+}
+
+// The game's own images of both depths arrive texel by texel in their colours: a 32-bit
+// image read as 24-bit would shift every texel after the first by one byte.
+TEST_F(TexturesTest, EveryTexelOfTheGamesImagesKeepsItsColour) {
+  const fs::path data = fs::path(VQ_BINARY_DIR) / "data";
+  std::set<int> depths;
+  for (const char* name : {"logo.tga", "back.tga", "01.tga", "02.tga", "03.tga"}) {
+    SCOPED_TRACE(name);
+    TextureImage image{};
+    ASSERT_TRUE(LoadTga(image, (data / name).c_str()));
+    const int bytes = image.bitsPerPixel / 8;
+    depths.insert(image.bitsPerPixel);
+    const size_t texels = size_t(image.width) * image.height;
+    std::vector<uint8_t> expected;
+    for (size_t i = 0; i < texels; ++i)
+      for (int c = 0; c < 3; ++c) expected.push_back(image.pixels[i * bytes + c]);
+    CreateTexture(image, GL_CLAMP, GL_NEAREST);
+    ASSERT_NE(image.textureId, 0u);
+    std::vector<uint8_t> uploaded(texels * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, uploaded.data());
+    size_t wrong = 0, firstWrong = texels;
+    for (size_t i = 0; i < expected.size(); ++i)
+      if (uploaded[i] != expected[i]) {
+        ++wrong;
+        firstWrong = std::min(firstWrong, i / 3);
+      }
+    EXPECT_EQ(wrong, 0u) << "first wrong texel " << firstWrong;
+    glDeleteTextures(1, &image.textureId);
+  }
+  EXPECT_EQ(depths, (std::set<int>{24, 32})) << "both depths are among the images";
 }
 
 TEST_F(TexturesTest, ImageTheGlRefusesGetsNoTexture) {
