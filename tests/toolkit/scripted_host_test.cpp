@@ -183,25 +183,57 @@ struct SpinCase {
   std::string start;
   int steps;
   std::string expected;
-  bool handled;  // the buddy's change handler ran
+  bool handled;            // the buddy's change handler ran
+  int low = 0, high = 10;  // the spin's range
 };
 
 TEST(ScriptedHost, SpinMovesItsBuddyWithinTheRange) {
   const SpinCase cases[] = {
-      {"3", 1, "4", true},    {"3", -2, "1", true},   {"3", 20, "10", true},
-      {"10", 1, "10", false}, {"0", -1, "0", false},  {"abc", 1, "1", true},
-      {"abc", -1, "0", true}, {"25", -1, "10", true}, {"-5", 1, "0", true},
+      {"3", 1, "4", true},
+      {"3", -2, "1", true},
+      {"3", 20, "10", true},
+      {"10", 1, "10", false},
+      {"0", -1, "0", false},
+      {"abc", 1, "1", true},
+      {"abc", -1, "0", true},
+      {"25", -1, "10", true},
+      {"-5", 1, "0", true},
+      // Text that is no number steps from the minimum, not from 0 or the maximum.
+      {"abc", 1, "4", true, 3, 9},
+      {"", 2, "5", true, 3, 9},
+      {"x7", -1, "3", true, 3, 9},
   };
   for (const SpinCase& c : cases) {
     ScriptedHost host;
     SampleDialog d;
     runSample(host, d, [&](SampleDialog& s, ScriptedHost& h) {
+      s.setRange(kSampleSpin, c.low, c.high);
       s.setText(kSampleCount, c.start);
       h.spin(s, kSampleSpin, c.steps);
       EXPECT_EQ(s.text(kSampleCount), c.expected) << c.start << " " << c.steps;
       EXPECT_EQ(s.editChanges[kSampleCount], c.handled ? 1 : 0) << c.start << " " << c.steps;
     });
   }
+}
+
+TEST(ScriptedHost, CodeWritesKeepTheLimitAndRefuseAMissingItem) {
+  ScriptedHost host;
+  SampleDialog d;
+  runSample(host, d, [](SampleDialog& s, ScriptedHost&) {
+    // The name field holds five characters.
+    const std::pair<std::string, std::string> texts[] = {
+        {"1234", "1234"}, {"12345", "12345"}, {"123456", "12345"}, {"", ""}};
+    for (const auto& [written, kept] : texts) {
+      s.setText(kSampleName, written);
+      EXPECT_EQ(s.text(kSampleName), kept) << written;
+    }
+    // The drop-down has three items: index 2 is the last one, 3 and -1 are none.
+    const std::pair<int, int> selections[] = {{2, 2}, {0, 0}, {3, -1}, {1, 1}, {-1, -1}};
+    for (auto [index, kept] : selections) {
+      s.setSelection(kSampleKind, index);
+      EXPECT_EQ(s.selection(kSampleKind), kept) << index;
+    }
+  });
 }
 
 TEST(ScriptedHost, SpinRangeSetAtRunTime) {
