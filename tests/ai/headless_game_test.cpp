@@ -4,7 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/game_fixture.h"
 
@@ -95,6 +100,112 @@ TEST_F(HeadlessGameTest, TheHashSeesEveryTableItCovers) {
   Intel[999][5].infoAge = 0;
   TransitTable[0][0].turnsLeft = 0;
   EXPECT_EQ(hashGameState(), empty);
+}
+
+// One field of every table the hash covers, each flipped alone, changes the hash: both views
+// of a sector field by field, every fleet copy, a fleet in flight, the alliances and the
+// player tables and scalars.
+TEST_F(HeadlessGameTest, TheHashSeesOneFieldOfEveryTableFlipped) {
+  struct Flip {
+    const char* field;
+    std::function<void()> apply;
+  };
+  auto bothViews = [](const std::function<void(SectorView&)>& change) {
+    return std::vector<std::function<void()>>{[change] { change(Galaxy[123][2]); },
+                                              [change] { change(Intel[999][5]); }};
+  };
+  const std::pair<const char*, std::function<void(SectorView&)>> viewFields[] = {
+      {"hasPlanet", [](SectorView& v) { v.hasPlanet = 1; }},
+      {"name", [](SectorView& v) { v.name[sizeof v.name - 1] = 'x'; }},
+      {"techLevel", [](SectorView& v) { v.techLevel = 0.5; }},
+      {"production", [](SectorView& v) { v.production = 0.25; }},
+      {"defenses", [](SectorView& v) { v.defenses = 1; }},
+      {"combatRate", [](SectorView& v) { v.combatRate = 1; }},
+      {"destroyerProgress", [](SectorView& v) { v.destroyerProgress = 1; }},
+      {"morale", [](SectorView& v) { v.morale = 1; }},
+      {"textureId", [](SectorView& v) { v.textureId = 1; }},
+      {"owner", [](SectorView& v) { v.owner = 3; }},
+      {"ownerFleetCopy.fighters", [](SectorView& v) { v.ownerFleetCopy.fighters = 1; }},
+      {"ownerFleetCopy.owner", [](SectorView& v) { v.ownerFleetCopy.owner = 2; }},
+      {"allyFleetCopy.fighters", [](SectorView& v) { v.allyFleetCopy.fighters = 1; }},
+      {"allyFleetCopy.destroyers", [](SectorView& v) { v.allyFleetCopy.destroyers = 1; }},
+      {"allyFleetCopy.techLevel", [](SectorView& v) { v.allyFleetCopy.techLevel = 1.5; }},
+      {"fleets[0].fighters", [](SectorView& v) { v.fleets[0].fighters = 1; }},
+      {"last fleets.destroyers", [](SectorView& v) { v.fleets[kFleetSides - 1].destroyers = 1; }},
+      {"infoAge", [](SectorView& v) { v.infoAge = 1; }},
+      {"plan.shares", [](SectorView& v) { v.plan.shares[3] = 1; }},
+      {"plan.order", [](SectorView& v) { v.plan.order[4] = 1; }},
+      {"plan.absolute", [](SectorView& v) { v.plan.absolute = 1; }},
+  };
+  std::vector<Flip> flips;
+  for (const auto& [name, change] : viewFields) {
+    std::vector<std::function<void()>> views = bothViews(change);
+    flips.push_back({name, views[0]});
+    flips.push_back({name, views[1]});
+  }
+  const Flip others[] = {
+      {"transit fighters",
+       [] { TransitTable[kSectorCount - 1][kSlotsPerSector - 1].fighters = 1; }},
+      {"transit destroyers", [] { TransitTable[5][0].destroyers = 1; }},
+      {"transit combatRate", [] { TransitTable[5][0].combatRate = 1; }},
+      {"transit techLevel", [] { TransitTable[5][0].techLevel = 2.0; }},
+      {"transit turnsLeft", [] { TransitTable[5][0].turnsLeft = 1; }},
+      {"transit owner", [] { TransitTable[5][0].owner = 4; }},
+      {"alliance partner", [] { Alliance[kPlayerSlots - 1].partner = 1; }},
+      {"alliance shareGiven", [] { Alliance[0].shareGiven = 1; }},
+      {"alliance shareReceived", [] { Alliance[0].shareReceived = 1; }},
+      {"allianceAllowed", [] { allianceAllowed[kPlayerSlots - 1] ^= 1; }},
+      {"PlayerType", [] { PlayerType[kPlayerSlots - 1] ^= 1; }},
+      {"homeX", [] { homeX[kPlayerSlots - 1] += 1; }},
+      {"homeY", [] { homeY[0] += 1; }},
+      {"homeZ", [] { homeZ[0] += 1; }},
+      {"roundNumber", [] { roundNumber += 1; }},
+      {"currentPlayer", [] { currentPlayer += 1; }},
+      {"gameRunning", [] { Session.gameRunning ^= 1; }},
+  };
+  flips.insert(flips.end(), std::begin(others), std::end(others));
+  for (const Flip& flip : flips) {
+    resetGameState();
+    const uint64_t before = hashGameState();
+    flip.apply();
+    EXPECT_NE(hashGameState(), before) << flip.field;
+  }
+}
+
+// Every personality plays its turns in a headless game: within a few rounds it sends ships
+// out or changes the production plan of a planet it holds.
+TEST_F(HeadlessGameTest, EveryPersonalityLaunchesFleetsOrChangesPlans) {
+  for (uint8_t type : {kBlade, kDoraperem, kBinaryPlayer, kAzrael, kRoderick}) {
+    SCOPED_TRACE(personalityName(type));
+    HeadlessSettings s = settingsFor({type, kBlade}, 20);
+    std::srand(4242);
+    setUpHeadlessGame(s);
+    ProductionPlan plans[kSectorCount];
+    int8_t owners[kSectorCount];
+    auto remember = [&] {
+      for (int sector = 0; sector < kSectorCount; ++sector) {
+        plans[sector] = Galaxy[sector][0].plan;
+        owners[sector] = Galaxy[sector][0].owner;
+      }
+    };
+    remember();
+    bool launched = false, replanned = false;
+    while (Session.gameRunning && roundNumber < s.roundLimit && !(launched || replanned)) {
+      // Slot 0 moves first in each round: what it did is seen before the round step.
+      ASSERT_FALSE(playHeadlessTurn().found);
+      for (int sector = 0; sector < kSectorCount; ++sector) {
+        for (const FleetSlot& f : TransitTable[sector])
+          if (f.owner == 0 && (f.fighters > 0 || f.destroyers > 0)) launched = true;
+        const SectorView& v = Galaxy[sector][0];
+        if (v.owner == 0 && owners[sector] == 0 &&
+            std::memcmp(&v.plan, &plans[sector], sizeof v.plan) != 0)
+          replanned = true;
+      }
+      ASSERT_FALSE(playHeadlessRound().found);
+      remember();
+    }
+    EXPECT_TRUE(launched || replanned) << "slot 0 did nothing until round " << roundNumber;
+  }
 }
 
 // Sanitizer builds run about five times slower: they play fewer and shorter games by default.
