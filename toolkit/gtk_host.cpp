@@ -100,6 +100,7 @@ struct Running {
   int syncing = 0;  // above 0 while code writes into widgets: their signals are not the user's
   bool grabbed = false;
   bool pressedOutside = false;  // a pop-up's button went down outside it
+  bool focused = false;         // the window has had the keyboard focus
 
   Binding* bind(int id) {
     bindings.push_back(std::make_unique<Binding>(Binding{this, id}));
@@ -746,6 +747,11 @@ Bool isInputEvent(Display*, XEvent* event, XPointer) {
   }
 }
 
+gboolean onDialogFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
+  static_cast<Running*>(data)->focused = true;
+  return FALSE;
+}
+
 // Counts a modal window of ours for as long as it is open.
 struct ModalScope {
   explicit ModalScope(int& depth) : depth_(depth) { ++depth_; }
@@ -899,6 +905,9 @@ int GtkHost::runModal(Dialog& dialog) {
   r.dialog = &dialog;
   r.loop = g_main_loop_new(nullptr, FALSE);
   buildDialogWindow(&r);
+  const bool* outerFocused = openingFocused_;
+  openingFocused_ = &r.focused;
+  g_signal_connect(r.window, "focus-in-event", G_CALLBACK(onDialogFocusIn), &r);
   void* outerData = dialog.hostData;
   dialog.hostData = &r;
   for (const ControlSpec& sp : dialog.controls())
@@ -918,6 +927,7 @@ int GtkHost::runModal(Dialog& dialog) {
     gdk_display_sync(gdk_display_get_default());
   }
   dialog.hostData = outerData;
+  openingFocused_ = outerFocused;
   finishWindow(r.window);
   for (const auto& [first, none] : r.noneRadios) g_object_unref(none);
   g_main_loop_unref(r.loop);
@@ -1013,6 +1023,9 @@ std::optional<std::string> GtkHost::chooseFile(const FileChooserRequest& request
 
 bool GtkHost::gameWindowActive() {
   if (!gameDisplay_ || !gameWindow_) return true;
+  // A dialog that is opening is the active window although the game window may still hold
+  // the focus; once the dialog has had the focus, a return of it to the game counts again.
+  if (openingFocused_ && !*openingFocused_) return false;
   Display* display = static_cast<Display*>(gameDisplay_);
   Window focus = 0;
   int revert = 0;

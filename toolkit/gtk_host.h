@@ -58,7 +58,8 @@ class GtkHost : public InteractionHost {
                  bool defaultYes) override;
   std::optional<std::string> chooseFile(const FileChooserRequest& request) override;
   // True when the game window holds the focus or, without a window manager, nobody does;
-  // false while a dialog, message box or file chooser of ours is open and the game does not.
+  // false while a dialog, message box or file chooser of ours is open and the game does not,
+  // and while a dialog opens before it has had the focus.
   bool gameWindowActive() override;
   void showNotice(const std::vector<std::string>& lines) override;
   void hideNotice() override;
@@ -77,5 +78,7 @@ class GtkHost : public InteractionHost {
   unsigned long gameWindow_ = 0;
   void* notice_ = nullptr;
   int modalDepth_ = 0;  // dialogs, message boxes and file choosers open
+  // Whether the innermost open dialog has had the focus yet; null while none is open.
+  const bool* openingFocused_ = nullptr;
   void (*repaint_)() = nullptr;
 };

@@ -870,6 +870,82 @@ TEST_F(GameWindowTest, DialogIsCentredFocusedAndLeavesNoInputBehind) {
   EXPECT_TRUE(XCheckTypedWindowEvent(display, window, ClientMessage, &ev));  // not input: kept
 }
 
+// A dialog that looks at the host while it is being opened: its window is not shown yet.
+class OpeningDialog : public Dialog {
+ public:
+  OpeningDialog() : Dialog("Opening", 80, 40) {
+    add(ControlKind::PushButton, kIdOk, "OK", {20, 20, 40, 14}).isDefault = true;
+  }
+  std::function<void()> look;
+  void onInit() override {
+    if (look) look();
+    endDialog(kIdOk);
+  }
+};
+
+TEST_F(GameWindowTest, WhileADialogOpensTheGameWindowIsNotActive) {
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  ASSERT_TRUE(host.gameWindowActive());
+  OpeningDialog d;
+  bool looked = false, activeWhileOpening = true;
+  d.look = [&] {
+    looked = true;
+    activeWhileOpening = host.gameWindowActive();
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(looked);
+  EXPECT_FALSE(activeWhileOpening) << "the game window still had the focus";
+  EXPECT_TRUE(host.gameWindowActive()) << "active again once the dialog has gone";
+}
+
+// Keys typed one by one, as a user types them, into the window's focused control.
+void typeKeys(GtkWidget* window, std::initializer_list<guint> keys) {
+  for (guint key : keys) sendKey(window, key);
+}
+
+TEST_F(GtkHostTest, TypedKeyByKeyTheNameFieldHoldsItsLimit) {
+  DrivenSample d(host);
+  d.user = [this](DrivenSample& s) {
+    GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(s));
+    GtkWidget* name = widget(host, s, kSampleName);
+    gtk_widget_grab_focus(name);
+    typeKeys(window, {GDK_KEY_1, GDK_KEY_2, GDK_KEY_3, GDK_KEY_4});
+    EXPECT_EQ(s.text(kSampleName), "1234");
+    typeKeys(window, {GDK_KEY_5});
+    EXPECT_EQ(s.text(kSampleName), "12345") << "the fifth key reaches the limit";
+    typeKeys(window, {GDK_KEY_6, GDK_KEY_7, GDK_KEY_a});
+    EXPECT_EQ(s.text(kSampleName), "12345");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(name)), "12345");
+    EXPECT_EQ(s.editChanges[kSampleName], 5);
+    s.endDialog(kIdOk);
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(d.acted);
+}
+
+TEST_F(GtkHostTest, TheArrowKeysOfASpinsFieldCountUpAndDown) {
+  DrivenSample d(host);
+  d.user = [this](DrivenSample& s) {
+    GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(s));
+    GtkWidget* count = widget(host, s, kSampleCount);
+    gtk_widget_grab_focus(count);
+    typeKeys(window, {GDK_KEY_Up});
+    EXPECT_EQ(s.text(kSampleCount), "4");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(count)), "4");
+    typeKeys(window, {GDK_KEY_KP_Up, GDK_KEY_Up});
+    EXPECT_EQ(s.text(kSampleCount), "6");
+    typeKeys(window, {GDK_KEY_Down});
+    EXPECT_EQ(s.text(kSampleCount), "5");
+    typeKeys(window, {GDK_KEY_KP_Down, GDK_KEY_Down, GDK_KEY_Down});
+    EXPECT_EQ(s.text(kSampleCount), "2");
+    EXPECT_EQ(s.editChanges[kSampleCount], 7);
+    s.endDialog(kIdOk);
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(d.acted);
+}
+
 TEST_F(GtkHostTest, NumbersStayInTheCLocale) {
   char text[16];
   std::snprintf(text, sizeof text, "%.1f", 1.5);
