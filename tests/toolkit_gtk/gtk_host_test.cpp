@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "gtk_host_fixture.h"
 #include "support/sample_dialog.h"
@@ -899,51 +900,45 @@ TEST_F(GameWindowTest, WhileADialogOpensTheGameWindowIsNotActive) {
   EXPECT_TRUE(host.gameWindowActive()) << "active again once the dialog has gone";
 }
 
-// Keys typed one by one, as a user types them, into the window's focused control.
-void typeKeys(GtkWidget* window, std::initializer_list<guint> keys) {
-  for (guint key : keys) sendKey(window, key);
+// Keys typed one by one, as a user types them, into control `id` of the sample dialog: after
+// each group of keys the control holds its text; `changes` edits were reported in all.
+struct KeyGroup {
+  std::vector<guint> keys;
+  const char* text;
+};
+void typeIntoSample(GtkHost& host, int id, const std::vector<KeyGroup>& groups, int changes) {
+  DrivenSample d(host);
+  d.user = [&](DrivenSample& s) {
+    GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(s));
+    GtkWidget* control = widget(host, s, id);
+    gtk_widget_grab_focus(control);
+    for (const KeyGroup& group : groups) {
+      for (guint key : group.keys) sendKey(window, key);
+      EXPECT_EQ(s.text(id), group.text) << "after " << group.keys.size() << " keys";
+      EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(control)), group.text);
+    }
+    EXPECT_EQ(s.editChanges[id], changes);
+    s.endDialog(kIdOk);
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(d.acted);
 }
 
 TEST_F(GtkHostTest, TypedKeyByKeyTheNameFieldHoldsItsLimit) {
-  DrivenSample d(host);
-  d.user = [this](DrivenSample& s) {
-    GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(s));
-    GtkWidget* name = widget(host, s, kSampleName);
-    gtk_widget_grab_focus(name);
-    typeKeys(window, {GDK_KEY_1, GDK_KEY_2, GDK_KEY_3, GDK_KEY_4});
-    EXPECT_EQ(s.text(kSampleName), "1234");
-    typeKeys(window, {GDK_KEY_5});
-    EXPECT_EQ(s.text(kSampleName), "12345") << "the fifth key reaches the limit";
-    typeKeys(window, {GDK_KEY_6, GDK_KEY_7, GDK_KEY_a});
-    EXPECT_EQ(s.text(kSampleName), "12345");
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(name)), "12345");
-    EXPECT_EQ(s.editChanges[kSampleName], 5);
-    s.endDialog(kIdOk);
-  };
-  EXPECT_EQ(d.run(), kIdOk);
-  EXPECT_TRUE(d.acted);
+  typeIntoSample(host, kSampleName,
+                 {{{GDK_KEY_1, GDK_KEY_2, GDK_KEY_3, GDK_KEY_4}, "1234"},
+                  {{GDK_KEY_5}, "12345"},  // the fifth key reaches the limit
+                  {{GDK_KEY_6, GDK_KEY_7, GDK_KEY_a}, "12345"}},
+                 5);
 }
 
 TEST_F(GtkHostTest, TheArrowKeysOfASpinsFieldCountUpAndDown) {
-  DrivenSample d(host);
-  d.user = [this](DrivenSample& s) {
-    GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(s));
-    GtkWidget* count = widget(host, s, kSampleCount);
-    gtk_widget_grab_focus(count);
-    typeKeys(window, {GDK_KEY_Up});
-    EXPECT_EQ(s.text(kSampleCount), "4");
-    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(count)), "4");
-    typeKeys(window, {GDK_KEY_KP_Up, GDK_KEY_Up});
-    EXPECT_EQ(s.text(kSampleCount), "6");
-    typeKeys(window, {GDK_KEY_Down});
-    EXPECT_EQ(s.text(kSampleCount), "5");
-    typeKeys(window, {GDK_KEY_KP_Down, GDK_KEY_Down, GDK_KEY_Down});
-    EXPECT_EQ(s.text(kSampleCount), "2");
-    EXPECT_EQ(s.editChanges[kSampleCount], 7);
-    s.endDialog(kIdOk);
-  };
-  EXPECT_EQ(d.run(), kIdOk);
-  EXPECT_TRUE(d.acted);
+  typeIntoSample(host, kSampleCount,
+                 {{{GDK_KEY_Up}, "4"},
+                  {{GDK_KEY_KP_Up, GDK_KEY_Up}, "6"},
+                  {{GDK_KEY_Down}, "5"},
+                  {{GDK_KEY_KP_Down, GDK_KEY_Down, GDK_KEY_Down}, "2"}},
+                 7);
 }
 
 TEST_F(GtkHostTest, NumbersStayInTheCLocale) {
