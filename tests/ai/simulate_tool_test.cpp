@@ -45,13 +45,19 @@ class SimulateTool : public GameTest {
 
 // Six games of Blade against Roderick with seeds 1 to 6 and a limit of 120 rounds: some are
 // won by either side, some reach the limit. Each game's line, the count of games without a
-// winner and the wins per personality agree with the same games played here.
+// winner and the wins per personality agree with the same games played here, also when the
+// games are shared out to several processes.
 TEST_F(SimulateTool, TheSummaryCountsWinnersAndUnfinishedGames) {
   constexpr int kGames = 6, kRounds = 120;
   int exitCode = -1;
-  const std::vector<std::string> lines =
-      linesOf(run("--players Blade,Roderick --seed 1 --games 6 --rounds 120 --quiet", &exitCode));
+  const std::string arguments = "--players Blade,Roderick --seed 1 --games 6 --rounds 120 --quiet";
+  const std::string report = run(arguments, &exitCode);
   EXPECT_EQ(exitCode, 0);
+  // Played in several processes, the games make the same report.
+  int jobsExitCode = -1;
+  EXPECT_EQ(run(arguments + " --jobs 3", &jobsExitCode), report);
+  EXPECT_EQ(jobsExitCode, 0);
+  const std::vector<std::string> lines = linesOf(report);
   ASSERT_GE(lines.size(), static_cast<size_t>(kGames + 1));
 
   std::map<std::string, long> wins;
