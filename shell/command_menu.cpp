@@ -10,6 +10,7 @@
 #include "rules/new_game.h"
 #include "shell/game_window.h"
 #include "shell/map_screen.h"
+#include "shell/mode_loop.h"
 #include "shell/save_load_commands.h"
 #include "shell/version.h"
 #include "state/game_state.h"
@@ -182,7 +183,10 @@ bool runCommand(int command) {
 bool sidePanelClick() {
   GameSession& s = Session;
   bool replaced = false;
+  const int heardX = Input.mouseX, heardY = Input.mouseY;
+  bool menuShown = false;
   if (mouseIn(kCommandsBox)) {
+    menuShown = true;
     s.commandsPressed = 0;
     s.fullRedraw = 1;
     s.pickDirty = 1;
@@ -192,6 +196,10 @@ bool sidePanelClick() {
       result = menu.run();
     }
     replaced = runCommand(result);
+    // The game window heard no motion while the menu and the command's windows were open: the
+    // arrows below go by where the pointer is now. The clicks made meanwhile stay dropped.
+    int x = 0, y = 0;
+    if (pointerInGameWindow(&x, &y)) recordMotion(x, y);
   }
   const int p = sessionSlot();
   if (mouseIn(kViewUp)) stepLevel(s.viewLevel[p], +1, 0, 10);
@@ -199,5 +207,12 @@ bool sidePanelClick() {
   if (mouseIn(kZoomUp)) stepLevel(s.zoomLevel[p], +1, 0, 3);
   if (mouseIn(kZoomDown)) stepLevel(s.zoomLevel[p], -1, 0, 3);
   rotationArrows();
+  // The rest of the tick keeps the position of the click that opened the menu, so that this
+  // click reaches nothing else (no sector of the map the pointer went to); the next motion
+  // the window hears moves the cursor as usual.
+  if (menuShown) {
+    Input.mouseX = heardX;
+    Input.mouseY = heardY;
+  }
   return replaced;
 }

@@ -342,6 +342,10 @@ std::optional<std::string> chooseFile(const FileChooserRequest& request) {
 bool gameWindowActive() {
   return host().gameWindowActive();
 }
+
+bool pointerInGameWindow(int* x, int* y) {
+  return host().pointerInGameWindow(x, y);
+}
 void showNotice(const std::vector<std::string>& lines) {
   host().showNotice(lines);
 }

@@ -284,6 +284,9 @@ class InteractionHost : public DialogHost {
   virtual std::optional<std::string> chooseFile(const FileChooserRequest& request) = 0;
   // True when the game window is the active window.
   virtual bool gameWindowActive() = 0;
+  // Where the pointer is now, in pixels of the game window (origin top left); false when the
+  // host cannot tell. The game window hears no motion while a dialog of the host is open.
+  virtual bool pointerInGameWindow(int* /*x*/, int* /*y*/) { return false; }
   // A small undecorated notice window without buttons; hideNotice() removes it.
   virtual void showNotice(const std::vector<std::string>& lines) = 0;
   virtual void hideNotice() = 0;
@@ -299,5 +302,6 @@ int messageBox(const std::string& text, const std::string& caption,
                MessageButtons buttons = MessageButtons::Ok, bool defaultYes = false);
 std::optional<std::string> chooseFile(const FileChooserRequest& request);
 bool gameWindowActive();
+bool pointerInGameWindow(int* x, int* y);
 void showNotice(const std::vector<std::string>& lines);
 void hideNotice();

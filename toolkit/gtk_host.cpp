@@ -1047,6 +1047,19 @@ bool GtkHost::gameWindowActive() {
   return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
 }
 
+bool GtkHost::pointerInGameWindow(int* x, int* y) {
+  if (!gameDisplay_ || !gameWindow_) return false;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+  unsigned int buttons = 0;
+  if (!XQueryPointer(static_cast<Display*>(gameDisplay_), gameWindow_, &root, &child, &rootX,
+                     &rootY, &windowX, &windowY, &buttons))
+    return false;  // the pointer is on another screen
+  *x = windowX;
+  *y = windowY;
+  return true;
+}
+
 void GtkHost::showNotice(const std::vector<std::string>& lines) {
   hideNotice();
   installCss();

@@ -61,6 +61,8 @@ class GtkHost : public InteractionHost {
   // false while a dialog, message box or file chooser of ours is open and the game does not,
   // and while a dialog opens before it has had the focus.
   bool gameWindowActive() override;
+  // Asked of the X server on the game window's own connection.
+  bool pointerInGameWindow(int* x, int* y) override;
   void showNotice(const std::vector<std::string>& lines) override;
   void hideNotice() override;
 

@@ -140,6 +140,14 @@ std::optional<std::string> ScriptedHost::chooseFile(const FileChooserRequest& re
   return path;
 }
 
+bool ScriptedHost::pointerInGameWindow(int* x, int* y) {
+  ++pointerReads;
+  if (!pointer_) return false;
+  *x = pointer_->first;
+  *y = pointer_->second;
+  return true;
+}
+
 void ScriptedHost::showNotice(const std::vector<std::string>& lines) {
   notices.push_back(lines);
   noticeVisible = true;

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/dialog.h"
@@ -94,6 +95,10 @@ class ScriptedHost : public InteractionHost {
                  bool defaultYes) override;
   std::optional<std::string> chooseFile(const FileChooserRequest& request) override;
   bool gameWindowActive() override { return active_; }
+  // Reports the pointer set by setPointer (game window pixels); nothing set: cannot tell.
+  bool pointerInGameWindow(int* x, int* y) override;
+  void setPointer(int x, int y) { pointer_ = {x, y}; }
+  int pointerReads = 0;  // calls of pointerInGameWindow
   void showNotice(const std::vector<std::string>& lines) override;
   void hideNotice() override;
 
@@ -102,6 +107,7 @@ class ScriptedHost : public InteractionHost {
   std::deque<int> answers_;
   std::deque<std::optional<std::string>> files_;
   bool active_ = true;
+  std::optional<std::pair<int, int>> pointer_;
 
   struct Timer {
     Dialog* dialog;

@@ -1074,3 +1074,21 @@ TEST_F(GtkHostTest, WithoutAGameWindowItCountsAsActive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameWindowTest, PointerIsReadInTheGameWindowsPixels) {
+  // Away from the screen's corner, so that window and screen positions differ.
+  XMoveWindow(display, window, 100, 50);
+  XSync(display, False);
+  XWarpPointer(display, 0, window, 0, 0, 0, 0, 37, 41);
+  XSync(display, False);
+  int x = -1, y = -1;
+  ASSERT_TRUE(host.pointerInGameWindow(&x, &y));
+  EXPECT_EQ(x, 37);
+  EXPECT_EQ(y, 41);
+  GtkHost detached;
+  EXPECT_FALSE(detached.pointerInGameWindow(&x, &y));  // no game window: it cannot tell
+}
+
+}  // namespace
