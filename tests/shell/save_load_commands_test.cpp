@@ -23,14 +23,6 @@ class SaveLoadCommandsTest : public GameTest {
  protected:
   std::string path(const std::string& name) const { return folder_.path(name); }
 
-  // Another game in the tables, so that a load that wrongly applied anything would show.
-  void runAnotherGame() {
-    resetGameState();
-    fillSampleGame(99);
-    Session.gameRunning = 0;
-    Session.cursorX = 3;
-  }
-
   TempFolder folder_;
   const std::string& dir_ = folder_.dir();
 };

@@ -71,14 +71,6 @@ class SavedGameTest : public GameTest {
     return false;
   }
 
-  // Another game in the tables, so that a load that wrongly applied anything would show.
-  void runAnotherGame() {
-    resetGameState();
-    fillSampleGame(99);
-    Session.gameRunning = 0;
-    Session.cursorX = 3;
-  }
-
   TempFolder folder_;
   const std::string& dir_ = folder_.dir();
 

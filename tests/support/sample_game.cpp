@@ -130,3 +130,10 @@ uLong gameChecksum() {
   add(scalars, sizeof scalars);
   return crc;
 }
+
+void runAnotherGame() {
+  resetGameState();
+  fillSampleGame(99);
+  Session.gameRunning = 0;
+  Session.cursorX = 3;
+}

@@ -17,3 +17,6 @@ Bytes serialized();
 // A checksum of everything a load could change: the saved tables, the options, the extents
 // and the whole session.
 uLong gameChecksum();
+// Another game in the tables, not running, so that a load that wrongly applied anything of
+// the running game would show.
+void runAnotherGame();
