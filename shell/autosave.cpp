@@ -12,9 +12,7 @@ bool autosaveGameTo(const std::string& path) {
     std::fprintf(stderr, "vorquendalithsar: the game could not be autosaved to %s\n", path.c_str());
     return false;
   }
-  if (!writeRoundHistoryFor(path))
-    std::fprintf(stderr, "vorquendalithsar: the history could not be autosaved to %s\n",
-                 historyPathFor(path).c_str());
+  writeRoundHistoryFor(path);
   return true;
 }
 

@@ -1,6 +1,5 @@
 #include "shell/save_load_commands.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -35,9 +34,7 @@ void saveGameCommand() {
     return;
   }
   // The history is an addition beside the game: the game is kept even when it is not.
-  if (!writeRoundHistoryFor(*path))
-    std::fprintf(stderr, "vorquendalithsar: the history could not be written to %s\n",
-                 historyPathFor(*path).c_str());
+  writeRoundHistoryFor(*path);
 }
 
 bool loadGameCommand() {

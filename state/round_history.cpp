@@ -211,7 +211,10 @@ std::string historyPathFor(const std::string& savedGamePath) {
 
 bool writeRoundHistoryFor(const std::string& savedGamePath) {
   const std::string text = formatRoundHistory(GameHistory);
-  return writeFileAtomically(historyPathFor(savedGamePath), text.data(), text.size());
+  const std::string path = historyPathFor(savedGamePath);
+  if (writeFileAtomically(path, text.data(), text.size())) return true;
+  std::fprintf(stderr, "vorquendalithsar: the history could not be written to %s\n", path.c_str());
+  return false;
 }
 
 bool loadRoundHistoryFor(const std::string& savedGamePath) {

@@ -63,8 +63,8 @@ bool parseRoundHistory(const std::string& text, RoundHistory& out, std::string* 
 // The history file that belongs to the saved game at `savedGamePath`: the same name with
 // ".history" added.
 std::string historyPathFor(const std::string& savedGamePath);
-// Writes GameHistory beside the saved game at `savedGamePath`, atomically. False when the file
-// could not be written (an old one is then left as it was).
+// Writes GameHistory beside the saved game at `savedGamePath`, atomically. When the file
+// could not be written, says so on stderr and returns false (an old one is left as it was).
 bool writeRoundHistoryFor(const std::string& savedGamePath);
 // Replaces GameHistory with the file beside `savedGamePath`. A missing or damaged file leaves
 // an empty history and a line on stderr; returns false then.
