@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "rules/event_queue.h"
+#include "rules/world_support.h"
 #include "state/game_rand.h"
 #include "state/game_state.h"
 #include "state/queries.h"
@@ -414,13 +415,17 @@ void Battle::resolve(int sector) {
 }  // namespace
 
 void resolveBattles(int& messageCounter) {
-  for (int x = 0; x <= maxX; ++x)
-    for (int y = 0; y <= maxY; ++y)
-      for (int z = 0; z <= maxZ; ++z) {
-        const int sector = sectorNumber(x, y, z);
-        Battle battle(Galaxy[sector][0], Galaxy[sector][1], gameBattleRandom(), &messageCounter);
-        battle.resolve(sector);
-      }
+  auto resolveIn = [&](int sector) {
+    Battle battle(Galaxy[sector][0], Galaxy[sector][1], gameBattleRandom(), &messageCounter);
+    battle.resolve(sector);
+  };
+  // A quiet sector holds no ships: only its clearing of the next message's mask would be left,
+  // and the last sector's clearing is the one that lasts, so the last sector is always visited.
+  const int last = sectorNumber(gridExtent(maxX), gridExtent(maxY), gridExtent(maxZ));
+  forEachLivelySectorInExtents([&](int, int, int, int s) {
+    if (s != last) resolveIn(s);
+  });
+  resolveIn(last);
 }
 
 bool fightBattle(SectorView& here, const SectorView& roundAgo, BattleRandom& random) {

@@ -40,7 +40,8 @@ void addMorale(int32_t& morale, int delta) {
 // True while slot c owns a planet within the extents or has ships there or in flight.
 bool stillInGame(int c) {
   bool alive = false;
-  forEachSectorInExtents([&](int, int, int, int s) {
+  // A quiet sector holds neither a planet nor ships.
+  forEachLivelySectorInExtents([&](int, int, int, int s) {
     const SectorView& v = Galaxy[s][0];
     if ((v.hasPlanet && v.owner == c) || hasShips(v.fleets[c + 1])) alive = true;
   });
@@ -78,25 +79,33 @@ void removeIfEliminated(int c) {
 // ---------------------------------------------------------------------------------------------
 
 void syncGarrisons() {
-  for (auto& views : Galaxy) {
-    SectorView& v = views[0];
-    if (!v.hasPlanet) continue;
+  forEachLivelySector([](int s) {  // every planet's sector is lively
+    SectorView& v = Galaxy[s][0];
+    if (!v.hasPlanet) return;
     if (Fleet* garrison = garrisonOf(v)) {
       garrison->combatRate = v.combatRate;
       garrison->techLevel = v.techLevel;
       garrison->owner = v.owner;
     }
-  }
+  });
 }
 
 // Every view moves one round back: view k takes view k - 1. Views that already hold the bytes
 // they would take are not copied: views 1..depth of a sector are known to be equal, and view
-// 0 is compared with view 1.
+// 0 is compared with view 1 (a quiet sector's view 0 is its view 1). A sector the shift leaves
+// quiet drops out of the round's scans until ships arrive.
 void shiftHistory() {
   for (int s = 0; s < kSectorCount; ++s) {
     SectorView* views = Galaxy[s];
     uint8_t& depth = viewChanges.historyDepth[s];
-    const bool same = depth > 0 && std::memcmp(&views[0], &views[1], sizeof(SectorView)) == 0;
+    const bool lively = sectorIsLively(s);
+    if (!lively && depth >= kOldestView) {  // all six views are the same: nothing moves
+      viewChanges.changed[s] = 0;
+      viewChanges.historyMoved[s] = 0;
+      continue;
+    }
+    const bool same =
+        depth > 0 && (!lively || std::memcmp(&views[0], &views[1], sizeof(SectorView)) == 0);
     // Views 2..depth would take copies of view 1 that they hold already.
     const int lowestCopied = depth > 0 ? depth + 1 : 2;
     for (int k = kOldestView; k >= lowestCopied; --k) views[k] = views[k - 1];
@@ -104,6 +113,7 @@ void shiftHistory() {
     viewChanges.changed[s] = !same;
     viewChanges.historyMoved[s] = !same || lowestCopied <= kOldestView;
     depth = same ? static_cast<uint8_t>(depth < kOldestView ? depth + 1 : kOldestView) : 1;
+    if (lively && sectorIsQuiet(views[0])) viewChanges.lively[s / 64] &= ~(uint64_t{1} << (s % 64));
   }
 }
 
@@ -276,7 +286,7 @@ void endTurn() {
 }
 
 void updateMorale() {
-  forEachSectorInExtents([](int, int, int, int s) {
+  forEachLivelySectorInExtents([](int, int, int, int s) {
     SectorView& v = Galaxy[s][0];
     if (!v.hasPlanet) return;
     const int garrisonIndex = fleetIndexOf(v.owner);

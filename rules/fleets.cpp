@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "rules/event_queue.h"
+#include "rules/world_support.h"
 #include "state/game_state.h"
 #include "state/queries.h"
 #include "state/transit_index.h"
@@ -89,6 +90,7 @@ void arrive(int sector, FleetSlot& slot, int& messageCounter) {
   if (index < 0) return;  // an owner byte that names no side: the fleet cannot land anywhere
   SectorView& here = Galaxy[sector][0];
   Fleet& g = here.fleets[index];
+  noteSectorLively(sector);
 
   if (!isEmptyFleet(g)) {
     uint8_t fog = isPlayerSlot(q) ? static_cast<uint8_t>(1u << q) : 0;
@@ -166,12 +168,11 @@ void moveFleets(int& messageCounter) {
     noteTransitSlot(s, i);
   });
 
-  // Both steps touch only the sector they are given, so one pass does the one after the other.
-  for (int x = 0; x <= maxX; ++x)
-    for (int y = 0; y <= maxY; ++y)
-      for (int z = 0; z <= maxZ; ++z) {
-        SectorView& here = Galaxy[sectorNumber(x, y, z)][0];
-        syncGarrison(here);
-        floorFleetTechLevels(here);
-      }
+  // Both steps touch only the sector they are given, so one pass does the one after the other;
+  // neither changes a quiet sector.
+  forEachLivelySectorInExtents([](int, int, int, int s) {
+    SectorView& here = Galaxy[s][0];
+    syncGarrison(here);
+    floorFleetTechLevels(here);
+  });
 }

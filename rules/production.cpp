@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "rules/event_queue.h"
+#include "rules/world_support.h"
 #include "state/game_state.h"
 #include "state/value_ranges.h"
 #include "state/view_changes.h"
@@ -128,7 +129,6 @@ void produce(int sector, int& counter) {
 }  // namespace
 
 void runProduction(int& messageCounter) {
-  for (int x = 0; x <= maxX; ++x)
-    for (int y = 0; y <= maxY; ++y)
-      for (int z = 0; z <= maxZ; ++z) produce(sectorNumber(x, y, z), messageCounter);
+  // A quiet sector has no planet and too little production to make anything.
+  forEachLivelySectorInExtents([&](int, int, int, int s) { produce(s, messageCounter); });
 }

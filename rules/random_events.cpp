@@ -98,7 +98,7 @@ void alienAttack(int& /*messageCounter*/) {
 }
 
 void moraleEvents(int& messageCounter) {
-  forEachSectorInExtents([&](int, int, int, int s) {
+  forEachLivelySectorInExtents([&](int, int, int, int s) {
     SectorView& v = Galaxy[s][0];
     if (!v.hasPlanet) return;
     Fleet* garrison = garrisonOf(v);

@@ -6,6 +6,7 @@
 
 #include "state/game_state.h"
 #include "state/queries.h"
+#include "state/view_changes.h"
 
 // The visibility bit of an owner: 1 << owner for a player slot, 0 for neutral or no owner.
 uint8_t ownerBit(int owner);
@@ -23,4 +24,16 @@ void forEachSectorInExtents(Visit visit) {
   for (int x = 0; x <= lastX; ++x)
     for (int y = 0; y <= lastY; ++y)
       for (int z = 0; z <= lastZ; ++z) visit(x, y, z, sectorNumber(x, y, z));
+}
+
+// The same walk over the lively sectors alone (state/view_changes.h), in the same order: the
+// scans of the round step that change nothing in a quiet sector.
+template <typename Visit>
+void forEachLivelySectorInExtents(Visit visit) {
+  const int lastX = gridExtent(maxX), lastY = gridExtent(maxY), lastZ = gridExtent(maxZ);
+  // Sector numbers grow with x, then y, then z: the bit order is the order of the scan.
+  forEachLivelySector([&](int s) {
+    const int x = sectorX(s), y = sectorY(s), z = sectorZ(s);
+    if (x <= lastX && y <= lastY && z <= lastZ) visit(x, y, z, s);
+  });
 }

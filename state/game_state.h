@@ -12,6 +12,7 @@
 
 constexpr int kGridSide = 10;
 constexpr int kSectorCount = 1000;
+constexpr int kSectorIndexWords = (kSectorCount + 63) / 64;  // a bit per sector
 constexpr int kViewsPerSector = 6;    // Galaxy: truth + 5 rounds of history; Intel: one per slot
 constexpr int kSlotsPerSector = 150;  // fleets in flight towards one sector
 constexpr int kPlayerSlots = 6;       // slots 0..3 configurable, 4 aliens, 5 robots

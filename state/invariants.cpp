@@ -153,6 +153,21 @@ InvariantViolation checkTransitIndex(const CheckScope& scope) {
   return violation(sector, "the index of transit slots in use differs from slot %d", slot);
 }
 
+// A quiet sector, which the round's scans pass over, still holds nothing they could change,
+// and its view 0 is still its view 1: a write to it that gave no notice shows here (a whole
+// check only).
+InvariantViolation checkQuietSectors(const CheckScope& scope) {
+  if (!scope.all) return {};
+  for (int s = 0; s < kSectorCount; ++s) {
+    if (sectorIsLively(s)) continue;
+    if (!sectorIsQuiet(Galaxy[s][0]))
+      return violation(s, "a sector the round passes over holds a planet, ships or production");
+    if (std::memcmp(&Galaxy[s][0], &Galaxy[s][1], sizeof(SectorView)) != 0)
+      return violation(s, "a sector the round passes over changed since the last round");
+  }
+  return {};
+}
+
 // Every value within the range a game can reach: the same ranges a saved game must keep.
 InvariantViolation checkValueRanges(const CheckScope& scope) {
   for (int s = 0; s < kSectorCount; ++s) {
@@ -195,8 +210,9 @@ InvariantViolation checkValueRanges(const CheckScope& scope) {
 }
 
 InvariantViolation checkIn(const CheckScope& scope) {
-  for (auto check : {checkOwners, checkPartners, checkShipCounts, checkTransit, checkCombatRates,
-                     checkTexts, checkFlatMap, checkTransitIndex, checkValueRanges}) {
+  for (auto check :
+       {checkOwners, checkPartners, checkShipCounts, checkTransit, checkCombatRates, checkTexts,
+        checkFlatMap, checkTransitIndex, checkValueRanges, checkQuietSectors}) {
     InvariantViolation v = check(scope);
     if (v.found) return v;
   }

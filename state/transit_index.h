@@ -14,7 +14,6 @@
 #include "state/game_state.h"
 
 constexpr int kTransitIndexWords = (kSlotsPerSector + 63) / 64;
-constexpr int kSectorIndexWords = (kSectorCount + 63) / 64;
 
 // Bit i % 64 of slots[s][i / 64]: slot i of sector s is in use; bit s % 64 of
 // sectors[s / 64]: sector s has a slot in use.

@@ -7,4 +7,5 @@ ViewChanges viewChanges;
 void forgetViewChanges() {
   std::memset(&viewChanges, 0, sizeof viewChanges);
   viewChanges.refreshedWithFog = -1;
+  for (int s = 0; s < kSectorCount; ++s) noteSectorLively(s);
 }

@@ -97,6 +97,81 @@ TEST_F(RoundChangesTest, KnowledgeWrittenBetweenStepsIsRefreshed) {
   EXPECT_EQ(Intel[source][0].ownerFleetCopy.fighters, 0);
 }
 
+TEST(QuietSectorTest, OnlyAnEmptySectorWithoutProductionIsQuiet) {
+  struct Case {
+    const char* what;
+    std::function<void(SectorView&)> change;
+    bool quiet;
+  };
+  const Case cases[] = {
+      {"deep space", [](SectorView&) {}, true},
+      {"a planet", [](SectorView& v) { v.hasPlanet = 1; }, false},
+      {"production just below 1", [](SectorView& v) { v.production = 0.999; }, true},
+      {"production 1", [](SectorView& v) { v.production = 1.0; }, false},
+      {"one fighter", [](SectorView& v) { v.fleets[3].fighters = 1; }, false},
+      {"one destroyer", [](SectorView& v) { v.fleets[0].destroyers = 1; }, false},
+      {"a negative count", [](SectorView& v) { v.fleets[6].fighters = -1; }, false},
+      {"an empty entry at level 0", [](SectorView& v) { v.fleets[2].techLevel = 0.0; }, false},
+      {"an empty entry just below 1", [](SectorView& v) { v.fleets[5].techLevel = 0.99; }, false},
+  };
+  for (const Case& c : cases) {
+    SectorView v{};
+    v.owner = kOwnerNone;
+    for (Fleet& f : v.fleets) f.techLevel = 1.0;
+    c.change(v);
+    EXPECT_EQ(sectorIsQuiet(v), c.quiet) << c.what;
+  }
+}
+
+// Ships that land in a quiet sector bring it back into the round's scans; once they have left
+// and the history has taken the empty sector, it is quiet again.
+TEST_F(RoundChangesTest, ArrivingShipsWakeAQuietSector) {
+  std::srand(21);
+  HeadlessSettings s;
+  setUpHeadlessGame(s);
+  const int target = 456;
+  ASSERT_FALSE(Galaxy[target][0].hasPlanet);
+  for (int i = 0; i < 2 * kPlayerSlots; ++i) endTurn();
+  ASSERT_FALSE(sectorIsLively(target));
+
+  TransitTable[target][0] = Fleet{7, 2, 30, {}, 1.5, 1, 1, {}};  // slot 1 lands next round
+  noteTransitSlot(target, 0);
+  currentPlayer = kPlayerSlots - 1;
+  endTurn();
+  EXPECT_TRUE(sectorIsLively(target));
+  EXPECT_EQ(Galaxy[target][0].fleets[2].fighters, 7);
+  EXPECT_EQ(Galaxy[target][1].fleets[2].fighters, 7) << "the history took the landed fleet";
+  EXPECT_FALSE(checkInvariants().found);
+
+  currentPlayer = 1;
+  launchFleet(sectorX(target), sectorY(target), sectorZ(target), 0, 0, 0, 7, 2);
+  ASSERT_TRUE(isEmptyFleet(Galaxy[target][0].fleets[2]));
+  currentPlayer = kPlayerSlots - 1;
+  endTurn();
+  EXPECT_FALSE(sectorIsLively(target));
+  EXPECT_TRUE(isEmptyFleet(Galaxy[target][1].fleets[2])) << "the history took the departure";
+  EXPECT_FALSE(checkInvariants().found);
+}
+
+// Ships written into a quiet sector without the notice that an arrival gives would be passed
+// over by the battles and the history: the whole check reports it.
+TEST_F(RoundChangesTest, AnUnnoticedWriteToAQuietSectorIsReported) {
+  for (const bool noticed : {false, true}) {
+    std::srand(21);
+    HeadlessSettings s;
+    setUpHeadlessGame(s);
+    for (int i = 0; i < 2 * kPlayerSlots; ++i) endTurn();
+    ASSERT_FALSE(sectorIsLively(456));
+    Galaxy[456][0].fleets[3].fighters = 4;
+    if (noticed) noteSectorLively(456);
+    const InvariantViolation v = checkInvariants();
+    EXPECT_EQ(v.found, !noticed);
+    if (noticed) continue;
+    EXPECT_EQ(v.sector, 456);
+    EXPECT_NE(std::strstr(v.rule, "passes over holds a planet, ships"), nullptr) << v.rule;
+  }
+}
+
 TEST_F(RoundChangesTest, TheRoundsCheckFindsWhatARoundLeftBroken) {
   const PlantedViolation cases[] = {
       {"owner", [] { Galaxy[321][0].owner = 6; }, 321, "Galaxy view 0 owner 6"},
