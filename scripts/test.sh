@@ -20,8 +20,9 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DVQ_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  # GL and dialog tests draw on a virtual screen; the end-to-end tests start their own.
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  # GL and dialog tests draw on a virtual screen (which must not reset between two test
+  # programs: one connecting meanwhile is refused); the end-to-end tests start their own.
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 

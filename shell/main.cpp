@@ -136,6 +136,13 @@ int main(int argc, char** argv) {
     }
     return 1;
   }
+  if (!gtkReady) {
+    // Every dialog needs the connection: a game without it could not ask or show anything.
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "vorquendalithsar: cannot open the display '%s' for the game's windows\n",
+                 display ? display : "");
+    return 1;
+  }
 
   currentPlayer = 0;
   char programName[] = "vorquendalithsar";

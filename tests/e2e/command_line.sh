@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # --help and --version print their text on stdout and exit 0 without opening a window; an
 # unknown argument prints the usage on stderr and exits 2. No display is given, so a program
-# that went on to open its window would fail instead.
+# that went on to open its window would fail instead; that failure is a message and exit 1.
 # Arguments: the game binary, the build folder.
 set -u
 binary=$1
@@ -44,5 +44,11 @@ done
 # Options after a bad argument are not taken: the first argument not understood decides.
 run --bogus --version
 [ "$CODE" = 2 ] || fail "'--bogus --version' exited with $CODE"
-echo "--help, --version and bad arguments behave"
+# Without a display the game says which one it could not open and ends with exit code 1.
+for display in unset :4096; do
+  if [ "$display" = unset ]; then run; else DISPLAY=$display "$binary" >"$out/stdout" 2>"$out/stderr" </dev/null; CODE=$?; fi
+  [ "$CODE" = 1 ] || fail "no display ($display): exited with $CODE"
+  grep -q "cannot open the display '${display#unset}'" "$out/stderr" || fail "no display ($display): $(cat "$out/stderr")"
+done
+echo "--help, --version, bad arguments and a missing display behave"
 exit 0

@@ -61,7 +61,9 @@ x_start() {
   command -v Xvfb >/dev/null || fail "Xvfb is not installed"
   local numberFile="$E2E_TMP/display"
   : >"$numberFile"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >"$E2E_TMP/xvfb.log" 2>&1 &
+  # -noreset: the server must not reset when its last client leaves (between two runs of the
+  # game), since a program connecting during the reset is refused.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" >"$E2E_TMP/xvfb.log" 2>&1 &
   X_PID=$!
   for _ in $(seq 100); do
     [ -s "$numberFile" ] && break
