@@ -2,15 +2,17 @@
 // floor it is measured against:
 //   - BM_RoundStep: one round step of a mid-game galaxy (round 60 of a four-computer game),
 //     timed against its least-work floor, one visit of the 1000 sectors' planets, measured in
-//     the same iteration from the same restored state ("least_work_us", "x_least_work");
+//     the same iteration from the same restored state ("least_work_us", "x_least_work"), and
+//     against the copies alone that the history and knowledge views of the sectors that
+//     changed take in this table layout ("changed_copies_us", "x_changed_copies");
 //   - BM_RoundStepMemoryFloor: the memory floor of the table layout, the time to move the
 //     bytes a round step moves when it copies all six views of every sector into the history
 //     and the knowledge and reads every transit slot;
 //   - BM_ComputerTurn: one turn of each personality;
 //   - BM_WholeGame: whole four-computer games in one process, with the invariant checks after
 //     every round (1) and without them (0), as games per second;
-//   - BM_SimulateJobs: the simulate program playing 60 games with 1 job and with one job per
-//     core, as games per second of wall time.
+//   - BM_SimulateJobs: the simulate program playing 240 games with 1 job, 16 jobs and one job
+//     per core, as games per second of wall time ("jobs" says how many ran).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ai/computer_turn.h"
 #include "ai/headless_game.h"
@@ -137,11 +140,42 @@ double microseconds(Clock::duration d) {
   return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// The sectors whose views a round step from the snapshot copies: those whose history moved
+// and those whose knowledge was refreshed (the same every time, from the same state).
+struct CopiedSectors {
+  std::vector<int> history, knowledge;
+};
+
+CopiedSectors sectorsCopiedBy(const Snapshot& start) {
+  start.restore();
+  currentPlayer = kPlayerSlots - 1;
+  std::srand(5);
+  endTurn();
+  CopiedSectors copied;
+  for (int s = 0; s < kSectorCount; ++s) {
+    if (viewChanges.historyMoved[s]) copied.history.push_back(s);
+    if (viewChanges.refreshed[s]) copied.knowledge.push_back(s);
+  }
+  return copied;
+}
+
+// The copies alone that the step makes of what changed: five history views moved back and six
+// knowledge views written for each such sector.
+void copyWhatChanged(const CopiedSectors& copied) {
+  for (int s : copied.history)
+    std::memmove(&Galaxy[s][1], &Galaxy[s][0], (kViewsPerSector - 1) * sizeof(SectorView));
+  for (int s : copied.knowledge)
+    for (int p = 0; p < kPlayerSlots; ++p)
+      std::memcpy(&Intel[s][p], &Galaxy[s][1], sizeof(SectorView));
+}
+
 // One round step (endTurn from the last slot) from the same mid-game state each time, and in
-// the same iteration, from the same restored state, the least-work floor.
+// the same iteration, from the same restored state, the least-work floor and the copies of
+// what changed. The argument chooses fog of war.
 void BM_RoundStep(benchmark::State& state) {
   const Snapshot& start = midGame(state.range(0) != 0);
-  double stepUs = 0.0, floorUs = 0.0;
+  const CopiedSectors copied = sectorsCopiedBy(start);
+  double stepUs = 0.0, floorUs = 0.0, copiesUs = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     start.restore();
@@ -149,6 +183,11 @@ void BM_RoundStep(benchmark::State& state) {
     benchmark::DoNotOptimize(visitEveryPlanet());
     benchmark::ClobberMemory();
     floorUs += microseconds(Clock::now() - floorStart);
+    start.restore();
+    const Clock::time_point copiesStart = Clock::now();
+    copyWhatChanged(copied);
+    benchmark::ClobberMemory();
+    copiesUs += microseconds(Clock::now() - copiesStart);
     start.restore();
     currentPlayer = kPlayerSlots - 1;  // the next endTurn wraps to slot 0
     std::srand(5);
@@ -162,6 +201,9 @@ void BM_RoundStep(benchmark::State& state) {
   state.counters["step_us"] = stepUs / n;
   state.counters["least_work_us"] = floorUs / n;
   state.counters["x_least_work"] = floorUs > 0.0 ? stepUs / floorUs : 0.0;
+  state.counters["changed_copies_us"] = copiesUs / n;
+  state.counters["x_changed_copies"] = copiesUs > 0.0 ? stepUs / copiesUs : 0.0;
+  state.counters["sectors_copied"] = static_cast<double>(copied.history.size());
   state.SetLabel(state.range(0) ? "fog of war" : "all seen");
 }
 BENCHMARK(BM_RoundStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -248,8 +290,10 @@ std::string simulateProgram() {
   return access(path.c_str(), X_OK) == 0 ? path : "";
 }
 
-// 60 games of simulate (seeds 1..60, checks on, no standings) with `jobs` processes, timed by
-// the wall clock from start to exit. The argument 0 stands for one job per core.
+// 240 games of simulate (seeds 1..240, checks on, no standings) with `jobs` processes, timed by
+// the wall clock from start to exit, start-up of the processes included: enough games that
+// each of 16 workers plays about 15, so that the figure is the games' and not the start-up's
+// or the last long game's. The argument 0 stands for one job per core.
 void BM_SimulateJobs(benchmark::State& state) {
   const std::string program = simulateProgram();
   if (program.empty()) {
@@ -258,7 +302,7 @@ void BM_SimulateJobs(benchmark::State& state) {
   }
   const long jobs =
       state.range(0) > 0 ? state.range(0) : static_cast<long>(std::thread::hardware_concurrency());
-  const int kGames = 60;
+  const int kGames = 240;
   const std::string jobsText = std::to_string(jobs);
   const std::string gamesText = std::to_string(kGames);
   int64_t games = 0;
@@ -290,6 +334,7 @@ void BM_SimulateJobs(benchmark::State& state) {
 }
 BENCHMARK(BM_SimulateJobs)
     ->Arg(1)
+    ->Arg(16)
     ->Arg(0)
     ->Iterations(1)
     ->UseRealTime()

@@ -2,11 +2,14 @@
 // round, the winner, the rounds played and a hash of the final state; with several games a
 // summary of wins per personality. Stops at the first broken invariant. With --jobs the games
 // are played by several processes; the report is the same, in the same order.
+#include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -218,22 +222,25 @@ bool readAll(int fd, void* data, size_t size) {
   return transferAll(fd, static_cast<uint8_t*>(data), size, ::read);
 }
 
-// A record on the pipe: its fixed fields, the length of the text, the text.
+// A record on the pipe: the game's number, its fixed fields, the length of the text, the text.
 struct RecordHeader {
+  uint64_t game;
   int32_t rounds;
   uint8_t violation, won;
   int8_t winners[2];
   uint64_t textSize;
 };
 
-bool sendRecord(int fd, const GameRecord& r) {
-  const RecordHeader h{r.rounds, r.violation, r.won, {r.winners[0], r.winners[1]}, r.text.size()};
+bool sendRecord(int fd, unsigned long long game, const GameRecord& r) {
+  const RecordHeader h{game,         r.rounds, r.violation, r.won, {r.winners[0], r.winners[1]},
+                       r.text.size()};
   return writeAll(fd, &h, sizeof h) && writeAll(fd, r.text.data(), r.text.size());
 }
 
-bool receiveRecord(int fd, GameRecord& r) {
+bool receiveRecord(int fd, unsigned long long& game, GameRecord& r) {
   RecordHeader h;
   if (!readAll(fd, &h, sizeof h) || h.textSize > (uint64_t{1} << 32)) return false;
+  game = h.game;
   r.rounds = h.rounds;
   r.violation = h.violation;
   r.won = h.won;
@@ -251,59 +258,106 @@ bool report(const GameRecord& r, const Run& run, Summary& summary) {
   return true;
 }
 
-// Plays the games in `jobs` worker processes: game g by worker g % jobs, each worker in game
-// order, each sending its records through its own pipe; the records are printed in game order.
-// Returns the exit code.
+using GameCounter = std::atomic<unsigned long long>;
+static_assert(GameCounter::is_always_lock_free, "the workers share the counter between processes");
+
+// A worker: takes the next game nobody has taken, plays it and sends its record, until the
+// games run out or one breaks an invariant.
+[[noreturn]] void work(const Run& run, GameCounter& next, int fd) {
+  for (;;) {
+    const unsigned long long g = next.fetch_add(1);
+    if (g >= run.games) break;
+    const GameRecord r = playGame(run, g);
+    if (!sendRecord(fd, g, r) || r.violation) break;
+  }
+  ::close(fd);
+  std::_Exit(0);
+}
+
+// Plays the games in `jobs` worker processes. Each worker takes the next game from a counter
+// they share, so that a worker whose games end early takes more of them; the records come back
+// through one pipe per worker in any order and are printed in game order. Returns the exit
+// code.
 int playInWorkers(const Run& run, unsigned long long jobs, Summary& summary) {
   std::fflush(stdout);
+  void* shared = ::mmap(nullptr, sizeof(GameCounter), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
+    std::perror("simulate: mmap");
+    return 1;
+  }
+  GameCounter* next = new (shared) GameCounter(0);
   std::vector<pid_t> workers;
-  std::vector<int> pipes;
-  for (unsigned long long w = 0; w < jobs; ++w) {
+  std::vector<pollfd> pipes;
+  int code = 0;
+  for (unsigned long long w = 0; w < jobs && code == 0; ++w) {
     int ends[2];
     if (::pipe(ends) != 0) {
       std::perror("simulate: pipe");
-      return 1;
+      code = 1;
+      break;
     }
     const pid_t pid = ::fork();
     if (pid < 0) {
       std::perror("simulate: fork");
-      return 1;
+      ::close(ends[0]);
+      ::close(ends[1]);
+      code = 1;
+      break;
     }
     if (pid == 0) {
       ::close(ends[0]);
-      for (int fd : pipes) ::close(fd);
-      for (unsigned long long g = w; g < run.games; g += jobs) {
-        const GameRecord r = playGame(run, g);
-        if (!sendRecord(ends[1], r) || r.violation) break;
-      }
-      ::close(ends[1]);
-      std::_Exit(0);
+      for (const pollfd& p : pipes) ::close(p.fd);
+      work(run, *next, ends[1]);
     }
     ::close(ends[1]);
     workers.push_back(pid);
-    pipes.push_back(ends[0]);
+    pipes.push_back(pollfd{ends[0], POLLIN, 0});
   }
-  int code = 0;
-  for (unsigned long long g = 0; g < run.games; ++g) {
-    GameRecord r;
-    if (!receiveRecord(pipes[g % jobs], r)) {
+  // Records that came before those of earlier games wait here for their turn.
+  std::map<unsigned long long, GameRecord> waiting;
+  unsigned long long printed = 0;
+  while (code == 0 && printed < run.games) {
+    const auto due = waiting.find(printed);
+    if (due != waiting.end()) {
+      if (!report(due->second, run, summary)) code = 1;
+      waiting.erase(due);
+      ++printed;
+      continue;
+    }
+    if (pipes.empty()) {
+      // Every worker has ended, and the game due was never sent.
       std::fflush(stdout);
       std::fprintf(stderr, "simulate: the process playing game %llu stopped without its result\n",
-                   g + 1);
+                   printed + 1);
       code = 1;
       break;
     }
-    if (!report(r, run, summary)) {
+    if (::poll(pipes.data(), pipes.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      std::perror("simulate: poll");
       code = 1;
       break;
+    }
+    for (size_t i = pipes.size(); i-- > 0;) {
+      if (pipes[i].revents == 0) continue;
+      unsigned long long game = 0;
+      GameRecord r;
+      if (receiveRecord(pipes[i].fd, game, r) && game < run.games) {
+        waiting[game] = std::move(r);
+      } else {  // the worker has ended (or sent something that is no record)
+        ::close(pipes[i].fd);
+        pipes.erase(pipes.begin() + static_cast<std::ptrdiff_t>(i));
+      }
     }
   }
-  for (size_t w = 0; w < workers.size(); ++w) {
-    ::close(pipes[w]);
-    if (code != 0) ::kill(workers[w], SIGTERM);  // games after the stop are not wanted
+  for (const pollfd& p : pipes) ::close(p.fd);
+  for (pid_t worker : workers) {
+    if (code != 0) ::kill(worker, SIGTERM);  // games after the stop are not wanted
     int status = 0;
-    ::waitpid(workers[w], &status, 0);
+    ::waitpid(worker, &status, 0);
   }
+  ::munmap(shared, sizeof(GameCounter));
   return code;
 }
 

@@ -112,4 +112,24 @@ TEST(SimulateTest, SeveralProcessesPrintWhatOnePrints) {
   }
 }
 
+// Whole games end after very different numbers of rounds, so the workers finish them out of
+// order; the report still comes in game order and matches one process's.
+TEST(SimulateTest, GamesThatEndOutOfOrderArePrintedInGameOrder) {
+  const std::string games = "--seed 1 --games 10 --quiet";
+  const Outcome one = simulate(games + " --jobs 1");
+  ASSERT_EQ(one.exitCode, 0) << one.output;
+  // The lengths differ: a later game can end before an earlier one.
+  int shortest = 1 << 30, longest = 0;
+  for (size_t at = one.output.find(" after "); at != std::string::npos;
+       at = one.output.find(" after ", at + 1)) {
+    const int rounds = std::atoi(one.output.c_str() + at + 7);
+    shortest = rounds < shortest ? rounds : shortest;
+    longest = rounds > longest ? rounds : longest;
+  }
+  ASSERT_GT(longest, 2 * shortest) << one.output;
+  const Outcome four = simulate(games + " --jobs 4");
+  EXPECT_EQ(four.exitCode, 0);
+  EXPECT_EQ(four.output, one.output);
+}
+
 }  // namespace
