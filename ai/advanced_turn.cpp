@@ -142,8 +142,8 @@ void azraelAdvancedTurn(int me, int32_t round) {
   SectorView& realHome = truth(home.x, home.y, home.z);
   if (realHome.owner == me) {
     const int32_t third = truncToInt(realHome.production / 3);
-    setPlan(realHome.plan, realHome.defenses < 500 ? kAzraelHomeLow : kAzraelHomeHigh, third, 5,
-            third, 10, 1);
+    setPlan(planToWrite(home.x, home.y, home.z),
+            realHome.defenses < 500 ? kAzraelHomeLow : kAzraelHomeHigh, third, 5, third, 10, 1);
   }
 
   for (int x = 0; x <= maxX; ++x)
@@ -202,7 +202,7 @@ void roderickAdvancedTurn(int me, int32_t round) {
   }
   setHome(me, home.x, home.y, home.z);
   SectorView& realHome = truth(home.x, home.y, home.z);
-  setPlan(realHome.plan, kRoderickHome, 50, 5, 25, 10, 0);
+  setPlan(planToWrite(home.x, home.y, home.z), kRoderickHome, 50, 5, 25, 10, 0);
 
   for (int x = 0; x <= maxX; ++x)
     for (int y = 0; y <= maxY; ++y)
@@ -210,7 +210,7 @@ void roderickAdvancedTurn(int me, int32_t round) {
         if (x == home.x && y == home.y && z == home.z) continue;
         SectorView& real = truth(x, y, z);
         if (!ownedBySlotOrAlly(real.owner, me, ally)) continue;
-        if (real.owner == me) setPlan(real.plan, kRoderickColony, 5, 10, 50, 5, 0);
+        if (real.owner == me) setPlan(planToWrite(x, y, z), kRoderickColony, 5, 10, 50, 5, 0);
         const SectorView& known = knowledge(me, x, y, z);
         const int32_t fighters = garrisonOrNoShips(known).fighters;
         const int32_t amount = gatheringAmount(fighters, round, real);
@@ -253,7 +253,7 @@ void planByProduction(int x, int y, int z) {
   SectorView& real = truth(x, y, z);
   const double production = real.production;
   const int32_t round = roundNumber;
-  ProductionPlan& plan = real.plan;
+  ProductionPlan& plan = planToWrite(x, y, z);
   if (production < 31) {
     if (round < 50)
       setPlan(plan, kColonyOrder, 4, 2, 20, 5, 1);

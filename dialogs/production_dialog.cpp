@@ -4,6 +4,8 @@
 #include <climits>
 #include <string>
 
+#include "state/view_changes.h"
+
 namespace {
 
 const std::vector<std::string> kCategoryNames = {"Ships", "Defenses", "Production", "TL",
@@ -92,7 +94,11 @@ void ProductionDialog::store() {
 
   switch (target_) {
     case kPlanet:
-      if (sourceIsOwn()) Galaxy[sectorNumber(sourceX_, sourceY_, sourceZ_)][0].plan = plan;
+      if (sourceIsOwn()) {
+        const int sector = sectorNumber(sourceX_, sourceY_, sourceZ_);
+        Galaxy[sector][0].plan = plan;
+        noteSectorLively(sector);  // a destroyed planet's sector keeps its owner
+      }
       break;
     case kDefault:
       if (isPlayerSlot(player_)) defaultPlans[player_] = plan;
@@ -101,8 +107,11 @@ void ProductionDialog::store() {
       for (int x = 0; x <= maxX && x < kGridSide; ++x)
         for (int y = 0; y <= maxY && y < kGridSide; ++y)
           for (int z = 0; z <= maxZ && z < kGridSide; ++z) {
-            SectorView& v = Galaxy[sectorNumber(x, y, z)][0];
-            if (v.owner == player_) v.plan = plan;
+            const int sector = sectorNumber(x, y, z);
+            SectorView& v = Galaxy[sector][0];
+            if (v.owner != player_) continue;
+            v.plan = plan;
+            noteSectorLively(sector);
           }
       break;
     case kNone:

@@ -14,13 +14,16 @@ bool realWithin(double v, double lo, double hi) {
 }
 
 // A fleet record: a side in a sector, a knowledge copy of one or a fleet in flight. Only
-// knowledge copies may hold negative counts.
+// knowledge copies may hold negative counts. A tech level may be negative: the garrison of a
+// destroyed planet takes the sector's level when it studies wrecks, and that level can be far
+// below 0 (a fleet in flight has its own, stricter range).
 const char* fleetProblem(const Fleet& f, bool countsMayBeNegative) {
   const int32_t lowest = countsMayBeNegative ? -kMaxShipCount : 0;
   if (!within(f.fighters, lowest, kMaxShipCount)) return "a fighter count is out of range";
   if (!within(f.destroyers, lowest, kMaxShipCount)) return "a destroyer count is out of range";
   if (!within(f.combatRate, 0, kMaxCombatRate)) return "a fleet's combat rate is out of range";
-  if (!realWithin(f.techLevel, 0.0, kMaxTechLevel)) return "a fleet's tech level is out of range";
+  if (!realWithin(f.techLevel, -kMaxTechLevel, kMaxTechLevel))
+    return "a fleet's tech level is out of range";
   if (!within(f.owner, kOwnerNone, kPlayerSlots - 1)) return "a fleet owner is out of range";
   return nullptr;
 }

@@ -223,6 +223,25 @@ int fromEnvironment(const char* name, int fallback) {
 
 // Long computer-only games over the option sets. VQ_SOAK_GAMES (games per option set) and
 // VQ_SOAK_ROUNDS (round limit) scale it.
+// In this game a planet is bombarded away (its sector's tech level falls far below 0) and its
+// owner's garrison then studies wrecks there, taking that level: a state the rules reach,
+// which the checks (and a load of a game saved then) must accept.
+TEST_F(HeadlessGameTest, AGarrisonBelowLevelZeroIsAStateTheRulesReach) {
+  HeadlessSettings s;
+  const uint8_t lineup[kConfigurableSlots] = {kBlade, kDoraperem, kAzrael, kRoderick};
+  std::memcpy(s.personalities, lineup, sizeof lineup);
+  s.options.unknownTeritory = 1;
+  std::srand(59);
+  bool negative = false;
+  const HeadlessResult r = playHeadlessGame(s, [&] {
+    for (const auto& views : Galaxy)
+      for (const Fleet& f : views[0].fleets) negative = negative || f.techLevel < 0.0;
+  });
+  EXPECT_TRUE(negative) << "the game no longer reaches the state";
+  EXPECT_FALSE(r.violation.found) << "round " << r.violation.round << ", sector "
+                                  << r.violation.sector << ": " << r.violation.rule;
+}
+
 TEST_F(HeadlessGameTest, SoakGamesKeepEveryInvariant) {
   struct OptionSet {
     const char* name;

@@ -153,6 +153,32 @@ TEST_F(RoundChangesTest, ArrivingShipsWakeAQuietSector) {
   EXPECT_FALSE(checkInvariants().found);
 }
 
+// A planet bombarded away leaves its owner byte: the owner's computer player still writes
+// the plan of that empty sector, and the history and knowledge must take the new plan although
+// the sector holds nothing else the round could change.
+TEST_F(RoundChangesTest, APlanWrittenInAnEmptySectorReachesTheHistory) {
+  for (const uint8_t personality : {kBlade, kDoraperem, kBinaryPlayer, kAzrael, kRoderick}) {
+    std::srand(21);
+    HeadlessSettings s;
+    for (uint8_t& p : s.personalities) p = personality;
+    setUpHeadlessGame(s);
+    const int sector = 456;
+    ASSERT_FALSE(Galaxy[sector][0].hasPlanet);
+    Galaxy[sector][0].owner = 1;  // as the battle that destroyed the planet left it
+    Galaxy[sector][0].plan = ProductionPlan{};
+    noteSectorLively(sector);
+    for (int i = 0; i < 2 * kPlayerSlots; ++i) playHeadlessTurn(false);
+    const ProductionPlan written = Galaxy[sector][0].plan, none{};
+    ASSERT_NE(std::memcmp(&written, &none, sizeof written), 0)
+        << personalityName(personality) << " wrote no plan there";
+    EXPECT_EQ(std::memcmp(&written, &Galaxy[sector][1].plan, sizeof written), 0)
+        << personalityName(personality);
+    EXPECT_EQ(std::memcmp(&written, &Intel[sector][3].plan, sizeof written), 0)
+        << personalityName(personality);
+    EXPECT_FALSE(checkInvariants().found) << personalityName(personality);
+  }
+}
+
 // Ships written into a quiet sector without the notice that an arrival gives would be passed
 // over by the battles and the history: the whole check reports it.
 TEST_F(RoundChangesTest, AnUnnoticedWriteToAQuietSectorIsReported) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "state/view_changes.h"
 #include "support/game_fixture.h"
 #include "support/scripted_host.h"
 
@@ -216,6 +217,29 @@ TEST_F(ProductionDialogTest, GlobalWritesThePlayersTruePlanetsWithinTheExtentsAt
     EXPECT_EQ(std::memcmp(&Galaxy[s][0].plan, &untouched, sizeof untouched), 0) << s;
   // Leaving Default for Global stored the unchanged default plan again.
   expectPlan(defaultPlans[0], {50, 25, 10, 5}, {0, 1, 2, 3, 4}, 0);
+}
+
+// A planet bombarded away keeps its owner byte, and its owner may still store a plan there:
+// the round step must look at the sector again, which it passes over while it holds nothing.
+TEST_F(ProductionDialogTest, APlanStoredInAnEmptySectorIsNoticed) {
+  struct Case {
+    int target;
+    std::array<int, 5> order;  // the planet's own order, or the default plan's shown by Global
+  };
+  for (const Case& c : {Case{D::kPlanetId, {4, 3, 2, 1, 0}}, Case{D::kGlobalId, {0, 1, 2, 3, 4}}}) {
+    SetUp();
+    SectorView& v = Galaxy[kOwn][0];
+    v.hasPlanet = 0;  // destroyed; the owner stays
+    viewChanges.lively[kOwn / 64] &= ~(uint64_t{1} << (kOwn % 64));
+    ASSERT_FALSE(sectorIsLively(kOwn));
+    run([&c](Dialog& d, ScriptedHost& h) {
+      h.click(d, c.target);
+      typeShares(d, h, {5, 5, 5, 5});
+      h.click(d, kIdOk);
+    });
+    expectPlan(v.plan, {5, 5, 5, 5}, c.order, 0);
+    EXPECT_TRUE(sectorIsLively(kOwn)) << c.target;
+  }
 }
 
 TEST_F(ProductionDialogTest, ACategoryCodeTheListLacksIsKept) {

@@ -360,6 +360,9 @@ TEST_F(SavedGameTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
   Galaxy[10][0].fleets[6].owner = kOwnerNone;
   Galaxy[10][0].fleets[6].fighters = kMaxShipCount;
   Galaxy[10][0].fleets[6].techLevel = kMaxTechLevel;
+  // The garrison of a destroyed planet that studied wrecks has the sector's level.
+  Galaxy[10][0].fleets[1].fighters = 523;
+  Galaxy[10][0].fleets[1].techLevel = -kMaxTechLevel;
   // A planet's present at the low and the high ends.
   SectorView& low = Galaxy[11][0];
   low.hasPlanet = 1;
@@ -444,6 +447,9 @@ TEST_F(SavedGameTest, HandMadeValuesOutsideTheirRangesAreRefused) {
       {"planet tech level above the limit", [&] { planet().techLevel = kMaxTechLevel * 1.0001; },
        "tech level"},
       {"garrison tech level inf", [&] { garrison().techLevel = inf; }, "tech level"},
+      {"garrison tech level below minus the limit",
+       [&] { garrison().techLevel = -kMaxTechLevel * 1.0001; }, "tech level"},
+      {"garrison tech level NaN", [&] { garrison().techLevel = std::nan(""); }, "tech level"},
       {"knowledge tech level -inf", [] { Intel[500][2].techLevel = -inf; }, "tech level"},
       {"production NaN", [&] { planet().production = std::nan(""); }, "production"},
       {"production above the limit", [&] { planet().production = kMaxProduction * 2; },
