@@ -23,6 +23,12 @@ const char kDialogCss[] =
     ".vq-dialog checkbutton, .vq-dialog radiobutton { padding: 0; min-height: 0; }\n"
     ".vq-dialog .vq-spin button { padding: 0; font-size: 6pt; }\n"
     ".vq-notice { border: 1px solid black; padding: 12px 24px; }\n"
+    // Column headings are read like labels. Many themes paint them half-way between the text
+    // and the base colour, which at this size reads as a disabled control; they keep the
+    // theme's own colours for an unfocused window and a disabled list.
+    ".vq-dialog treeview.view header button { color: @theme_fg_color; }\n"
+    ".vq-dialog treeview.view header button:backdrop { color: @theme_unfocused_fg_color; }\n"
+    ".vq-dialog treeview.view header button:disabled { color: @insensitive_fg_color; }\n"
     // The theme's background of windows is the desktop's menu and dialog face colour; the
     // menus of GTK themes are often painted in the white of text fields instead.
     ".vq-dialog textview.vq-menu-background, .vq-dialog textview.vq-menu-background text {"

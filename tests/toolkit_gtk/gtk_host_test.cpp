@@ -508,6 +508,62 @@ TEST_F(GtkHostTest, ListColumnsAreAtLeastTheirWidthAndFitTheirWidestText) {
   });
 }
 
+// A label beside a list and a disabled list with a disabled label, as the game's tables sit in
+// their dialogs.
+class HeadingsDialog : public LookedAtDialog {
+ public:
+  static constexpr int kLabel = 50, kList = 51, kOffLabel = 52, kOffList = 53;
+  HeadingsDialog() : LookedAtDialog("Headings", 200, 120) {
+    add(ControlKind::Label, kLabel, "Planets", {7, 7, 60, 8});
+    add(ControlKind::ReportList, kList, "", {7, 18, 186, 40}).columns = {{"Coords", 50}};
+    add(ControlKind::Label, kOffLabel, "Standings", {7, 62, 60, 8});
+    add(ControlKind::ReportList, kOffList, "", {7, 73, 186, 40}).columns = {{"Owner", 50}};
+    enable(kOffLabel, false);
+    enable(kOffList, false);
+  }
+};
+
+// The colour GTK gives the text of `w` in its present state.
+GdkRGBA textColour(GtkWidget* w) {
+  GtkStyleContext* style = gtk_widget_get_style_context(w);
+  GdkRGBA colour;
+  gtk_style_context_get_color(style, gtk_style_context_get_state(style), &colour);
+  return colour;
+}
+
+// The label inside the heading button of column 0 of a tree view.
+GtkWidget* headingLabel(GtkWidget* view) {
+  GtkWidget* w = gtk_tree_view_column_get_button(gtk_tree_view_get_column(GTK_TREE_VIEW(view), 0));
+  while (w && !GTK_IS_LABEL(w)) {
+    GList* children = GTK_IS_CONTAINER(w) ? gtk_container_get_children(GTK_CONTAINER(w)) : nullptr;
+    w = children ? GTK_WIDGET(children->data) : nullptr;
+    g_list_free(children);
+  }
+  return w;
+}
+
+TEST_F(GtkHostTest, ColumnHeadingsHaveTheColourOfLabels) {
+  HeadingsDialog d;
+  runLooking(d, [&] {
+    settleGtk();
+    GtkWidget* heading = headingLabel(widget(host, d, HeadingsDialog::kList));
+    GtkWidget* offHeading = headingLabel(widget(host, d, HeadingsDialog::kOffList));
+    ASSERT_TRUE(heading && offHeading);
+    const GdkRGBA label = textColour(widget(host, d, HeadingsDialog::kLabel));
+    const GdkRGBA offLabel = textColour(widget(host, d, HeadingsDialog::kOffLabel));
+    ASSERT_FALSE(gdk_rgba_equal(&label, &offLabel));
+    const GdkRGBA shown = textColour(heading), offShown = textColour(offHeading);
+    EXPECT_TRUE(gdk_rgba_equal(&shown, &label))
+        << gdk_rgba_to_string(&shown) << " is not " << gdk_rgba_to_string(&label);
+    // A disabled list still looks disabled.
+    EXPECT_TRUE(gdk_rgba_equal(&offShown, &offLabel))
+        << gdk_rgba_to_string(&offShown) << " is not " << gdk_rgba_to_string(&offLabel);
+    // The headings still sort.
+    EXPECT_TRUE(gtk_tree_view_column_get_clickable(
+        gtk_tree_view_get_column(GTK_TREE_VIEW(widget(host, d, HeadingsDialog::kList)), 0)));
+  });
+}
+
 TEST_F(GtkHostTest, KeysAndCloseBox) {
   enum How { kEscape, kCloseBox, kReturn };
   const std::pair<How, int> cases[] = {
