@@ -546,6 +546,7 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       if (sp.maxLength > 0) gtk_entry_set_max_length(GTK_ENTRY(entry), sp.maxLength);
       gtk_editable_set_editable(GTK_EDITABLE(entry), !sp.readOnly);
       gtk_entry_set_has_frame(GTK_ENTRY(entry), !sp.borderless);
+      if (sp.alignRight) gtk_entry_set_alignment(GTK_ENTRY(entry), 1.0f);
       gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
       Binding* b = r->bind(sp.id);
       g_signal_connect(entry, "insert-text", G_CALLBACK(onEntryInsert), b);

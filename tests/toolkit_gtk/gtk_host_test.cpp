@@ -564,6 +564,35 @@ TEST_F(GtkHostTest, ColumnHeadingsHaveTheColourOfLabels) {
   });
 }
 
+// A number shown right-aligned beside one shown as typed, as the highscore table shows scores.
+class NumbersDialog : public LookedAtDialog {
+ public:
+  static constexpr int kPlain = 60, kRight = 61;
+  NumbersDialog() : LookedAtDialog("Numbers", 123, 40) {
+    add(ControlKind::Edit, kPlain, "9000", {7, 7, 50, 14}).readOnly = true;
+    ControlSpec& right = add(ControlKind::Edit, kRight, "9000", {7, 22, 50, 14});
+    right.readOnly = true;
+    right.alignRight = true;
+  }
+};
+
+TEST_F(GtkHostTest, ARightAlignedEditShowsItsTextAtTheRightEdge) {
+  NumbersDialog d;
+  runLooking(d, [&] {
+    settleGtk();
+    GtkWidget* plain = widget(host, d, NumbersDialog::kPlain);
+    GtkWidget* right = widget(host, d, NumbersDialog::kRight);
+    PangoLayout* layout = gtk_entry_get_layout(GTK_ENTRY(right));
+    int textWidth = 0, textHeight = 0;
+    pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+    const int width = gtk_widget_get_allocated_width(right);
+    ASSERT_LT(textWidth, width / 2);
+    EXPECT_LT(textStart(plain), width / 4);
+    // The text ends where the plain one's padding would start on the right.
+    EXPECT_NEAR(textStart(right) + textWidth, width - textStart(plain), 2);
+  });
+}
+
 TEST_F(GtkHostTest, KeysAndCloseBox) {
   enum How { kEscape, kCloseBox, kReturn };
   const std::pair<How, int> cases[] = {
