@@ -527,6 +527,9 @@ gboolean onGraphDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 // Building the widgets
 // --------------------------------------------------------------------------------------------
 
+// Pixels between a multi-line text and the frame around it, left and right.
+constexpr int kTextInset = 4;
+
 GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
   Dialog& d = *r->dialog;
   switch (sp.kind) {
@@ -621,6 +624,10 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
       gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(view), FALSE);
       gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD);
+      // The text keeps clear of the frame on its left and right; above and below, the
+      // lines' own spacing does.
+      gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), kTextInset);
+      gtk_text_view_set_right_margin(GTK_TEXT_VIEW(view), kTextInset);
       if (sp.centered) gtk_text_view_set_justification(GTK_TEXT_VIEW(view), GTK_JUSTIFY_CENTER);
       if (sp.menuBackground)
         gtk_style_context_add_class(gtk_widget_get_style_context(view), "vq-menu-background");
@@ -701,10 +708,9 @@ void buildDialogWindow(Running* r) {
     if (scrolls(sp.kind)) {
       placed = gtk_scrolled_window_new(nullptr, nullptr);
       gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(placed), GTK_SHADOW_IN);
-      // A list shows its scroll bars whenever it holds more than it can show, not only while
-      // the pointer moves over it: the player sees at once that there is more.
-      if (sp.kind == ControlKind::ReportList)
-        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(placed), FALSE);
+      // A list or a text shows its scroll bars whenever it holds more than it can show, not
+      // only while the pointer moves over it: the player sees at once that there is more.
+      gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(placed), FALSE);
       gtk_container_add(GTK_CONTAINER(placed), w);
     }
     // A drop-down's rectangle includes its open list: the closed box takes its own height.

@@ -182,4 +182,32 @@ TEST_F(DialogLooksTest, TheEventsTextLiesOnTheThemesMenuColour) {
   }
 }
 
+TEST_F(DialogLooksTest, AFiveFleetBattleFitsTheEventsBoxWithoutAScrollBar) {
+  // Seven lines and the empty line after the last fleet's line break.
+  EventsDialog events(
+      "There is a battle on the neutral Planet Magrathea. \nInvolving the following fleets.\n"
+      "Neutral  002 (0)  TL: 1.07\nVela  008 (0)  TL: 3.26\nPlayer2  007 (0)  TL: 3.24\n"
+      "Player3  002 (0)  TL: 3.28\nPlayer4  007 (0)  TL: 3.15\n");
+  bool looked = false;
+  bool barShown = true;
+  int textWidth = 0, boxWidth = 0;
+  EXPECT_EQ(runAndLook(
+                events,
+                [&](GtkWidget*) {
+                  while (gtk_events_pending()) gtk_main_iteration();
+                  GtkWidget* view = widget(events, EventsDialog::kTextId);
+                  GtkWidget* scrolled = gtk_widget_get_parent(view);
+                  GtkWidget* bar =
+                      gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(scrolled));
+                  barShown = gtk_widget_get_visible(bar) && gtk_widget_get_mapped(bar);
+                  textWidth = gtk_widget_get_allocated_width(view);
+                  boxWidth = gtk_widget_get_allocated_width(scrolled);
+                },
+                &looked),
+            kIdOk);
+  ASSERT_TRUE(looked);
+  EXPECT_FALSE(barShown);
+  EXPECT_GE(textWidth, boxWidth - 2);  // only the frame beside the text
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "gtk_host_fixture.h"
@@ -481,6 +482,21 @@ TEST_F(GtkHostTest, AResizableDialogsListGrowsWithTheWindow) {
   });
 }
 
+// The scroll bar of the scrolled window around `view` that runs along `orientation` is on
+// screen and takes its own room beside the view instead of lying over it.
+void expectScrollBarBeside(GtkWidget* view, GtkOrientation orientation) {
+  GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(gtk_widget_get_parent(view));
+  const bool across = orientation == GTK_ORIENTATION_HORIZONTAL;
+  GtkWidget* bar = across ? gtk_scrolled_window_get_hscrollbar(scrolled)
+                          : gtk_scrolled_window_get_vscrollbar(scrolled);
+  ASSERT_TRUE(gtk_widget_get_mapped(bar));
+  auto extent = [across](GtkWidget* w) {
+    return across ? gtk_widget_get_allocated_height(w) : gtk_widget_get_allocated_width(w);
+  };
+  EXPECT_GT(extent(bar), 2);
+  EXPECT_LE(extent(view) + extent(bar), extent(GTK_WIDGET(scrolled)));
+}
+
 TEST_F(GtkHostTest, ListColumnsAreAtLeastTheirWidthAndFitTheirWidestText) {
   GrowingDialog d;
   runLooking(d, [&] {
@@ -498,13 +514,7 @@ TEST_F(GtkHostTest, ListColumnsAreAtLeastTheirWidthAndFitTheirWidestText) {
     EXPECT_TRUE(gtk_tree_view_column_get_resizable(wideColumn));
     // The columns are wider than the list: its horizontal scroll bar shows beside the rows
     // instead of over them.
-    GtkWidget* scrolled = gtk_widget_get_parent(view);
-    GtkWidget* bar = gtk_scrolled_window_get_hscrollbar(GTK_SCROLLED_WINDOW(scrolled));
-    ASSERT_TRUE(gtk_widget_get_mapped(bar));
-    const int barHeight = gtk_widget_get_allocated_height(bar);
-    EXPECT_GT(barHeight, 2);
-    EXPECT_LE(gtk_widget_get_allocated_height(view) + barHeight,
-              gtk_widget_get_allocated_height(scrolled));
+    expectScrollBarBeside(view, GTK_ORIENTATION_HORIZONTAL);
   });
 }
 
@@ -590,6 +600,35 @@ TEST_F(GtkHostTest, ARightAlignedEditShowsItsTextAtTheRightEdge) {
     EXPECT_LT(textStart(plain), width / 4);
     // The text ends where the plain one's padding would start on the right.
     EXPECT_NEAR(textStart(right) + textWidth, width - textStart(plain), 2);
+  });
+}
+
+// A text of many lines in a box that shows only a few of them.
+class LongTextDialog : public LookedAtDialog {
+ public:
+  static constexpr int kText = 70;
+  LongTextDialog() : LookedAtDialog("Help", 200, 80) {
+    std::string text = "THE MAP SCREEN";
+    for (int line = 1; line <= 30; ++line) text += "\nLine " + std::to_string(line);
+    add(ControlKind::RichText, kText, text, {7, 7, 186, 66}).readOnly = true;
+  }
+};
+
+TEST_F(GtkHostTest, ATextKeepsClearOfItsFrameAndShowsItsScrollBar) {
+  LongTextDialog d;
+  runLooking(d, [&] {
+    settleGtk();
+    GtkWidget* view = widget(host, d, LongTextDialog::kText);
+    GtkTextIter start;
+    gtk_text_buffer_get_start_iter(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), &start);
+    GdkRectangle first;
+    gtk_text_view_get_iter_location(GTK_TEXT_VIEW(view), &start, &first);
+    int x = 0, y = 0;
+    gtk_text_view_buffer_to_window_coords(GTK_TEXT_VIEW(view), GTK_TEXT_WINDOW_WIDGET, first.x,
+                                          first.y, &x, &y);
+    EXPECT_GE(x, 3);
+    // More lines than the box holds: the scroll bar shows beside the text, not over it.
+    expectScrollBarBeside(view, GTK_ORIENTATION_VERTICAL);
   });
 }
 
