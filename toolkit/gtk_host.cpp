@@ -889,10 +889,17 @@ void GtkHost::placeWindow(void* gtkWindow) {
 }
 
 void GtkHost::finishWindow(void* gtkWidget) {
+  auto modal = std::find(modalWindows_.begin(), modalWindows_.end(), gtkWidget);
+  const bool wasModal = modal != modalWindows_.end();
+  if (wasModal) modalWindows_.erase(modal);
   gtk_widget_destroy(GTK_WIDGET(gtkWidget));
   // Without this the dead window stays on screen and swallows clicks.
   while (gtk_events_pending()) gtk_main_iteration();
   discardGameInput();
+  // Without a window manager the focus would fall to the root window and the dialog still
+  // open would hear no keys.
+  if (wasModal && !modalWindows_.empty())
+    gdk_window_focus(gtk_widget_get_window(GTK_WIDGET(modalWindows_.back())), GDK_CURRENT_TIME);
   if (repaint_) {
     // The server has taken the window away before the game draws over its place.
     gdk_display_sync(gdk_display_get_default());
@@ -918,6 +925,7 @@ int GtkHost::runModal(Dialog& dialog) {
   r.dialog = &dialog;
   r.loop = g_main_loop_new(nullptr, FALSE);
   buildDialogWindow(&r);
+  modalWindows_.push_back(r.window);
   const bool* outerFocused = openingFocused_;
   openingFocused_ = &r.focused;
   g_signal_connect(r.window, "focus-in-event", G_CALLBACK(onDialogFocusIn), &r);
@@ -975,6 +983,7 @@ int GtkHost::messageBox(const std::string& text, const std::string& caption, Mes
   GtkWidget* box = gtk_message_dialog_new(
       nullptr, GTK_DIALOG_MODAL, yesNo ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
       yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", utf8(text).c_str());
+  modalWindows_.push_back(box);
   gtk_window_set_title(GTK_WINDOW(box), utf8(caption).c_str());
   if (yesNo && defaultYes) gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
   placeWindow(box);
@@ -992,6 +1001,7 @@ std::optional<std::string> GtkHost::chooseFile(const FileChooserRequest& request
         utf8(request.title).c_str(), nullptr,
         request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
         GTK_RESPONSE_CANCEL, request.save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    modalWindows_.push_back(chooser);
     GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
     gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(fc, TRUE);

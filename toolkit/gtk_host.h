@@ -70,7 +70,8 @@ class GtkHost : public InteractionHost {
   // it the focus when it is mapped.
   void placeWindow(void* gtkWindow);
   // Destroys a toplevel that has closed, lets GTK finish with it, drops the game window's
-  // input queued meanwhile and has the game window drawn again.
+  // input queued meanwhile and has the game window drawn again. A window of ours that was
+  // open below it gets the keyboard focus again.
   void finishWindow(void* gtkWidget);
 
  private:
@@ -80,6 +81,9 @@ class GtkHost : public InteractionHost {
   unsigned long gameWindow_ = 0;
   void* notice_ = nullptr;
   int modalDepth_ = 0;  // dialogs, message boxes and file choosers open
+  // Their windows (GtkWidget*), innermost last: when one closes, the one below gets the
+  // keyboard focus back.
+  std::vector<void*> modalWindows_;
   // Whether the innermost open dialog has had the focus yet; null while none is open.
   const bool* openingFocused_ = nullptr;
   void (*repaint_)() = nullptr;

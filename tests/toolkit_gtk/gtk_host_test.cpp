@@ -820,6 +820,49 @@ TEST_F(GtkHostTest, MessageBoxes) {
   }
 }
 
+// A dialog that answers the first thing typed with a message box, as the game's dialogs answer
+// a field that holds no number; once the box is closed the user types "7" and Return through
+// the X server, with the pointer away from every window.
+class AskedBackDialog : public Dialog {
+ public:
+  static constexpr int kTyped = 80;
+  explicit AskedBackDialog(GtkHost& host) : Dialog("Asked", 123, 60), host_(host) {
+    add(ControlKind::Edit, kTyped, "10", {7, 7, 40, 14});
+    add(ControlKind::PushButton, kIdOk, "OK", {60, 42, 26, 14}).isDefault = true;
+    setInitialFocus(kTyped);
+  }
+  void onInit() override { setTimer(1, 20); }
+  void onTimer(int) override {
+    GtkWindow* window = GTK_WINDOW(host_.windowOf(*this));
+    if (step_ == 0 && (gtk_window_is_active(window) || ++waits_ == 50)) {
+      step_ = 1;
+      waits_ = 0;
+      WindowUser user{respond(GTK_TYPE_MESSAGE_DIALOG, GTK_RESPONSE_OK)};
+      messageBox("Please enter a whole number.", "Asked");
+    } else if (step_ == 1 && (gtk_window_is_active(window) || ++waits_ == 50)) {
+      step_ = 2;
+      activeAgain = gtk_window_is_active(window);
+      ASSERT_EQ(std::system("xdotool mousemove 1270 1010 && xdotool type 7 && xdotool key Return"),
+                0);
+    } else if (step_ == 2 && ++waits_ == 100) {
+      endDialog(kIdCancel);  // the keys went elsewhere
+    }
+  }
+  bool activeAgain = false;
+
+ private:
+  GtkHost& host_;
+  int step_ = 0;
+  int waits_ = 0;
+};
+
+TEST_F(GtkHostTest, AfterAMessageBoxTheDialogBelowHearsTheKeysAgain) {
+  AskedBackDialog d(host);
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(d.activeAgain);
+  EXPECT_EQ(d.text(AskedBackDialog::kTyped).back(), '7');
+}
+
 int repaints = 0;
 
 TEST_F(GtkHostTest, GameIsAskedToRepaintAfterEachWindowHasGone) {
