@@ -23,9 +23,14 @@ expect_exit_without_asking() {
   echo "$1: ended with exit code 0, nothing asked"
 }
 
+# True once the close box had an effect: the game ended or one of its windows showed.
+close_box_answered() {
+  ! game_running || [ -n "$(visible_dialogs)" ]
+}
+
 # The close box during a game; prints the id of the question that must come.
 close_box_question() {
-  press_close_box
+  press_close_box_until close_box_answered 5
   wait_dialog "" 10 || fail "no question came after the close box during a game"
 }
 
@@ -34,7 +39,7 @@ write_preferences
 
 step "no game: the close box ends the program"
 start_game_window "$BINARY"
-press_close_box
+press_close_box_until close_box_answered 3
 expect_exit_without_asking "the close box without a game"
 
 step "a game: the close box asks, No keeps the game and its window"

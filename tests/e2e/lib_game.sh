@@ -402,6 +402,22 @@ press_close_box() {
   fi
 }
 
+# Presses the close box until CHECK (a command) holds, waiting SECONDS after each press. With
+# a window manager the box is pressed up to 5 times: openbox can drop the Alt+F4 that reaches
+# it while it is still activating a new window. Returns 1 when CHECK never held.
+press_close_box_until() {
+  local check=$1 seconds=$2 presses=1
+  [ -n "${WM_PID:-}" ] && presses=5
+  for _ in $(seq $presses); do
+    press_close_box
+    for _ in $(seq $((seconds * 10))); do
+      $check && return 0
+      sleep 0.1
+    done
+  done
+  return 1
+}
+
 # Types the number of fighters into the "Send Fleet" dialog and presses OK.
 send_fighters() {
   local dialog=$1 count=$2

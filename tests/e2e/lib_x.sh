@@ -75,7 +75,13 @@ x_start() {
   if [ "${1:-}" = "--wm" ]; then
     openbox >"$E2E_TMP/openbox.log" 2>&1 &
     WM_PID=$!
-    sleep 0.5
+    # openbox names its check window on the root once it manages the screen.
+    for _ in $(seq 200); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+      kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+      sleep 0.1
+    done
+    fail "openbox did not take the screen within 20 s"
   fi
 }
 

@@ -2,24 +2,21 @@
 # Closing the game window through the window manager ends the game with exit code 0.
 # Arguments: the game binary, the build folder.
 set -u
-source "$(dirname "$0")/lib_x.sh"
+BINARY=$1
+BUILD_DIR=$2
+TEST_NAME=window_close_exits
+source "$(dirname "$0")/lib_game.sh"
+
+game_ended() {
+  ! game_running
+}
 
 x_start --wm
-game_start "$1"
-window=$(game_window 30) || exit 1
-sleep 1
-# openbox closes the active window on Alt+F4. On a busy machine the first key can arrive
-# before the window is active, so it is sent again while the game still runs; without a game
-# the close box ends the program at once, so a second key changes nothing.
-for _ in 1 2 3 4 5; do
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window"
-  xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 20); do
-    game_running || break 2
-    sleep 0.1
-  done
-done
-
+game_start "$BINARY"
+GAME_WINDOW=$(game_window 30) || exit 1
+# Without a game the close box ends the program at once, so a second Alt+F4 sent to a window
+# that was not yet active changes nothing.
+press_close_box_until game_ended 2
 expect_game_exit_zero 10
 echo "closed, exit code 0"
 exit 0
