@@ -87,9 +87,18 @@ void startDrawing() {
   backBuffer.height = height;
 }
 
+// The picking image lives in the back buffer beside the picture. Whatever paints the picture
+// over the map viewport leaves it gone, and so does a swap, after which the GL may hand out
+// another buffer: the map screen then draws it anew before its next read. A tick that draws
+// nothing keeps it, so that a still pointer costs one read and no drawing.
+void pictureOverPickingImage() {
+  Session.pickDirty = 1;
+}
+
 void swapBuffers() {
   glutSwapBuffers();
   backBuffer.drawing = false;
+  pictureOverPickingImage();
 }
 
 // True when the window no longer has the size the last frame was drawn at: that frame went
@@ -245,6 +254,7 @@ void DrawBackgroundOnly() {
 }
 
 void DrawMapScene() {
+  pictureOverPickingImage();
   // The map viewport with the scene's projection and a clear depth buffer.
   setViewport(MapViewport());
   loadProjection(visibleScene);

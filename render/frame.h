@@ -9,6 +9,11 @@ void SetUpRenderResources();
 // the window outgrew while it was drawn is drawn once more. A frame already drawn during a
 // computer turn (drawnOnce) is skipped unless redrawRequested is set or no human plays at
 // all. Does not clear redrawRequested.
+//
+// The picking image shares the back buffer: every drawing below that paints the picture over
+// the map viewport or swaps (DrawFrame when it draws, DrawBackgroundOnly, DrawMapScene, the
+// steps of StepSpin and ApplyRotateCommand) sets Session.pickDirty, so that the next pick draws
+// the image anew; DrawPickingScene alone leaves it to be read.
 void DrawFrame();
 // Draws the tiled background alone over the whole window, swaps, and asks for a whole frame
 // next: nothing of the map or the panel can be seen.

@@ -289,4 +289,64 @@ TEST_F(PickingImage, ASmallerMapPicksInsideItsSquareOnly) {
   EXPECT_EQ(rgb[0], 1.0f);
 }
 
+// The picking image shares the back buffer with the picture, and the map screen draws it
+// again only when pickDirty asks for it: every drawing of the picture over it must ask, or the
+// next read takes a pixel of the picture (the black backdrop names sector 000).
+TEST_F(PickingImage, APickAfterAnyDrawingOfThePictureNamesTheSectorUnderThePoint) {
+  struct Case {
+    const char* drawing;
+    void (*draw)();
+  };
+  const Case cases[] = {
+      {"a frame", [] { DrawFrame(); }},
+      {"a frame with the static layer",
+       [] {
+         redrawRequested = 1;
+         DrawFrame();
+         redrawRequested = 0;
+       }},
+      {"the background alone",
+       [] {
+         DrawBackgroundOnly();
+         redrawRequested = 0;
+       }},
+      {"the map scene alone, without a swap", [] { DrawMapScene(); }},
+      {"a quarter turn applied",
+       [] {
+         Session.rotateCommand = 1;
+         ApplyRotateCommand();
+       }},
+  };
+  for (const Case& c : cases) {
+    startGame();
+    addPlanet(3, 6, 2, 1);
+    DrawPickingScene();
+    Session.pickDirty = 0;  // as the map screen leaves it after drawing the image
+    Session.drawnOnce = 0;  // a human's tick: the frame is drawn
+    c.draw();
+    // The map screen's pick: the image is drawn anew first when the flag asks for it.
+    if (Session.pickDirty) DrawPickingScene();
+    double x, y;
+    ASSERT_TRUE(projectToWindow(galaxyCentre({3, 6, 2}), &x, &y)) << c.drawing;
+    EXPECT_EQ(pickAt(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))), 362)
+        << "after " << c.drawing;
+  }
+}
+
+// A frame that draws nothing (the one frame of a computer turn was drawn already) leaves the
+// picking image in the back buffer and the flag clear: the next pick reads it as it is.
+TEST_F(PickingImage, AFrameThatDrawsNothingKeepsThePickingImage) {
+  startGame();
+  addPlanet(3, 6, 2, 1);
+  DrawPickingScene();
+  Session.pickDirty = 0;
+  Session.drawnOnce = 1;
+  redrawRequested = 0;
+  DrawFrame();
+  EXPECT_EQ(Session.pickDirty, 0);
+  double x, y;
+  ASSERT_TRUE(projectToWindow(galaxyCentre({3, 6, 2}), &x, &y));
+  EXPECT_EQ(pickAt(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))), 362);
+}
+
 }  // namespace
