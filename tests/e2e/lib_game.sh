@@ -89,6 +89,20 @@ same_game_picture() {
     same_region "$1" "$2" "${PANEL_AREA[@]}"
 }
 
+# Takes screenshots until two in a row show the same game picture (the window has been
+# redrawn after the dialogs); SHOT is the last one.
+settled_shot() {
+  local name=$1 previous="" deadline=$((SECONDS + 20))
+  sleep 0.5
+  while [ $SECONDS -lt $deadline ]; do
+    shot "$name"
+    [ -n "$previous" ] && same_game_picture "$previous" "$SHOT" && return 0
+    previous=$SHOT
+    sleep 0.5
+  done
+  fail "the picture did not settle within 20 s"
+}
+
 # Starts the game (BINARY [ARG..]) in GAME_DIR and waits for its window; sets GAME_WINDOW,
 # GAME_X, GAME_Y.
 start_game_window() {

@@ -51,7 +51,8 @@ x_start
 write_preferences
 start_game_window "$BINARY"
 new_game
-shot turn-start
+# The cells are told apart once the window has been drawn again where the dialogs were.
+settled_shot turn-start
 turn_start=$SHOT
 planet_and_empty_cell "$turn_start" || fail "no planet and no empty cell outside the home corner"
 echo "planet $PLANET, empty cell $EMPTY"

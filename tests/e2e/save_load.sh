@@ -12,20 +12,6 @@ source "$(dirname "$0")/lib_game.sh"
 SAVED_SIZE=9524718
 MAGIC="Vorquendalithsar 0.5"
 
-# Takes screenshots until two in a row show the same game picture (the window has been
-# redrawn after the dialogs); SHOT is the last one.
-settled_shot() {
-  local name=$1 previous="" deadline=$((SECONDS + 20))
-  sleep 0.5
-  while [ $SECONDS -lt $deadline ]; do
-    shot "$name"
-    [ -n "$previous" ] && same_game_picture "$previous" "$SHOT" && return 0
-    previous=$SHOT
-    sleep 0.5
-  done
-  fail "the picture did not settle within 20 s"
-}
-
 # "Commands", "Load", the path typed into the chooser's location field.
 load_file() {
   local path=$1
