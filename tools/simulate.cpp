@@ -1,7 +1,8 @@
 // Plays computer-only games without a window and reports how they went: a standing per
-// round, the winner, the rounds played and a hash of the final state; with several games a
-// summary of wins per personality. Stops at the first broken invariant. With --jobs the games
-// are played by several processes; the report is the same, in the same order.
+// round (with --hashes also the hash of the whole state after every round, to compare two
+// builds round by round), the winner, the rounds played and a hash of the final state; with
+// several games a summary of wins per personality. Stops at the first broken invariant. With --jobs
+// the games are played by several processes; the report is the same, in the same order.
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -59,6 +60,7 @@ void printHelp() {
       "  --revolts          \"Planets can revolt\"\n"
       "  --wrecks           \"Examine Wrecks\"\n"
       "  --quiet            no standing per round\n"
+      "  --hashes           the state hash after every round\n"
       "  --help             this text\n"
       "\n"
       "Exit code 0 when every game kept the invariants, 1 on a violation, 2 on bad usage.\n");
@@ -149,6 +151,7 @@ struct Run {
   unsigned long long firstSeed = 1;
   unsigned long long games = 1;
   bool quiet = false;
+  bool hashes = false;  // a line with the state hash after every round
 };
 
 // Plays game `g` (0-based) of the run.
@@ -156,8 +159,15 @@ GameRecord playGame(const Run& run, unsigned long long g) {
   GameRecord record;
   const unsigned long long seed = run.firstSeed + g;
   std::srand(generatorSeed(seed));
-  const HeadlessResult r = playHeadlessGame(
-      run.settings, run.quiet ? std::function<void()>{} : [&] { appendStanding(record.text); });
+  std::function<void()> afterRound;
+  if (!run.quiet || run.hashes)
+    afterRound = [&] {
+      if (!run.quiet) appendStanding(record.text);
+      if (run.hashes)
+        appendf(record.text, "round %4d  state hash %016llx\n", roundNumber,
+                static_cast<unsigned long long>(hashGameState()));
+    };
+  const HeadlessResult r = playHeadlessGame(run.settings, afterRound);
   record.rounds = r.rounds;
   if (r.violation.found) {
     char where[24] = "no sector";
@@ -414,6 +424,8 @@ int main(int argc, char** argv) {
       run.settings.options.examineWrecks = 1;
     } else if (std::strcmp(arg, "--quiet") == 0) {
       run.quiet = true;
+    } else if (std::strcmp(arg, "--hashes") == 0) {
+      run.hashes = true;
     } else {
       std::fprintf(stderr, "simulate: unknown or incomplete option '%s' (see --help)\n", arg);
       return 2;

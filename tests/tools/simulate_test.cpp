@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ai/headless_game.h"
 #include "support/game_fixture.h"
@@ -110,6 +111,30 @@ TEST(SimulateTest, SeveralProcessesPrintWhatOnePrints) {
     EXPECT_EQ(several.exitCode, 0) << jobs;
     EXPECT_EQ(several.output, one.output) << jobs;
   }
+}
+
+// --hashes adds the state hash after every round: one line per round played, in order, each
+// round its own hash, the last one the final hash of the game's line; several processes print
+// the same lines.
+TEST(SimulateTest, HashesGiveTheStateAfterEveryRound) {
+  const Outcome one = simulate("--seed 3 --games 2 --rounds 6 --quiet --hashes --jobs 1");
+  ASSERT_EQ(one.exitCode, 0) << one.output;
+  std::vector<std::string> hashes;
+  int expectedRound = 2;  // round 1 is played by the game's set-up
+  for (size_t at = one.output.find("round "); at != std::string::npos;
+       at = one.output.find("round ", at + 1)) {
+    int round = 0;
+    char hash[17] = "";
+    ASSERT_EQ(std::sscanf(one.output.c_str() + at, "round %d  state hash %16s", &round, hash), 2);
+    EXPECT_EQ(round, expectedRound) << one.output;
+    expectedRound = round == 6 ? 2 : round + 1;
+    hashes.push_back(hash);
+  }
+  ASSERT_EQ(hashes.size(), 10u) << one.output;
+  EXPECT_NE(hashes[0], hashes[1]) << "each round changes the state";
+  EXPECT_NE(one.output.find("after 6 rounds, state hash " + hashes[4] + "\n"), std::string::npos);
+  EXPECT_NE(one.output.find("after 6 rounds, state hash " + hashes[9] + "\n"), std::string::npos);
+  EXPECT_EQ(simulate("--seed 3 --games 2 --rounds 6 --quiet --hashes --jobs 2").output, one.output);
 }
 
 // Whole games end after very different numbers of rounds, so the workers finish them out of
