@@ -17,12 +17,9 @@ namespace ai {
 inline SectorView& truth(int x, int y, int z) {
   return Galaxy[sectorNumber(x, y, z)][0];
 }
-// The production plan of the true sector, for a computer player to write: the round step
-// takes the sector into its scans and its history compare again, as a sector without planet
-// or ships drops out of them (state/view_changes.h).
+// The production plan of the true sector, for the computer player to write.
 inline ProductionPlan& planToWrite(int x, int y, int z) {
-  noteSectorLively(sectorNumber(x, y, z));
-  return Galaxy[sectorNumber(x, y, z)][0].plan;
+  return ::planToWrite(sectorNumber(x, y, z));
 }
 // What `slot` knows of a sector.
 inline SectorView& knowledge(int slot, int x, int y, int z) {

@@ -94,11 +94,7 @@ void ProductionDialog::store() {
 
   switch (target_) {
     case kPlanet:
-      if (sourceIsOwn()) {
-        const int sector = sectorNumber(sourceX_, sourceY_, sourceZ_);
-        Galaxy[sector][0].plan = plan;
-        noteSectorLively(sector);  // a destroyed planet's sector keeps its owner
-      }
+      if (sourceIsOwn()) planToWrite(sectorNumber(sourceX_, sourceY_, sourceZ_)) = plan;
       break;
     case kDefault:
       if (isPlayerSlot(player_)) defaultPlans[player_] = plan;
@@ -108,10 +104,7 @@ void ProductionDialog::store() {
         for (int y = 0; y <= maxY && y < kGridSide; ++y)
           for (int z = 0; z <= maxZ && z < kGridSide; ++z) {
             const int sector = sectorNumber(x, y, z);
-            SectorView& v = Galaxy[sector][0];
-            if (v.owner != player_) continue;
-            v.plan = plan;
-            noteSectorLively(sector);
+            if (Galaxy[sector][0].owner == player_) planToWrite(sector) = plan;
           }
       break;
     case kNone:

@@ -113,7 +113,7 @@ void shiftHistory() {
     viewChanges.changed[s] = !same;
     viewChanges.historyMoved[s] = !same || lowestCopied <= kOldestView;
     depth = same ? static_cast<uint8_t>(depth < kOldestView ? depth + 1 : kOldestView) : 1;
-    if (lively && sectorIsQuiet(views[0])) viewChanges.lively[s / 64] &= ~(uint64_t{1} << (s % 64));
+    if (lively && sectorIsQuiet(views[0])) noteSectorQuiet(s);
   }
 }
 

@@ -20,8 +20,6 @@ runs = {}
 for path in sys.argv[1:]:
     for b in json.load(open(path))["benchmarks"]:
         runs[b["name"]] = b
-def get(name, key):
-    return runs[name][key]
 rows = []
 for arg, label in (("0", "all seen"), ("1", "fog of war")):
     b = runs["BM_RoundStep/" + arg]

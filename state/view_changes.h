@@ -6,11 +6,11 @@
 // the bytes it already holds, a sector only where the scan would change nothing.
 //
 // Writes to Galaxy view 0 of a lively sector need no notice: the shift compares it with view
-// 1. A quiet sector (see `lively`) is one that nothing but arriving ships can change: the
-// arrival makes it lively again. Everything else that writes the views outside the round step
-// says so: clearGameTables() and a load forget everything (every sector is lively and the next
-// step copies all), and a rule that writes a slot's knowledge between two steps calls
-// noteKnowledgeWritten().
+// 1. A quiet sector (see `lively`) is one that the round step cannot change; only arriving
+// ships and a plan written for it (planToWrite) make it lively again. Everything else that writes
+// the views outside the round step says so: clearGameTables() and a load forget everything (every
+// sector is lively and the next step copies all), and a rule that writes a slot's knowledge between
+// two steps calls noteKnowledgeWritten().
 #pragma once
 
 #include <cstdint>
@@ -72,6 +72,20 @@ inline bool sectorIsLively(int sector) {
 inline void noteSectorLively(int sector) {
   if (sector >= 0 && sector < kSectorCount)
     viewChanges.lively[sector / 64] |= uint64_t{1} << (sector % 64);
+}
+
+// The shift left `sector` quiet: the round's scans pass over it until it is noted lively.
+inline void noteSectorQuiet(int sector) {
+  if (sector >= 0 && sector < kSectorCount)
+    viewChanges.lively[sector / 64] &= ~(uint64_t{1} << (sector % 64));
+}
+
+// The production plan of the true sector, for a player or a computer player to write. A
+// destroyed planet's sector keeps its owner, who may still write a plan there, so the sector
+// is noted lively: the shift takes the new plan into the history.
+inline ProductionPlan& planToWrite(int sector) {
+  noteSectorLively(sector);
+  return Galaxy[sector][0].plan;
 }
 
 // Calls visit(s) for every lively sector, in sector order.

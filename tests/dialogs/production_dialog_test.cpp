@@ -229,8 +229,8 @@ TEST_F(ProductionDialogTest, APlanStoredInAnEmptySectorIsNoticed) {
   for (const Case& c : {Case{D::kPlanetId, {4, 3, 2, 1, 0}}, Case{D::kGlobalId, {0, 1, 2, 3, 4}}}) {
     SetUp();
     SectorView& v = Galaxy[kOwn][0];
-    v.hasPlanet = 0;  // destroyed; the owner stays
-    viewChanges.lively[kOwn / 64] &= ~(uint64_t{1} << (kOwn % 64));
+    v.hasPlanet = 0;        // destroyed; the owner stays
+    noteSectorQuiet(kOwn);  // as the round step leaves a sector that holds nothing
     ASSERT_FALSE(sectorIsLively(kOwn));
     run([&c](Dialog& d, ScriptedHost& h) {
       h.click(d, c.target);
