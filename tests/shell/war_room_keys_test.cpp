@@ -7,6 +7,7 @@
 
 #include "shell/map_screen.h"
 #include "support/game_fixture.h"
+#include "support/quiet_map_screen.h"
 #include "support/scripted_host.h"
 
 namespace {
@@ -15,12 +16,7 @@ class WarRoomKeysTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    MapScreenOps& ops = mapScreenOps();
-    ops.setUpRenderResources = [] {};
-    ops.drawFrame = [] {};
-    ops.drawPickingScene = [] {};
-    ops.readPickPixel = [](int, int, float rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 1.0f; };
-    Session.resourcesReady = 1;
+    quietMapScreen();
     Session.sourceX = -1;
     openRequestedWindow();  // nothing left over from another test
   }

@@ -1,0 +1,14 @@
+// The map screen without a window: its drawing does nothing and a pick finds no sector.
+#pragma once
+
+#include "shell/map_screen.h"
+#include "state/game_state.h"
+
+inline void quietMapScreen() {
+  MapScreenOps& ops = mapScreenOps();
+  ops.setUpRenderResources = [] {};
+  ops.drawFrame = [] {};
+  ops.drawPickingScene = [] {};
+  ops.readPickPixel = [](int, int, float rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 1.0f; };
+  Session.resourcesReady = 1;
+}
