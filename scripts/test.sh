@@ -1,9 +1,56 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game twice (plain with warnings as errors, and with
-# AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test of both builds; then
-# builds the fuzzers of the file readers with clang and runs each for a fixed time.
+# AddressSanitizer + UndefinedBehaviorSanitizer) and runs the tests of both builds; then builds
+# the fuzzers with clang and runs each for a fixed time. The end-to-end scripts run once, in the
+# sanitizer build, where they also catch memory faults. --only PART runs one part.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+usage() {
+  cat <<'TEXT'
+Usage: scripts/test.sh [--only PART]
+
+Without --only: every part of both builds, then the fuzzers.
+Parts:
+  unit      the unit tests (tables, rules, computer players, dialogs, shell, tools), both builds
+  gl        the drawing tests read back from a GL window, both builds
+  gtk       the tests of real GTK windows, both builds
+  e2e       the end-to-end scripts of the real program, sanitizer build
+  format    the layer, formatting, timeout and part checks, both builds
+  sanitize  the whole sanitizer build (all of the above in it)
+  fuzz      each fuzzer for VQ_FUZZ_SECONDS (default 30) seconds
+Each build is a CMake preset (CMakePresets.json): release, sanitize and fuzz.
+TEXT
+}
+
+only=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --only)
+      [ $# -ge 2 ] || { usage >&2; exit 2; }
+      only=$2
+      shift 2
+      ;;
+    --help | -h)
+      usage
+      exit 0
+      ;;
+    *)
+      echo "scripts/test.sh: unknown argument '$1'" >&2
+      usage >&2
+      exit 2
+      ;;
+  esac
+done
+case $only in
+  "" | unit | gl | gtk | e2e | format | sanitize | fuzz) ;;
+  *)
+    echo "scripts/test.sh: unknown part '$only'" >&2
+    usage >&2
+    exit 2
+    ;;
+esac
+
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
@@ -16,38 +63,30 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STA
 chmod 700 "$XDG_RUNTIME_DIR"
 export GSETTINGS_BACKEND=memory MESA_SHADER_CACHE_DISABLE=true NO_AT_BRIDGE=1
 
-run_suite() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -DVQ_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+# Builds a preset and runs its tests, those of one part when a label is given.
+run_preset() {
+  local preset=$1 label=${2:-}
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  local select=()
+  [ -n "$label" ] && select=(-L "^${label}\$")
   # GL and dialog tests draw on a virtual screen (which must not reset between two test
   # programs: one connecting meanwhile is refused); the end-to-end tests start their own.
   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    ctest --preset "$preset" -j "$jobs" "${select[@]}"
 }
 
-run_suite build
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build-sanitize -DVQ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-
-# Each file reader's fuzzer runs VQ_FUZZ_SECONDS (30) from the real files in fuzz/corpus; new
-# inputs go to a scratch folder, so the repository's corpus stays as it is. Only the fuzz
-# targets and the libraries they link are built. A crash, an overflow or a leak fails CI.
-run_fuzzers() {
-  local dir=build-fuzz seconds=${VQ_FUZZ_SECONDS:-30}
-  local names=(saved_game tga highscore preferences)
-  CC=clang CXX=clang++ cmake -S . -B "$dir" -DVQ_WERROR=ON -DVQ_FUZZ=ON >/dev/null
-  cmake --build "$dir" -j "$jobs" --target "${names[@]/#/fuzz_}"
-  for name in "${names[@]}"; do
-    mkdir -p "$scratch/corpus_$name"
-    local log="$scratch/fuzz_$name.log"
-    if ! "$dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
-      "$scratch/corpus_$name" "fuzz/corpus/$name" >"$log" 2>&1; then
-      tail -n 60 "$log"
-      echo "fuzz_$name found a fault" >&2
-      return 1
-    fi
-    echo "fuzz_$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" | tail -n 1)"
-  done
-}
-run_fuzzers
+case $only in
+  "")
+    run_preset release
+    run_preset sanitize
+    run_preset fuzz
+    ;;
+  unit | gl | gtk | format)
+    run_preset release "$only"
+    run_preset sanitize "$only"
+    ;;
+  e2e) run_preset sanitize e2e ;;
+  sanitize) run_preset sanitize ;;
+  fuzz) run_preset fuzz ;;
+esac

@@ -4,6 +4,7 @@
 
 #include "dialogs/events_dialog.h"
 #include "rules/event_queue.h"
+#include "support/case_names.h"
 #include "support/game_fixture.h"
 #include "support/scripted_host.h"
 
@@ -189,6 +190,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, EventsDueTest,
                                            DueCase{0, kBlade, kAzrael, 0, false},
                                            DueCase{3, kBlade, kHumanPlayer, 0, false},
                                            DueCase{2, kNoPlayer, kNoPlayer, 0, false},
-                                           DueCase{-1, kNoPlayer, kHumanPlayer, 0, false}));
+                                           DueCase{-1, kNoPlayer, kHumanPlayer, 0, false}),
+                         [](const auto& info) {
+                           const auto& c = info.param;
+                           return caseName("current", int(c.current), "type", int(c.currentType),
+                                           "other", int(c.otherType), "fog", int(c.fog));
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "support/case_names.h"
 #include "support/no_block.h"
 #include "support/scripted_host.h"
 #include "tga_builder.h"
@@ -117,7 +118,11 @@ TEST_P(ChunkLengthTest, OnePixelShortOfTheImageWantsAnotherHeader) {
 INSTANTIATE_TEST_SUITE_P(Headers, ChunkLengthTest,
                          ::testing::Values(ChunkCase{0x80, 1}, ChunkCase{0x81, 2},
                                            ChunkCase{0xFF, 128}, ChunkCase{0x00, 1},
-                                           ChunkCase{0x01, 2}, ChunkCase{0x7F, 128}));
+                                           ChunkCase{0x01, 2}, ChunkCase{0x7F, 128}),
+                         [](const auto& info) {
+                           const auto& c = info.param;
+                           return caseName("header", int(c.header), "pixels", c.pixels);
+                         });
 
 TEST_F(TgaTest, ChunkOnePixelLongerThanTheImageIsRefused) {
   for (const ChunkCase c :

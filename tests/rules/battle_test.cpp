@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rules/event_queue.h"
+#include "support/case_names.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -111,7 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{0, 3.0f, 75, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1},
         HitCase{100, 2.0f, 75, {75, 76, 275, 476, 0, 0, 0, 0, 0, 0}, 161},  // 75 hits, 76 not
         HitCase{7, 1.0f, -1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1},
-        HitCase{3, 1.0f, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 4}));
+        HitCase{3, 1.0f, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 4}),
+    [](const auto& info) {
+      const auto& c = info.param;
+      return caseName("n", c.n, "t", c.t, "c", int(c.c), "hits", c.expected);
+    });
 
 struct FactorCase {
   int32_t defenses;
@@ -137,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FactorCase{0, 2.0, 1.0f, 1.0f},
                       FactorCase{4, 9.0, 1.0f, 1.0f},  // 4 div 5 is 0
                       FactorCase{0, 2.0, 0.0f, 1.0f}, FactorCase{1000, 2.0, 0.0f, 0.01f},
-                      FactorCase{10, 2.0, -1.5f, 0.01f}));
+                      FactorCase{10, 2.0, -1.5f, 0.01f}),
+    [](const auto& info) {
+      const auto& c = info.param;
+      return caseName("def", c.defenses, "planet", c.planetTL, "attacker", c.attackerTL);
+    });
 
 TEST_F(BattleTest, DefenseFactorOutsideTheGridLetsEverythingThrough) {
   EXPECT_EQ(defenseFactor(10, 0, 0, 2.0f), 1.0f);
@@ -166,7 +175,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SurgeBonusTest,
                          ::testing::Values(SurgeCase{350, 50, 0, 2}, SurgeCase{350, 350, 0, 0},
                                            SurgeCase{300, 400, 0, 0}, SurgeCase{460, 150, 0, 2},
                                            SurgeCase{350, 50, 200, 0}, SurgeCase{99, 0, 0, 0},
-                                           SurgeCase{1000, 100, 300, 2}));
+                                           SurgeCase{1000, 100, 300, 2}),
+                         [](const auto& info) {
+                           const auto& c = info.param;
+                           return caseName("now", c.now, "before", c.before, "garrison",
+                                           c.garrisonFighters);
+                         });
 
 TEST_F(BattleTest, SurgeCountsDestroyersAndIgnoresAMissingGarrison) {
   side(2, 0, 60, 1.0, 10);  // strength 300, deep space: no garrison
@@ -312,15 +326,18 @@ TEST_P(WreckStudyTest, TheSectorLearnsFromTheWrecks) {
   EXPECT_EQ(sector().fleets[2].fighters, c.attackers);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WreckStudyTest,
-                         ::testing::Values(WreckCase{1.5, 5, 2.25},  // 1.5 + 1.5 * 500 / 1000
-                                           WreckCase{1.5, 0, 1.5},
-                                           WreckCase{2.0, 9, 2.45},  // 2 + 1 * 900 / 2000
-                                           WreckCase{0.5, 0, 3.0},   // no whole level: all of it
-                                           WreckCase{0.5, 7, 3.0},
-                                           WreckCase{-1.5, 5, -0.5},  // below 1: last round + 1
-                                           // 1.5 + 1.5 x 1800 / 1000 = 4.2: never above the wrecks
-                                           WreckCase{1.5, 9, 3.0, 200}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WreckStudyTest,
+    ::testing::Values(WreckCase{1.5, 5, 2.25},                          // 1.5 + 1.5 * 500 / 1000
+                      WreckCase{1.5, 0, 1.5}, WreckCase{2.0, 9, 2.45},  // 2 + 1 * 900 / 2000
+                      WreckCase{0.5, 0, 3.0},                           // no whole level: all of it
+                      WreckCase{0.5, 7, 3.0}, WreckCase{-1.5, 5, -0.5},  // below 1: last round + 1
+                      // 1.5 + 1.5 x 1800 / 1000 = 4.2: never above the wrecks
+                      WreckCase{1.5, 9, 3.0, 200}),
+    [](const auto& info) {
+      const auto& c = info.param;
+      return caseName("tl", c.sectorTL, "draw", c.draw, "attackers", c.attackers);
+    });
 
 // --- reports, owners and allies ---------------------------------------------------------------
 
@@ -377,7 +394,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptureTest,
                              // 2.0 + 1.0 * 100 / 200
                              CaptureCase{3.0, 2.5, "Player1  100 (0)  TL: 2.50\n"},
                              // not higher: the planet keeps 2.0 and the winner takes it
-                             CaptureCase{1.5, 2.0, "Player1  100 (0)  TL: 2.00\n"}));
+                             CaptureCase{1.5, 2.0, "Player1  100 (0)  TL: 2.00\n"}),
+                         [](const auto& info) {
+                           const auto& c = info.param;
+                           return caseName("attacker", c.attackerTL, "planet", c.planetTL);
+                         });
 
 TEST_F(BattleTest, CaptureMoraleIsLimitedFromBelowToo) {
   SectorView& v = planet(1, 2.0);

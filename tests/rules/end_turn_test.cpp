@@ -5,6 +5,7 @@
 
 #include "state/game_rand.h"
 #include "state/transit_index.h"
+#include "support/case_names.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -262,7 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
         // production down (trunc 9 < 10): -1; own 100 > 60: +1; TL 1.5 < 10: -1
         MoraleDriftCase{"shrinking", 100, 0, 0, 0, 20, 1.5, 9.9, 10.0, false, -1},
         // weak and small: own 3 < round 40: -1; 3 not > 120; T^2 = 9 not > 20; 27 not < 20
-        MoraleDriftCase{"late", 3, 0, 0, 0, 40, 3.0, 10.0, 10.0, false, -1}));
+        MoraleDriftCase{"late", 3, 0, 0, 0, 40, 3.0, 10.0, 10.0, false, -1}),
+    [](const auto& info) {
+      const auto& c = info.param;
+      return case_names::part(c.what);
+    });
 
 TEST_F(EndTurnTest, AnAllysShipsAreNotForeignButTheNeutralOnesAreWithAnAlly) {
   Alliance[1].partner = 3;

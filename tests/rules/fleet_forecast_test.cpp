@@ -7,6 +7,7 @@
 
 #include "ai/headless_game.h"
 #include "rules/fleets.h"
+#include "support/case_names.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -82,14 +83,18 @@ TEST_P(ArrivalRoundTest, IsTheRoundOfTheRoundStepThatBringsTheFleet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArrivalRoundTest,
-    ::testing::Values(ArrivalCase{223, 1.0, 8},     // distance 1: one turn
-                      ArrivalCase{233, 1.0, 9},     // sqrt(2) at 1.0: two turns
-                      ArrivalCase{233, 1.5, 8},     // sqrt(2) at 1.5: one turn
-                      ArrivalCase{123, 1.0, 8},     // the same sector: the next round step too
-                      ArrivalCase{423, 1.0, 10},    // distance 3 at 1.0: three turns
-                      ArrivalCase{423, 3.0, 8},     // exactly one turn at 3.0, not two
-                      ArrivalCase{423, 0.0, 10},    // a level below 1.0 travels at 1.0
-                      ArrivalCase{999, 1.0, 20}));  // sqrt(8² + 7² + 6²) = 12.2: 13 turns
+    ::testing::Values(ArrivalCase{223, 1.0, 8},   // distance 1: one turn
+                      ArrivalCase{233, 1.0, 9},   // sqrt(2) at 1.0: two turns
+                      ArrivalCase{233, 1.5, 8},   // sqrt(2) at 1.5: one turn
+                      ArrivalCase{123, 1.0, 8},   // the same sector: the next round step too
+                      ArrivalCase{423, 1.0, 10},  // distance 3 at 1.0: three turns
+                      ArrivalCase{423, 3.0, 8},   // exactly one turn at 3.0, not two
+                      ArrivalCase{423, 0.0, 10},  // a level below 1.0 travels at 1.0
+                      ArrivalCase{999, 1.0, 20}),
+    [](const auto& info) {
+      const auto& c = info.param;
+      return caseName("target", c.target, "tl", c.techLevel);
+    });  // sqrt(8² + 7² + 6²) = 12.2: 13 turns
 
 TEST_F(FleetForecastTest, TheArrivalRoundIsTheRoundTheLaunchedFleetArrivesIn) {
   for (int target : {123, 223, 233, 999}) {

@@ -5,6 +5,7 @@
 
 #include "rules/event_queue.h"
 #include "state/transit_index.h"
+#include "support/case_names.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -74,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TravelTimeTest,
                                            TravelCase{3, 0, 0, 1.5, 2}, TravelCase{2, 0, 0, 2.0, 1},
                                            TravelCase{9, 9, 9, 1.0, 16},
                                            TravelCase{9, 9, 9, 3.0, 6},
-                                           TravelCase{4, 0, 0, 0.0, 4}));
+                                           TravelCase{4, 0, 0, 0.0, 4}),
+                         [](const auto& info) {
+                           const auto& c = info.param;
+                           return caseName("d", c.dx, c.dy, c.dz, "tl", c.techLevel);
+                         });
 
 TEST_F(FleetTest, ACopyBelowTechLevelOneTravelsAtOneAndShowsOne) {
   currentPlayer = 2;
@@ -249,7 +254,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TransferCase{2.0, 2.0, 4.0, 10, 2.1},   // 2 + 2 * 10 / 200
                       TransferCase{2.5, 2.0, 3.0, 10, 2.55},  // 2.5 + 1 * 10 / 200
                       TransferCase{2.0, 2.0, 1.5, 500, 2.0},  // slower ships teach nothing
-                      TransferCase{1.2, 2.0, 3.0, 1, 2.0}));  // raised to the old level
+                      TransferCase{1.2, 2.0, 3.0, 1, 2.0}),
+    [](const auto& info) {
+      const auto& c = info.param;
+      return caseName("planet", c.planetTL, "before", c.before, "fleet", c.fleetTL, "f",
+                      c.fighters);
+    });  // raised to the old level
 
 TEST_F(FleetTest, NeutralPlanetsTakeNoTechFromPlayers) {
   planet(50, kOwnerNeutral, 1.0, 1.0);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "rules/event_queue.h"
+#include "support/case_names.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -103,11 +104,15 @@ TEST_P(ProductionGrowthTest, GrowsByPointsOverProductionWithinOneStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProductionGrowthTest,
-    ::testing::Values(GrowthCase{10.0, 10.0, 10, 11.0},   // 10 / 10
-                      GrowthCase{10.0, 10.0, 5, 10.5},    // a real division
-                      GrowthCase{20.0, 10.0, 20, 11.0},   // 21 is cut to last round + 1
-                      GrowthCase{15.0, 10.0, 0, 11.0},    // the cut applies with 0 points
-                      GrowthCase{12.5, 11.0, 0, 12.5}));  // 12 is not above 11 + 1
+    ::testing::Values(GrowthCase{10.0, 10.0, 10, 11.0},  // 10 / 10
+                      GrowthCase{10.0, 10.0, 5, 10.5},   // a real division
+                      GrowthCase{20.0, 10.0, 20, 11.0},  // 21 is cut to last round + 1
+                      GrowthCase{15.0, 10.0, 0, 11.0},   // the cut applies with 0 points
+                      GrowthCase{12.5, 11.0, 0, 12.5}),
+    [](const auto& info) {
+      const auto& c = info.param;
+      return caseName("prod", c.production, "before", c.before, "points", int(c.points));
+    });  // 12 is not above 11 + 1
 
 TEST_F(ProductionTest, TheDivisorIsTakenAfreshForEachLine) {
   SectorView& v = planet(2, 10.0);
@@ -144,12 +149,17 @@ TEST_P(TechGrowthTest, GrowsByPointsOverTheCubeWithinOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TechGrowthTest,
-                         ::testing::Values(TechCase{1.5, 1.5, 8, 0, 2.5},    // 8 / 2³
-                                           TechCase{1.5, 1.5, 8, 4, 2.5},    // the last line
-                                           TechCase{2.0, 2.0, 27, 1, 3.0},   // 27 / 3³
-                                           TechCase{1.9, 1.0, 8, 2, 2.9},    // 2 is not above 1 + 1
-                                           TechCase{1.0, 1.0, 40, 0, 2.0},   // 6.0, cut to 2.0
-                                           TechCase{3.5, 1.0, 0, 3, 2.0}));  // cut at 0 points
+                         ::testing::Values(TechCase{1.5, 1.5, 8, 0, 2.5},   // 8 / 2³
+                                           TechCase{1.5, 1.5, 8, 4, 2.5},   // the last line
+                                           TechCase{2.0, 2.0, 27, 1, 3.0},  // 27 / 3³
+                                           TechCase{1.9, 1.0, 8, 2, 2.9},   // 2 is not above 1 + 1
+                                           TechCase{1.0, 1.0, 40, 0, 2.0},  // 6.0, cut to 2.0
+                                           TechCase{3.5, 1.0, 0, 3, 2.0}),
+                         [](const auto& info) {
+                           const auto& c = info.param;
+                           return caseName("tl", c.tl, "before", c.before, "points", int(c.points),
+                                           "line", c.line);
+                         });  // cut at 0 points
 
 TEST_F(ProductionTest, TechCutAlsoSetsTheGarrison) {
   SectorView& v = planet(3, 10.0, 3.5);

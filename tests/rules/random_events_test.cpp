@@ -4,6 +4,7 @@
 #include <string>
 
 #include "state/game_rand.h"
+#include "support/case_names.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -84,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(Rounds, AlienAttackTest,
                                            AlienCase{30, true, 5, 3, 4, 32, 7, 1.0},
                                            AlienCase{39, false, 1, 2, 3, 28, 5, 10.78},
                                            AlienCase{1, false, 10, 0, 1, 10, 1, 10.02},
-                                           AlienCase{100, false, 0, 12, 12, 1000, 24, 12.0}));
+                                           AlienCase{100, false, 0, 12, 12, 1000, 24, 12.0}),
+                         [](const auto& info) {
+                           const auto& c = info.param;
+                           return caseName("round", c.round, "simple", c.simpleRules, "draws",
+                                           c.fighterDraw, c.rateDraw1, c.rateDraw2);
+                         });
 
 TEST_F(RandomEventsTest, AlienAttackOnDeepSpaceDoesNothing) {
   Options.alienAttacks = 1;
@@ -177,7 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
         MoraleCase{199, 30, -1, 30, 199, nullptr},
         MoraleCase{-200, 30, 4, 25, -100, "Weak Moral on Bajor!\nCombatrate drops to 25"},
         MoraleCase{-250, 5, 9, 1, -150, "Weak Moral on Bajor!\nCombatrate drops to 1"},
-        MoraleCase{-250, 1, -1, 1, -250, nullptr}, MoraleCase{-199, 30, -1, 30, -199, nullptr}));
+        MoraleCase{-250, 1, -1, 1, -250, nullptr}, MoraleCase{-199, 30, -1, 30, -199, nullptr}),
+    [](const auto& info) {
+      const auto& c = info.param;
+      return caseName("morale", c.morale, "rate", c.combatRate, "draw", c.draw);
+    });
 
 TEST_F(RandomEventsTest, MoraleEventsScanInGridOrderAndHideNeutralPlanetsUnderFog) {
   Options.unknownTeritory = 1;
