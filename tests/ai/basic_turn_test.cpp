@@ -237,6 +237,9 @@ TEST_F(BasicTurnTest, StrongestRivalSkipsOwnAllyAndSmallPlanetsAndLosesTiesToNeu
   EXPECT_EQ(strongestRival(), 1);
   for (int s = 0; s < kSectorCount; ++s) Intel[s][2].production = 0.0;
   EXPECT_EQ(strongestRival(), -1) << "nothing known";
+  planet(7, kRobotSlot, 1.0, 20, 9.0);
+  reveal(2);
+  EXPECT_EQ(strongestRival(), kRobotSlot) << "the robots' 9 beat slot 1's 8";
 }
 
 TEST_F(BasicTurnTest, WhenTheRivalIsNeutralNeutralPlanetsGetTheBonus) {

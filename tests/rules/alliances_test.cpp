@@ -7,6 +7,7 @@
 #include "rules/end_turn.h"
 #include "rules/new_game.h"
 #include "state/game_rand.h"
+#include "state/saved_game.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -381,6 +382,17 @@ TEST_F(AllianceNoticeTest, ANewGalaxyAndTheResetForgetNoticesNotYetTold) {
   dissolveAlliance();
   resetGameState();
   EXPECT_EQ(AllianceEnded[0][2] + AllianceEnded[2][0], 0);
+}
+
+TEST_F(AllianceNoticeTest, ALoadedGameForgetsNoticesOfTheGameItReplaces) {
+  std::vector<uint8_t> saved(kSavedGameSize);
+  serializeGame(saved.data());  // no alliance has ended in this game
+  bind(0, 2);
+  currentPlayer = 0;
+  dissolveAlliance();
+  applySavedGame(saved.data());
+  playRoundStep();
+  EXPECT_EQ(notices(), Notices{});
 }
 
 }  // namespace

@@ -231,6 +231,31 @@ TEST_F(BattleTest, ALoneFleetInDeepSpaceConquersIt) {
   EXPECT_EQ(Intel[kSector][0].fleets[1].fighters, 10);
 }
 
+// The last sector of the map (999 in the cube, 990 on the flat map) has its battle like any
+// other: a lone fleet there takes it.
+TEST_F(BattleTest, ALoneFleetInTheLastSectorOfTheMapConquersIt) {
+  struct Case {
+    bool flat;
+    int sector;
+  };
+  for (const Case c : {Case{false, 999}, Case{true, 990}}) {
+    SetUp();
+    if (c.flat) maxZ = 0;
+    SectorView& v = Galaxy[c.sector][0];
+    v.owner = kOwnerNone;
+    copyText(v.name, "Deep Space");
+    Fleet& f = v.fleets[3];
+    f.fighters = 10;
+    f.combatRate = 10;
+    f.techLevel = 1.0;
+    f.owner = 2;
+    Galaxy[c.sector][1] = v;
+    EXPECT_EQ(fight(Draws{}.add(3).add(4)), 2) << c.sector;
+    EXPECT_EQ(v.owner, 2) << c.sector;
+    EXPECT_EQ(Intel[c.sector][0].owner, 2) << c.sector;
+  }
+}
+
 // --- attacks ----------------------------------------------------------------------------------
 
 // Slot 0 with one destroyer and no fighters meets slot 1 in deep space and strikes first.
@@ -274,6 +299,27 @@ TEST_F(BattleTest, AnAttackerWithoutFightersHurtsNobodyAboveTechLevelOne) {
   EXPECT_EQ(sector().fleets[2].fighters, 10);
   EXPECT_EQ(sector().fleets[2].destroyers, 5);
   EXPECT_EQ(sector().fleets[1].destroyers, 0);
+}
+
+// An attacker's combat rate of 0 becomes 1 when it attacks: its draws of 1 hit, and it keeps
+// the rate after the battle.
+TEST_F(BattleTest, AnAttackerWithCombatRateZeroHitsWithDrawsUpToOne) {
+  sector().techLevel = 1.0;  // no wrecks to study
+  side(1, 50, 0, 1.0, 0);
+  side(2, 100, 0, 1.0, 0);
+  settle();
+  Draws d;
+  d.add(9).add(0);  // slot 0 first
+  d.hits(1);        // ten draws of 1 at rate 1: 50 x 10 / 10 + 1 = 51 kills
+  d.hits(kMiss);    // slot 1: one hit
+  d.add(9).add(0);  // round 2, same order
+  d.hits(2);        // draws of 2 miss at rate 1: one hit
+  d.hits(kMiss);
+  fight(d);
+  EXPECT_EQ(sector().fleets[2].fighters, 48);
+  EXPECT_EQ(sector().fleets[1].fighters, 48);
+  EXPECT_EQ(sector().fleets[1].combatRate, 1);
+  EXPECT_EQ(sector().fleets[2].combatRate, 1);
 }
 
 TEST_F(BattleTest, FighterOverflowCostsDestroyersTruncatedTowardZero) {
@@ -545,6 +591,27 @@ TEST_F(BattleTest, BombardmentDestroysThePlanet) {
   EXPECT_EQ(Intel[kSector][1].hasPlanet, 0);
   EXPECT_EQ(Intel[kSector][2].owner, 2);
   EXPECT_EQ(Intel[kSector][0].owner, 0);  // slot 0 was not there
+}
+
+// An undefended planet bombarded down to exactly tech level 1.0 is not destroyed: only a level
+// below 1 destroys it.
+TEST_F(BattleTest, BombardmentDownToTechLevelOneLeavesThePlanet) {
+  SectorView& v = planet(1, 1.5);
+  side(2, 1, 0, 1.5, 30);
+  side(3, 0, 100, 1.0, 50);
+  settle();
+  Draws d;
+  d.add(0).add(9);  // the destroyers first: 10 against trunc(1.5) = 1
+  d.hits(kHit);     // no fighters: one hit / 1.5 is nothing
+  d.hits(kHit);     // 66 strikes: tech level 1.5 - 1.0 x 100 x 0.005 = 1.0; then 101 hits
+                    // take the garrison
+  d.add(5);         // round 2: slot 2 alone, no target
+  fight(d);
+  EXPECT_EQ(v.hasPlanet, 1);
+  EXPECT_STREQ(v.name, "Vulcan");
+  EXPECT_DOUBLE_EQ(v.techLevel, 1.0);
+  EXPECT_DOUBLE_EQ(v.production, 10.0 - 1.0 * 100 * 0.02);
+  EXPECT_EQ(v.owner, 2);
 }
 
 // Two rounds of 3 strikes, each absorbed strike taking 5 defense points: from 40 the defenses

@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GrowthCase{10.0, 10.0, 10, 11.0},  // 10 / 10
                       GrowthCase{10.0, 10.0, 5, 10.5},   // a real division
                       GrowthCase{20.0, 10.0, 20, 11.0},  // 21 is cut to last round + 1
+                      GrowthCase{11.5, 10.0, 11, 11.0},  // 12.5 is cut too: +1, not +2
                       GrowthCase{15.0, 10.0, 0, 11.0},   // the cut applies with 0 points
                       GrowthCase{12.5, 11.0, 0, 12.5}),
     [](const auto& info) {

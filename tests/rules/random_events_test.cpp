@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Rounds, AlienAttackTest,
                                            AlienCase{30, true, 5, 3, 4, 32, 7, 1.0},
                                            AlienCase{39, false, 1, 2, 3, 28, 5, 10.78},
                                            AlienCase{1, false, 10, 0, 1, 10, 1, 10.02},
-                                           AlienCase{100, false, 0, 12, 12, 1000, 24, 12.0}),
+                                           AlienCase{100, false, 0, 12, 12, 1000, 24, 12.0},
+                                           // 101 cubed is below the largest ship count
+                                           AlienCase{1010, false, 7, 0, 0, 1030308, 0, 30.2}),
                          [](const auto& info) {
                            const auto& c = info.param;
                            return caseName("round", c.round, "simple", c.simpleRules, "draws",

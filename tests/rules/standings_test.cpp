@@ -162,6 +162,16 @@ class HistoryRecordingTest : public GameTest {
     clearRoundHistory();
     GameTest::TearDown();
   }
+  // A new game with humans in slot 0 and `secondHuman`, the other slots empty.
+  static void startGame(int secondHuman) {
+    resetGameState();
+    clearRoundHistory();
+    for (int p = 0; p < kConfigurableSlots; ++p) PlayerType[p] = kNoPlayer;
+    PlayerType[0] = kHumanPlayer;
+    PlayerType[secondHuman] = kHumanPlayer;
+    Options.unknownTeritory = 1;
+    generateGalaxy();
+  }
   static void playRound() {
     const int32_t round = roundNumber;
     while (roundNumber == round && Session.gameRunning) endTurn();
@@ -186,6 +196,15 @@ TEST_F(HistoryRecordingTest, EachRoundStepKeepsOneSamplePerHuman) {
   // A new game starts a new history.
   generateGalaxy();
   EXPECT_EQ(samplesOf(0).size(), 1u);
+}
+
+TEST_F(HistoryRecordingTest, AHumanInTheLastSlotIsSampledToo) {
+  startGame(3);
+  playRound();
+  ASSERT_EQ(roundNumber, 2);
+  EXPECT_EQ(samplesOf(0).size(), 2u);
+  ASSERT_EQ(samplesOf(3).size(), 2u);
+  EXPECT_EQ(samplesOf(3).back(), sampleFor(3));
 }
 
 }  // namespace
