@@ -29,15 +29,14 @@ bool ownOrAllied(int sender, int owner) {
   return owner == sender || (owner >= 0 && owner == allyOf(sender));
 }
 
-// The share of battles won, in whole percent: 0 and 100 only when none or all were won.
-int percentOf(int won, int fought) {
+}  // namespace
+
+int chancePercentOf(int won, int fought) {
   if (won <= 0) return 0;
   if (won >= fought) return 100;
   const int percent = static_cast<int>(std::lround(100.0 * won / fought));
   return percent < 1 ? 1 : (percent > 99 ? 99 : percent);
 }
-
-}  // namespace
 
 FleetForecast forecastFleet(int sender, int source, int target, int fighters, int destroyers) {
   FleetForecast forecast;
@@ -73,6 +72,6 @@ FleetForecast forecastFleet(int sender, int source, int target, int fighters, in
     fightBattle(battle, known, random);
     if (battle.owner == sender) ++taken;
   }
-  forecast.chancePercent = percentOf(taken, kForecastBattles);
+  forecast.chancePercent = chancePercentOf(taken, kForecastBattles);
   return forecast;
 }

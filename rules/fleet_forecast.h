@@ -16,6 +16,9 @@ struct FleetForecast {
   int chancePercent = 0;  // 0..100 rounded; 0 and 100 only when no or every battle was won
 };
 
+// The share of `fought` battles won, in whole percent: 0 and 100 only when none or all were won.
+int chancePercentOf(int won, int fought);
+
 // The forecast for `fighters` and `destroyers` of slot `sender` sent from sector `source` to
 // sector `target` (sector numbers). The chance runs the game's battle on a copy of what the
 // sender knows of the target, with the fleet merged in as it would arrive, kForecastBattles

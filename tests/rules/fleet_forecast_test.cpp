@@ -126,6 +126,7 @@ TEST_F(FleetForecastTest, SureAndHopelessFightsGiveHundredAndZero) {
     int garrison;  // fighters, tech level 1.0, combat rate 100
     int fighters;  // sent, tech level 1.0, combat rate 50
     int expected;
+    int third = 0;  // fighters of slot 3 known at the target, tech level 1.0, combat rate 100
   };
   const Case cases[] = {
       // One defending fighter hits at most twice; 1000 fighters kill it with their least hit.
@@ -134,10 +135,16 @@ TEST_F(FleetForecastTest, SureAndHopelessFightsGiveHundredAndZero) {
       {"cannot win", kEnemy, 1000, 1, 0},
       {"nobody defends", kOwnerNeutral, 0, 1, 100},
       {"no ships sent", kOwnerNeutral, 0, 0, 0},
+      // The planet changes hands in every battle, but to slot 3, not to the sender.
+      {"a much stronger third empire", kEnemy, 1, 1000, 0, 100000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     knownPlanet(c.owner, c.garrison, 0);
+    Fleet& third = Intel[kTarget][kSender].fleets[3 + 1];
+    third.fighters = c.third;
+    third.techLevel = 1.0;
+    third.combatRate = 100;
     const FleetForecast f = forecast(c.fighters, 0);
     EXPECT_TRUE(f.hasChance);
     EXPECT_EQ(f.chancePercent, c.expected);
@@ -155,6 +162,35 @@ TEST_F(FleetForecastTest, AnEvenFightIsNeitherSureNorHopeless) {
   EXPECT_LT(forecast(150, 0).chancePercent, even);
   // The same numbers give the same chance.
   EXPECT_EQ(forecast(250, 0).chancePercent, even);
+}
+
+TEST_F(FleetForecastTest, AGarrisonIsSyncedWithItsPlanetBeforeTheBattles) {
+  knownPlanet(kEnemy, 100, 0);
+  const int synced = forecast(250, 0).chancePercent;
+  Intel[kTarget][kSender].fleets[kEnemy + 1].combatRate = 10;  // the planet's is 100
+  EXPECT_EQ(forecast(250, 0).chancePercent, synced);
+}
+
+TEST_F(FleetForecastTest, ASlowFleetJoinsOwnShipsAtTheTargetWithTechLevelOne) {
+  knownPlanet(kEnemy, 100, 0);
+  Fleet& waiting = Intel[kTarget][kSender].fleets[kSender + 1];
+  waiting.fighters = 100;
+  waiting.techLevel = 3.0;
+  waiting.combatRate = 50;
+  Fleet& own = Intel[kSource][kSender].fleets[kSender + 1];
+  const int atOne = forecast(150, 0).chancePercent;
+  own.techLevel = 0.5;  // the launch sends it at tech level 1
+  EXPECT_EQ(forecast(150, 0).chancePercent, atOne);
+}
+
+TEST(ChancePercentTest, RoundsButKeepsZeroAndHundredForNoneAndAll) {
+  struct Case {
+    int won, expected;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{200, 50}, Case{398, 99},
+                       Case{399, 99}, Case{400, 100}}) {
+    EXPECT_EQ(chancePercentOf(c.won, kForecastBattles), c.expected) << c.won;
+  }
 }
 
 TEST_F(FleetForecastTest, TheChanceComesFromWhatTheSenderKnows) {
