@@ -33,6 +33,12 @@ uint8_t worldMask(uint8_t fogMask) {
   return Options.unknownTeritory ? fogMask : 1;
 }
 
+bool eventMeantFor(const EventMessage& entry, int slot) {
+  if (!isPlayerSlot(slot)) return false;
+  const int mask = static_cast<int8_t>(entry.mask);
+  return (mask >> slot) & 1;
+}
+
 namespace {
 
 // Length of an entry's text, which a loaded game may have left without its NUL.
@@ -40,12 +46,6 @@ size_t entryLength(const EventMessage& entry) {
   const void* end = std::memchr(entry.text, '\0', sizeof entry.text);
   return end ? static_cast<size_t>(static_cast<const char*>(end) - entry.text)
              : sizeof entry.text - 1;
-}
-
-bool meantFor(const EventMessage& entry, int slot) {
-  if (!isPlayerSlot(slot)) return false;
-  const int mask = static_cast<int8_t>(entry.mask);
-  return (mask >> slot) & 1;
 }
 
 // The next entry to show to `slot`, advancing nextIndex past it; -1 when the scan is over.
@@ -56,7 +56,7 @@ int nextEventFor(int slot) {
     d.nextIndex += 1;
     if (i < 0 || i >= kEventEntries) return -1;
     const EventMessage& entry = EventQueue[i];
-    if (!meantFor(entry, slot)) continue;
+    if (!eventMeantFor(entry, slot)) continue;
     const size_t length = entryLength(entry);
     if (length == 0) continue;
     if (std::strlen(d.lastText) == length && std::memcmp(d.lastText, entry.text, length) == 0)
@@ -74,7 +74,8 @@ void logForReaders(const EventMessage& entry, const char* text) {
     logShownMessage(roundNumber, c, text);
   if (Options.unknownTeritory || c != 0) return;
   for (int h = 1; h < kConfigurableSlots; ++h)
-    if (PlayerType[h] == kHumanPlayer && !meantFor(entry, h)) logShownMessage(roundNumber, h, text);
+    if (PlayerType[h] == kHumanPlayer && !eventMeantFor(entry, h))
+      logShownMessage(roundNumber, h, text);
 }
 
 }  // namespace

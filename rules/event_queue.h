@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "state/game_state.h"
+
 // Appends a message at entry `counter` of the round's messages and advances the counter.
 // The text is formatted into the entry and cut to fit; past entry 999 nothing is written
 // (the counter still stops at 1000).
@@ -11,6 +13,9 @@ void appendEvent(int& counter, uint8_t mask, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 // The mask a world step writes: `fogMask` with "Unknown Teritory" on, 1 otherwise.
 uint8_t worldMask(uint8_t fogMask);
+
+// True when the mask of `entry` shows it to player slot `slot`.
+bool eventMeantFor(const EventMessage& entry, int slot);
 
 // One step of GameMode 4's walk (its state is EventDisplay in state/game_state.h): the next
 // message for currentPlayer, kept in EventDisplay.lastText; nullptr when the walk is over, and
