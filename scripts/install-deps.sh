@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
-  libgtk-3-dev libfreetype-dev libfontconfig-dev zlib1g-dev
+  libgtk-3-dev libfreetype-dev libfontconfig-dev zlib1g-dev libsodium-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool openbox x11-utils x11-apps python3 gzip
   desktop-file-utils appstream dpkg-dev file groff-base

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The layers of the game, from the top: shell/ -> dialogs/, render/, ai/ -> rules/ -> state/ ->
+# The layers of the game, from the top: shell/ -> dialogs/, render/, ai/, net/ -> rules/ -> state/ ->
 # the toolkit's interface. A file may include headers of its own folder and of the layers below
 # it, never of a layer above it or of a neighbour on its own layer. On top of that:
 # - state/, rules/ and ai/ build without any GUI: no GL, GLU, GLUT, GTK, GDK or X11 header, and
 #   no toolkit/ header either (a rule reports what happened; the layers above show it);
+# - net/ builds without any GUI either (GLib and GIO are allowed there);
 # - only shell/ and toolkit/ itself include the GTK host (toolkit/gtk_host.h).
 # Usage: check_layers.sh [source root]
 set -u
@@ -16,7 +17,7 @@ rank() {
     toolkit) echo 0 ;;
     state) echo 1 ;;
     rules) echo 2 ;;
-    dialogs | render | ai) echo 3 ;;
+    dialogs | render | ai | net) echo 3 ;;
     shell) echo 4 ;;
     *) echo -1 ;;
   esac
@@ -31,7 +32,7 @@ report() {
   echo "  $path:${rest%%:*}: $2: ${rest#*:}"
 }
 
-for folder in toolkit state rules dialogs render ai shell; do
+for folder in toolkit state rules dialogs render ai net shell; do
   [ -d "$root/$folder" ] || continue
   own=$(rank "$folder")
   while IFS= read -r hit; do
@@ -53,10 +54,16 @@ while IFS= read -r hit; do
 done < <(grep -rnE '^\s*#\s*include\s*[<"](GL/|GLES|gtk/|gdk/|glib|X11/|EGL/|toolkit/)' \
   "$root/state" "$root/rules" "$root/ai" --include='*.cpp' --include='*.h' 2>/dev/null)
 
+# net/ may use GLib and GIO, but no other GUI or toolkit header.
+while IFS= read -r hit; do
+  [ -n "$hit" ] && report "$hit" "the network layer includes a GUI or toolkit header"
+done < <(grep -rnE '^\s*#\s*include\s*[<"](GL/|GLES|gtk/|gdk/|X11/|EGL/|toolkit/)' "$root/net" \
+  --include='*.cpp' --include='*.h' 2>/dev/null)
+
 while IFS= read -r hit; do
   [ -n "$hit" ] && report "$hit" "only shell/ includes the GTK host"
 done < <(grep -rnE '^\s*#\s*include\s*"toolkit/gtk_host\.h"' "$root/state" "$root/rules" \
-  "$root/ai" "$root/dialogs" "$root/render" --include='*.cpp' --include='*.h' 2>/dev/null)
+  "$root/ai" "$root/net" "$root/dialogs" "$root/render" --include='*.cpp' --include='*.h' 2>/dev/null)
 
 if [ "$failed" -ne 0 ]; then exit 1; fi
 echo "every include points down the layers; the core library includes no GUI or toolkit header"

@@ -1,0 +1,274 @@
+// The protocol between a host and its clients: length-prefixed frames over any byte stream, and
+// the messages they carry. Every frame is bounded, and every field of every message is checked
+// before anything uses it; a frame or message that fails a check is an error for the connection
+// that sent it, never a crash and never an allocation of a length that a peer claims.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "state/game_state.h"
+
+using Bytes = std::vector<uint8_t>;
+
+// The version both ends name in the handshake; a peer of another version is refused.
+constexpr uint16_t kProtocolVersion = 1;
+
+// A frame is a 4-byte little-endian body length and the body. The body of the largest frame,
+// a whole compressed view, stays far below this.
+constexpr size_t kFrameHeaderBytes = 4;
+constexpr size_t kMaxFrameBody = size_t{1} << 20;
+
+// Texts of messages (refusals, errors, event messages): at most this many bytes, none of them a
+// control character.
+constexpr size_t kMaxMessageText = kEventTextSize;
+
+// The frame around `body`; `body` must not exceed kMaxFrameBody.
+Bytes frameOf(const Bytes& body);
+
+// Cuts a byte stream into frame bodies, fed with chunks of any size as they arrive. It holds at
+// most one frame's worth of bytes: a length above the limit is refused as soon as its four bytes
+// are in, before anything is kept for it.
+class FrameDecoder {
+ public:
+  enum class Result { kFrame, kNeedMore, kError };
+  // Appends `n` bytes of the stream; after an error the rest is ignored.
+  void feed(const uint8_t* data, size_t n);
+  // The next whole frame's body into `body`, or kNeedMore, or kError (see error()).
+  Result next(Bytes& body);
+  // The stream has ended: an error when it stopped inside a frame.
+  Result finish();
+  // What was wrong, once next() or finish() returned kError.
+  const std::string& error() const { return error_; }
+  // Bytes fed and not yet taken as frames.
+  size_t pending() const { return buffer_.size() - start_; }
+
+ private:
+  Result fail(std::string message);
+  Bytes buffer_;
+  size_t start_ = 0;  // first byte of buffer_ not yet taken
+  bool failed_ = false;
+  std::string error_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------------------------
+
+enum class MessageKind : uint8_t {
+  // The handshake, in clear text (channel.h).
+  kClientHello = 1,
+  kServerHello = 2,
+  kClientProof = 3,
+  kServerProof = 4,
+  kRefusal = 5,
+  // The orders of a player, client to host, encrypted.
+  kLaunchFleet = 16,
+  kSetPlan = 17,
+  kSetAutoMove = 18,
+  kAutoMoveDoIt = 19,
+  kProposeAlliance = 20,
+  kAnswerAlliance = 21,
+  kDissolveAlliance = 22,
+  kEndTurn = 23,
+  // What the host tells a client, encrypted.
+  kFullView = 32,
+  kViewUpdate = 33,
+  kRoundNotice = 34,
+  kAllianceOffer = 35,
+  kCommandRefused = 36,
+  kError = 37,
+};
+
+constexpr size_t kGameIdBytes = 8;
+constexpr size_t kPublicKeyBytes = 32;
+constexpr size_t kProofBytes = 32;
+constexpr size_t kStreamHeaderBytes = 24;
+
+// The client names its version, the game and slot of its invite, and its fresh public key.
+struct ClientHello {
+  uint16_t version = kProtocolVersion;
+  uint8_t gameId[kGameIdBytes] = {};
+  int slot = 0;
+  uint8_t publicKey[kPublicKeyBytes] = {};
+};
+// The host's version and its fresh public key for this connection.
+struct ServerHello {
+  uint16_t version = kProtocolVersion;
+  uint8_t publicKey[kPublicKeyBytes] = {};
+};
+// A proof that the sender holds the invite's secret, and the start of its encrypted stream.
+struct Proof {
+  uint8_t mac[kProofBytes] = {};
+  uint8_t streamHeader[kStreamHeaderBytes] = {};
+};
+struct ClientProof : Proof {};
+struct ServerProof : Proof {};
+// The handshake ends without a channel; the text says why in one sentence.
+struct Refusal {
+  uint16_t version = kProtocolVersion;
+  std::string text;
+};
+
+// Send ships from one sector to another.
+struct LaunchFleet {
+  int from = 0;
+  int to = 0;
+  int32_t fighters = 0;
+  int32_t destroyers = 0;
+};
+// Which plans a SetPlan writes: one planet's, the default plan, or every planet of the slot.
+enum class PlanTarget : uint8_t { kPlanet = 1, kDefault = 2, kGlobal = 3 };
+struct SetPlan {
+  PlanTarget target = PlanTarget::kDefault;
+  int sector = 0;  // kPlanet only; 0 otherwise
+  ProductionPlan plan{};
+};
+// The AUTOMOVE fields of the panel: where to, and the ships left behind.
+struct SetAutoMove {
+  int target = 0;
+  int32_t fighters = 0;
+  int32_t destroyers = 0;
+};
+// "Do It": AUTOMOVE as its fields stand.
+struct AutoMoveDoIt {};
+struct ProposeAlliance {
+  int partner = 0;  // slot 0..5
+  int offered = 0;  // percent, 0..99
+  int wanted = 0;
+};
+// The answer to the offer the host asked about (AllianceOffer).
+struct AnswerAlliance {
+  int proposer = 0;
+  bool accept = false;
+};
+struct DissolveAlliance {};
+struct EndTurn {};
+
+// A whole view of the slot (client_view.h), compressed, and its hash.
+struct FullView {
+  uint64_t hash = 0;
+  Bytes compressed;
+};
+// What changed since the view of hash `baseHash`, compressed; `hash` is the view it makes.
+struct ViewUpdate {
+  uint64_t baseHash = 0;
+  uint64_t hash = 0;
+  Bytes compressed;
+};
+// What happened in the game: a turn began, a round step ran, the game ended.
+enum class RoundEvent : uint8_t { kTurnStarted = 1, kRoundStepDone = 2, kGameOver = 3 };
+struct RoundNotice {
+  int32_t round = 0;
+  int currentPlayer = 0;  // 0..5
+  RoundEvent event = RoundEvent::kTurnStarted;
+};
+// A proposal to this client's slot, to be answered with AnswerAlliance.
+struct AllianceOffer {
+  int proposer = 0;
+  int offered = 0;
+  int wanted = 0;
+};
+// An order was refused; the text says why in one sentence.
+struct CommandRefused {
+  std::string text;
+};
+// The connection ends; the text says why.
+struct ErrorMessage {
+  std::string text;
+};
+
+using Message = std::variant<ClientHello, ServerHello, ClientProof, ServerProof, Refusal,
+                             LaunchFleet, SetPlan, SetAutoMove, AutoMoveDoIt, ProposeAlliance,
+                             AnswerAlliance, DissolveAlliance, EndTurn, FullView, ViewUpdate,
+                             RoundNotice, AllianceOffer, CommandRefused, ErrorMessage>;
+
+// The grid the sectors of a message must lie on: the game's extents (a flat map has maxZ 0).
+struct MapExtents {
+  int maxX = kGridSide - 1;
+  int maxY = kGridSide - 1;
+  int maxZ = kGridSide - 1;
+};
+// The extents of the running game.
+MapExtents currentExtents();
+// True when `sector` is a sector number whose digits lie within `map`.
+bool onMap(int sector, const MapExtents& map);
+
+// The body of one message: its kind byte and its fields.
+Bytes encodeMessage(const Message& message);
+
+// A decoded message, or why the body is not one.
+struct Decoded {
+  std::optional<Message> message;
+  std::string error;
+};
+// Decodes and checks one body against `map`: an unknown kind, a field out of range, a body cut
+// short or with bytes left over is an error. A ClientHello of another version decodes (its
+// version is all it holds), so that the refusal can name both versions.
+Decoded decodeMessage(const uint8_t* body, size_t n, const MapExtents& map = {});
+inline Decoded decodeMessage(const Bytes& body, const MapExtents& map = {}) {
+  return decodeMessage(body.data(), body.size(), map);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Little-endian fields, for the messages and the views
+// ---------------------------------------------------------------------------------------------
+
+class ByteWriter {
+ public:
+  explicit ByteWriter(Bytes& out) : out_(out) {}
+  void u8(uint8_t v) { out_.push_back(v); }
+  void u16(uint16_t v);
+  void u32(uint32_t v);
+  void u64(uint64_t v);
+  void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+  void f64(double v);
+  void bytes(const uint8_t* p, size_t n) { out_.insert(out_.end(), p, p + n); }
+  // A text as a 2-byte length and its bytes (cut to kMaxMessageText).
+  void text(const std::string& s);
+  // A block as a 4-byte length and its bytes.
+  void block(const Bytes& b);
+
+ private:
+  Bytes& out_;
+};
+
+// Reads fields from a body; a read past the end fails the reader and returns zeros, so a
+// decoder reads on and asks ok() once.
+class ByteReader {
+ public:
+  ByteReader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
+  uint8_t u8();
+  uint16_t u16();
+  uint32_t u32();
+  uint64_t u64();
+  int32_t i32() { return static_cast<int32_t>(u32()); }
+  double f64();
+  void bytes(uint8_t* out, size_t n);
+  // A text of at most `limit` bytes with no control character; else the reader fails.
+  std::string text(size_t limit = kMaxMessageText);
+  // A block of at most `limit` bytes.
+  Bytes block(size_t limit);
+  bool ok() const { return !failed_; }
+  bool atEnd() const { return pos_ == n_; }
+  size_t left() const { return n_ - pos_; }
+  // Fails the reader with a reason (the first reason is kept).
+  void fail(const char* why);
+  const char* problem() const { return problem_; }
+
+ private:
+  bool take(size_t n);
+  const uint8_t* p_;
+  size_t n_;
+  size_t pos_ = 0;
+  bool failed_ = false;
+  const char* problem_ = nullptr;
+};
+
+// A production plan as ten bytes: the four shares, the five categories, the kind.
+void writePlan(ByteWriter& w, const ProductionPlan& plan);
+ProductionPlan readPlan(ByteReader& r);
