@@ -1,0 +1,72 @@
+// What the client of one slot holds: only what that slot may know, as the game on one screen
+// shows it to that player. Built by the host from the tables, sent whole once and then as the
+// changes since the last view sent, compressed; the client checks every field of what it gets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/protocol.h"
+#include "rules/standings.h"
+#include "state/game_state.h"
+
+// One of the slot's own fleets in flight.
+struct ViewFleet {
+  int destination = 0;  // sector number
+  Fleet fleet{};
+};
+
+// A player slot as the viewer sees it: its names, its type and its standing.
+struct ViewPlayer {
+  char name[kNameSize] = {};
+  char homeName[kNameSize] = {};
+  uint8_t type = kNoPlayer;
+  KnownStanding standing;
+};
+
+struct SlotView {
+  int slot = 0;  // 0..3, the viewer
+  int32_t round = 0;
+  int currentPlayer = -1;
+  uint8_t optionFlags = 0;  // as packOptionFlags() gives them
+  MapExtents map;
+  AllianceRecord alliance{};
+  uint8_t allianceAllowed = 0;
+  ProductionPlan defaultPlan{};
+  int homeSector = -1;  // -1 = none
+  char autoMoveTarget[4] = {};
+  int32_t autoMoveFighters = 0;
+  int32_t autoMoveDestroyers = 0;
+  // The slot's knowledge of every sector, by sector number; sectors off the map stay zero.
+  std::vector<SectorView> sectors = std::vector<SectorView>(kSectorCount);
+  std::vector<ViewFleet> fleets;      // destination order, then slot order
+  std::vector<std::string> messages;  // in the order they are shown
+  ViewPlayer players[kPlayerSlots];
+};
+
+// The view of configurable slot `slot` (0..3) from the tables. Other empires' plans, morale
+// and destroyer progress, which the game never shows another player, are left out; the
+// slot's own planets carry the plans they have now.
+SlotView buildSlotView(int slot);
+
+// The view as bytes, every field in a fixed place so that a change shows as few changed bytes.
+Bytes serializeView(const SlotView& view);
+// The view in `bytes`, every field checked; false and `error` set otherwise.
+bool parseView(const Bytes& bytes, SlotView& view, std::string& error);
+// The hash a host and its client compare, of the view's bytes.
+uint64_t viewHash(const Bytes& viewBytes);
+// The hash as 16 hexadecimal digits.
+std::string viewHashText(uint64_t hash);
+
+// The most bytes a view can take.
+constexpr size_t kMaxViewBytes = size_t{8} << 20;
+
+// The first message of a view, and the message of what changed from `before` to `after`.
+FullView fullViewMessage(const Bytes& viewBytes);
+ViewUpdate viewUpdateMessage(const Bytes& before, const Bytes& after);
+// The client's side: the bytes of the view a message makes from the view it holds (`held`,
+// empty before the first view). False and `error` set when the message does not fit what is
+// held, does not unpack within kMaxViewBytes, or does not make the hash it names.
+bool applyFullView(const FullView& message, Bytes& held, std::string& error);
+bool applyViewUpdate(const ViewUpdate& message, Bytes& held, std::string& error);
