@@ -115,7 +115,6 @@ bool openWindows() {
     useWindow(i);
     for (uint8_t layer : {uint8_t{1}, uint8_t{0}}) {
       redrawRequested = layer;
-      Session.drawnOnce = 0;
       DrawFrame();
     }
     DrawPickingScene();
@@ -138,7 +137,6 @@ void BM_DrawFrame(benchmark::State& state) {
   useWindow(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     redrawRequested = static_cast<uint8_t>(state.range(1));
-    Session.drawnOnce = 0;
     DrawFrame();
     glFinish();
   }

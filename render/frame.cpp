@@ -91,8 +91,10 @@ void startDrawing() {
 // over the map viewport leaves it gone, and so does a swap, after which the GL may hand out
 // another buffer: the map screen then draws it anew before its next read. A tick that draws
 // nothing keeps it, so that a still pointer costs one read and no drawing.
+bool pickingImageStale = true;
+
 void pictureOverPickingImage() {
-  Session.pickDirty = 1;
+  pickingImageStale = true;
 }
 
 void swapBuffers() {
@@ -139,7 +141,6 @@ void drawLogo() {
   glEnable(GL_TEXTURE_2D);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glBindTexture(GL_TEXTURE_2D, Session.textures[kLogoTexture].textureId);
-  AdvanceLogo();
   const float s = static_cast<float>(Session.logoSize);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);
@@ -233,10 +234,6 @@ void drawFrameLayers() {
 }  // namespace
 
 void DrawFrame() {
-  // During a computer turn the screen is drawn once, unless the static layer is asked
-  // for; with no human at all every computer turn is shown.
-  if (Session.drawnOnce && !redrawRequested && anyHumanSlot()) return;
-  Session.drawnOnce = 1;
   drawFrameLayers();
   // A frame that went out at the old size is drawn once more, whole, at the new one: nothing
   // else may draw for a while, and the next frame would find an empty buffer.
@@ -302,28 +299,6 @@ void DrawMapScene() {
   glDisable(GL_COLOR_MATERIAL);
 }
 
-void AdvanceLogo() {
-  GameSession& s = Session;
-  if (softwareRenderer) {
-    s.logoSize = 200;
-  } else if (s.logoGrowing) {
-    if (s.logoSize >= 300) {
-      s.logoHold += 1;
-      if (s.logoHold > 100) s.logoGrowing = 0;
-    } else {
-      s.logoSize += (5 * frameTime) / 50;
-      if (s.logoSize > 300) s.logoSize = 300;
-      s.logoHold = 0;
-    }
-  } else {
-    s.logoSize += (-5 * frameTime) / 50;
-    if (s.logoSize < 1) {
-      s.logoSize = 1;
-      s.logoGrowing = 1;
-    }
-  }
-}
-
 void DrawPickingScene() {
   if (!Session.gameRunning) return;
   startDrawing();
@@ -346,45 +321,25 @@ void DrawPickingScene() {
   glFlush();
 }
 
-void ApplyRotateCommand() {
-  if (Session.rotateCommand == 0) return;
-  const int slot = sessionSlot();
-  CameraPose pose{Session.yaw[slot], Session.pitch[slot], Session.roll[slot],
-                  Session.orientation[slot]};
-  pose = rotatedPose(pose, Session.rotateCommand);
-  Session.yaw[slot] = pose.yaw;
-  Session.pitch[slot] = pose.pitch;
-  Session.roll[slot] = pose.roll;
-  Session.orientation[slot] = pose.orientation;
-  DrawFrame();
-  Session.rotateCommand = 0;
-  Session.roll[slot] = normalisedRoll(Session.roll[slot]);
-}
-
-void StartSpin() {
-  int angle = 0, direction = 0;
-  if (spinNudge(Session.rotateCommand, Session.orientation[sessionSlot()], &angle, &direction))
-    Session.spin[angle] = static_cast<float>(direction) * kSpinStartDegrees;
-}
-
-bool StepSpin() {
-  float* spin = Session.spin;
-  if (spin[0] + spin[1] + spin[2] == 0.0f) return false;
-  Session.pickDirty = 1;
-  for (int i = 0; i < 3; ++i) spin[i] = advancedSpinAngle(spin[i], frameTime);
-  bool turning = true;
-  for (int i = 0; i < 3; ++i) turning = turning && spin[i] > -90.0f && spin[i] < 90.0f;
-  if (turning) {
-    // The map alone, unless the back buffer has lost what lies around it.
-    startDrawing();
-    if (backBuffer.staticLayerMissing) {
-      drawFrameLayers();
-    } else {
-      DrawMapScene();
-      swapBuffers();
-    }
-    return true;
+void DrawSpinFrame() {
+  // The map alone, unless the back buffer has lost what lies around it.
+  startDrawing();
+  if (backBuffer.staticLayerMissing) {
+    drawFrameLayers();
+  } else {
+    DrawMapScene();
+    swapBuffers();
   }
-  spin[0] = spin[1] = spin[2] = 0.0f;
-  return false;
+}
+
+bool PickingImageStale() {
+  return pickingImageStale;
+}
+
+void MarkPickingImageStale() {
+  pickingImageStale = true;
+}
+
+void MarkPickingImageFresh() {
+  pickingImageStale = false;
 }

@@ -300,18 +300,8 @@ void CompileCameraControlsList() {
   glEndList();
 }
 
-void labelSelectedSource(int slot) {
-  if (Session.sourceX == -1 || slot < 0 || slot >= kConfigurableSlots) return;
-  char* label = Session.sendFromLabel[slot];
-  label[0] = static_cast<char>('0' + Session.sourceX);
-  label[1] = static_cast<char>('0' + Session.sourceY);
-  label[2] = static_cast<char>('0' + Session.sourceZ);
-  label[3] = '\0';
-}
-
 void DrawSidePanel() {
   const int slot = sessionSlot();
-  labelSelectedSource(slot);
   const PanelValues t = currentPanelValues();
   // The top bar.
   drawBevelledBox(7.5f, 46.3f, 10.0f, 47.6f, 46.1f);

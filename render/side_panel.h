@@ -25,10 +25,6 @@ struct PanelValues {
 };
 PanelValues currentPanelValues();
 
-// Writes the selected source's digits, x then y then z, into the "Send from" text of `slot`
-// (0..3); does nothing while no source is selected (sourceX -1).
-void labelSelectedSource(int slot);
-
 // The distance between two sectors with two decimals, truncated (5.099 gives "5.09").
 void formatDistance(char* out, size_t size, int dx, int dy, int dz);
 

@@ -6,6 +6,7 @@
 #include "dialogs/planet_list_dialog.h"
 #include "dialogs/production_dialog.h"
 #include "render/camera.h"
+#include "render/frame.h"
 #include "rules/end_turn.h"
 #include "rules/new_game.h"
 #include "shell/game_window.h"
@@ -41,7 +42,7 @@ void stepLevel(int32_t& level, int delta, int low, int high) {
     level = next;
     redrawRequested = 1;
   }
-  mapScreenOps().drawFrame();
+  drawScreen();
 }
 
 // A rotation arrow asks for the quarter turn that keeps its on-screen direction; at a roll
@@ -99,7 +100,7 @@ int shortcutCommand(unsigned char key) {
 bool runShortcut(int command) {
   if (command == 0 || !commandEnabled(command, Session.gameRunning != 0)) return false;
   Session.fullRedraw = 1;
-  Session.pickDirty = 1;
+  MarkPickingImageStale();
   return runCommand(command);
 }
 
@@ -162,7 +163,7 @@ bool runCommand(int command) {
       runAllianceDialog();
       return false;
     case kCmdProduction:
-      mapScreenOps().drawFrame();
+      drawScreen();
       runProductionDialog();
       return false;
     case kCmdEndTurn:
@@ -189,7 +190,7 @@ bool sidePanelClick() {
     menuShown = true;
     s.commandsPressed = 0;
     s.fullRedraw = 1;
-    s.pickDirty = 1;
+    MarkPickingImageStale();
     int result;
     {
       CommandMenu menu(s.gameRunning != 0);

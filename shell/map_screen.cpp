@@ -3,6 +3,7 @@
 #include "ai/computer_turn.h"
 #include "dialogs/highscores.h"
 #include "dialogs/send_fleet_dialog.h"
+#include "render/camera.h"
 #include "render/frame.h"
 #include "render/pick_read.h"
 #include "render/picking.h"
@@ -23,7 +24,7 @@ MapScreenOps ops;
 
 // Draws the frame at once (Session.fullRedraw, by contrast, asks the next frame to draw all).
 void drawFrameNow() {
-  ops.drawFrame();
+  drawScreen();
 }
 
 // Starts the message display of a new turn; the next ticks run GameMode 4.
@@ -50,7 +51,7 @@ void releaseButtons() {
   Session.autoMovePressed = 0;
   Session.endTurnPressed = 0;
   drawFrameNow();
-  Session.pickDirty = 1;
+  MarkPickingImageStale();
 }
 
 // A computer's whole turn in one tick; the command menu stays usable for slot 0 meanwhile.
@@ -97,7 +98,7 @@ void launchPendingFleet() {
 bool animateSpin() {
   const float* spin = Session.spin;
   if (spin[0] + spin[1] + spin[2] == 0.0f) return false;
-  Session.pickDirty = 1;
+  MarkPickingImageStale();
   return ops.stepSpin();
 }
 
@@ -106,7 +107,7 @@ void buttonHighlights(bool running) {
   if (Input.leftDown) {
     if (running && mouseIn(kDoItBox) && !s.autoMovePressed) {
       s.autoMovePressed = 1;
-      s.pickDirty = 1;
+      MarkPickingImageStale();
       drawFrameNow();
     }
     if (mouseIn(kCommandsHumanBox) && !s.commandsPressed) {
@@ -131,7 +132,7 @@ bool panelClicks(bool running) {
       if (mouseIn(kTextFieldBoxes[k])) {
         s.focusField = k;
         drawFrameNow();
-        s.pickDirty = 1;
+        MarkPickingImageStale();
         return false;
       }
     }
@@ -146,13 +147,13 @@ bool panelClicks(bool running) {
       uint8_t& flag = mouseIn(kDisplayFleetsBox) ? s.showFleets[p] : s.showPlanets[p];
       flag = !flag;
       drawFrameNow();
-      s.pickDirty = 1;
+      MarkPickingImageStale();
       return false;
     }
     if (mouseIn(kEndTurnBox)) {
       s.endTurnPressed = 0;
       s.fullRedraw = 1;
-      s.pickDirty = 1;
+      MarkPickingImageStale();
       if (s.mapVisited) endTurn();
       return true;
     }
@@ -164,9 +165,9 @@ bool panelClicks(bool running) {
 void pickUnderMouse() {
   GameSession& s = Session;
   if (!mouseIn(kMapArea)) return;
-  if (s.pickDirty) {
+  if (PickingImageStale()) {
     ops.drawPickingScene();
-    s.pickDirty = 0;
+    MarkPickingImageFresh();
   }
   s.mapVisited = 1;
   float rgb[3] = {1.0f, 1.0f, 1.0f};
@@ -181,7 +182,7 @@ void pickUnderMouse() {
       s.sourceY = y;
       s.sourceZ = z;
       drawFrameNow();
-      s.pickDirty = 1;
+      MarkPickingImageStale();
     } else if (x == s.sourceX && y == s.sourceY && z == s.sourceZ) {
       s.sourceX = -1;
       drawFrameNow();
@@ -193,7 +194,7 @@ void pickUnderMouse() {
     s.cursorX = x;
     s.cursorY = y;
     s.cursorZ = z;
-    s.pickDirty = 1;
+    MarkPickingImageStale();
     drawFrameNow();
   }
 }
@@ -210,9 +211,10 @@ void resetMapScreenOps() {
   ops.drawFrame = DrawFrame;
   ops.drawPickingScene = DrawPickingScene;
   ops.readPickPixel = ReadPickPixel;
-  ops.stepSpin = StepSpin;
-  ops.applyRotateCommand = ApplyRotateCommand;
-  ops.startSpin = StartSpin;
+  ops.drawSpinFrame = DrawSpinFrame;
+  ops.stepSpin = stepSpin;
+  ops.applyRotateCommand = applyRotateCommand;
+  ops.startSpin = startSpin;
   ops.beginHumanTurn = beginHumanTurn;
 }
 
@@ -228,7 +230,7 @@ void openSendFleet(int tx, int ty, int tz) {
   returnMode = GameMode;
   GameMode = kModeSendFleet;
   s.fullRedraw = 1;
-  s.pickDirty = 1;
+  MarkPickingImageStale();
   const int p = isPlayerSlot(currentPlayer) ? currentPlayer : 0;
   const int from = sectorNumber(s.sourceX, s.sourceY, s.sourceZ);
   const int to = sectorNumber(tx, ty, tz);
@@ -243,11 +245,83 @@ void openSendFleet(int tx, int ty, int tz) {
   drawFrameNow();
 }
 
+void drawScreen() {
+  mapScreenOps();
+  GameSession& s = Session;
+  // During a computer turn the screen is drawn once, unless the static layer is asked for;
+  // with no human at all every computer turn is shown.
+  if (s.drawnOnce && !redrawRequested && anyHumanSlot()) return;
+  s.drawnOnce = 1;
+  labelSelectedSource(sessionSlot());
+  // Without a game the map shows the title logo, a step further at every frame.
+  if (!s.gameRunning) advanceLogo();
+  ops.drawFrame();
+}
+
 void repaintAfterDialog() {
   if (!Session.resourcesReady) return;
   Session.drawnOnce = 0;  // a frame draws once during a computer turn
-  mapScreenOps().drawFrame();
-  Session.pickDirty = 1;
+  drawScreen();
+  MarkPickingImageStale();
+}
+
+void applyRotateCommand() {
+  GameSession& s = Session;
+  if (s.rotateCommand == 0) return;
+  const int slot = sessionSlot();
+  CameraPose pose{s.yaw[slot], s.pitch[slot], s.roll[slot], s.orientation[slot]};
+  pose = rotatedPose(pose, s.rotateCommand);
+  s.yaw[slot] = pose.yaw;
+  s.pitch[slot] = pose.pitch;
+  s.roll[slot] = pose.roll;
+  s.orientation[slot] = pose.orientation;
+  drawScreen();
+  s.rotateCommand = 0;
+  s.roll[slot] = normalisedRoll(s.roll[slot]);
+}
+
+void startSpin() {
+  GameSession& s = Session;
+  int angle = 0, direction = 0;
+  if (spinNudge(s.rotateCommand, s.orientation[sessionSlot()], &angle, &direction))
+    s.spin[angle] = static_cast<float>(direction) * kSpinStartDegrees;
+}
+
+bool stepSpin() {
+  float* spin = Session.spin;
+  if (spin[0] + spin[1] + spin[2] == 0.0f) return false;
+  for (int i = 0; i < 3; ++i) spin[i] = advancedSpinAngle(spin[i], frameTime);
+  bool turning = true;
+  for (int i = 0; i < 3; ++i) turning = turning && spin[i] > -90.0f && spin[i] < 90.0f;
+  if (turning) {
+    if (!Session.gameRunning) advanceLogo();
+    mapScreenOps().drawSpinFrame();
+    return true;
+  }
+  spin[0] = spin[1] = spin[2] = 0.0f;
+  return false;
+}
+
+void advanceLogo() {
+  GameSession& s = Session;
+  if (softwareRenderer) {
+    s.logoSize = 200;
+  } else if (s.logoGrowing) {
+    if (s.logoSize >= 300) {
+      s.logoHold += 1;
+      if (s.logoHold > 100) s.logoGrowing = 0;
+    } else {
+      s.logoSize += (5 * frameTime) / 50;
+      if (s.logoSize > 300) s.logoSize = 300;
+      s.logoHold = 0;
+    }
+  } else {
+    s.logoSize += (-5 * frameTime) / 50;
+    if (s.logoSize < 1) {
+      s.logoSize = 1;
+      s.logoGrowing = 1;
+    }
+  }
 }
 
 void mapScreenFrame() {

@@ -7,7 +7,8 @@
 // run frames without a window.
 struct MapScreenOps {
   void (*setUpRenderResources)();
-  void (*drawFrame)();  // a "full redraw": DrawFrame decides what it draws
+  void (*drawFrame)();      // a whole frame: DrawFrame decides which layers it draws
+  void (*drawSpinFrame)();  // one frame of a running quarter turn
   void (*drawPickingScene)();
   void (*readPickPixel)(int column, int row, float rgb[3]);
   // The running quarter turn moves on by the frame time; true while it still runs (the map
@@ -25,6 +26,12 @@ void resetMapScreenOps();
 
 // One tick of GameMode 5.
 void mapScreenFrame();
+
+// A "full redraw": draws the frame unless it was drawn once already during this computer turn
+// (then only when redrawRequested asks for the static layer, or when no human plays at all),
+// with the "Send from" text of the selected source in step and, without a game, the title
+// logo a step further.
+void drawScreen();
 
 // Draws the window again after a dialog has gone, whose picture would otherwise stay in it:
 // also when this tick has drawn already, and only once the render resources exist. The
@@ -55,3 +62,17 @@ bool mouseIn(const ScreenBox& box);
 // Opens the send-fleet screen for a fleet from the selected source to (tx, ty, tz): the next
 // tick runs GameMode 7 with the request filled from the current player's view.
 void openSendFleet(int tx, int ty, int tz);
+
+// The camera steps of a tick. applyRotateCommand: rotateCommand becomes the camera of the
+// shown slot (new yaw, pitch, roll and orientation from the tables), the frame is redrawn,
+// the command cleared and roll brought into [0, 360). startSpin: the quarter-turn animation
+// starts (one spin angle set to +4.5 or -4.5 degrees); nothing for a command outside 1..4.
+// stepSpin: a running quarter turn moves on by the frame time and draws the map; true while
+// it runs; once it completes the angles are 0 and it returns false.
+void applyRotateCommand();
+void startSpin();
+bool stepSpin();
+
+// The title logo's size step before each frame (integer arithmetic on logoSize, logoHold,
+// logoGrowing); with a software renderer it stands at 200.
+void advanceLogo();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "render/frame.h"
 #include "shell/command_menu.h"
 #include "state/game_state.h"
 
@@ -25,7 +26,7 @@ int recordReshape(int w, int h) {
   windowHeight = h;
   redrawRequested = 1;
   // The picking image was drawn for the old size, into a back buffer that a new size empties.
-  Session.pickDirty = 1;
+  MarkPickingImageStale();
   return h;
 }
 

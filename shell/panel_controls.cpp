@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ai/computer_turn.h"
-#include "render/side_panel.h"
+#include "render/frame.h"
 #include "rules/fleets.h"
 #include "shell/map_screen.h"
 #include "state/game_state.h"
@@ -52,6 +52,15 @@ void sendFromKeyboard(int p) {
 }
 
 }  // namespace
+
+void labelSelectedSource(int slot) {
+  if (Session.sourceX == -1 || slot < 0 || slot >= kConfigurableSlots) return;
+  char* label = Session.sendFromLabel[slot];
+  label[0] = static_cast<char>('0' + Session.sourceX);
+  label[1] = static_cast<char>('0' + Session.sourceY);
+  label[2] = static_cast<char>('0' + Session.sourceZ);
+  label[3] = '\0';
+}
 
 bool sectorTextDigits(const char* text, int& x, int& y, int& z) {
   for (int i = 0; i < 3; ++i)
@@ -124,7 +133,7 @@ void EditPanelField() {
   s.autoMoveFighters[p] = std::atoi(thresholds[0]);
   s.autoMoveDestroyers[p] = std::atoi(thresholds[1]);
   if (running) selectSourceFromText(p);
-  mapScreenOps().drawFrame();
+  drawScreen();
   Input.lastKey = kNoKey;
 }
 
@@ -158,6 +167,6 @@ void AutoMove() {
         }
       }
   s.drawnOnce = 0;
-  mapScreenOps().drawFrame();
-  s.pickDirty = 1;
+  drawScreen();
+  MarkPickingImageStale();
 }

@@ -12,3 +12,7 @@ void AutoMove();
 
 // The digits of a sector text of exactly three digit characters; false otherwise.
 bool sectorTextDigits(const char* text, int& x, int& y, int& z);
+
+// Writes the selected source's digits, x then y then z, into the "Send from" text of `slot`
+// (0..3); does nothing while no source is selected (sourceX -1).
+void labelSelectedSource(int slot);

@@ -94,7 +94,6 @@ void initGameSession() {
   s.targetX = s.targetY = s.targetZ = 0;
   s.resourcesReady = 0;
   s.fullRedraw = 1;
-  s.pickDirty = 1;
   s.turnStarted = 0;
   s.gameRunning = 0;
   s.mapSize = 400;

@@ -207,7 +207,6 @@ struct GameSession {
   uint8_t showFleets[kConfigurableSlots];
   uint8_t resourcesReady;
   uint8_t fullRedraw;
-  uint8_t pickDirty;
   uint8_t mapVisited;
   uint8_t turnStarted;
   uint8_t gameRunning;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "gl_fixture.h"
+#include "render/camera.h"
 #include "render/frame.h"
 #include "render/scene.h"
 #include "state/game_state.h"
@@ -76,7 +77,6 @@ class FrameTest : public RenderTest {
 
   static void drawFullFrame() {
     redrawRequested = 1;
-    Session.drawnOnce = 0;
     DrawFrame();
   }
 };
@@ -96,30 +96,6 @@ TEST_F(FrameTest, TheStaticLayerIsDrawnOnlyWhenRequested) {
   DrawFrame();
   RgbImage full = readBack();
   EXPECT_EQ(countIn(full, 2, 200, 12, 210, isMagenta), 0);
-}
-
-TEST_F(FrameTest, AFrameDrawnDuringAComputerTurnIsNotDrawnAgain) {
-  fillMidGame();
-  Session.drawnOnce = 1;
-  redrawRequested = 0;
-  fillBackBuffer(1, 0, 1);
-  DrawFrame();
-  EXPECT_EQ(countIn(readBack(), 600, 100, 610, 110, isMagenta), 11 * 11);
-  // The static layer is still drawn when asked for.
-  redrawRequested = 1;
-  DrawFrame();
-  EXPECT_EQ(countIn(readBack(), 600, 100, 610, 110, isMagenta), 0);
-}
-
-TEST_F(FrameTest, WithoutHumanPlayersEveryComputerTurnIsShown) {
-  fillMidGame();
-  PlayerType[0] = kBlade;
-  Session.drawnOnce = 1;
-  redrawRequested = 0;
-  fillBackBuffer(1, 0, 1);
-  DrawFrame();
-  EXPECT_EQ(countIn(readBack(), 600, 100, 610, 110, isMagenta), 0);
-  EXPECT_EQ(Session.drawnOnce, 1);
 }
 
 TEST_F(FrameTest, TheMapFrameIsLightLeftAndBelowDarkerRightAndAbove) {
@@ -197,20 +173,15 @@ TEST_F(FrameTest, WithoutAGameTheInformationBoxStaysEmpty) {
 
 TEST_F(FrameTest, TheTitleLogoFillsTheMapAtFullSize) {
   Session.logoSize = 300;
-  Session.logoGrowing = 1;
-  frameTime = 10;
   fillBackBuffer(1, 0, 1);
   drawFullFrame();
   RgbImage image = readBack();
   savePng(image, "title");
-  EXPECT_EQ(Session.logoHold, 1);
   // Nothing of the black backdrop is left inside the frame.
   EXPECT_EQ(countIn(image, 23, 23, 417, 417, isGrey(0)), 0);
   Session.logoSize = 100;
-  Session.logoGrowing = 0;
   drawFullFrame();
   image = readBack();
-  EXPECT_EQ(Session.logoSize, 99);
   // At a third of the size the corners of the map are black again.
   EXPECT_EQ(countIn(image, 25, 25, 60, 60, isGrey(0)), 36 * 36);
 }
@@ -236,10 +207,12 @@ TEST_F(FrameTest, AQuarterTurnLeftOrRightTurnsAboutTheVerticalAxis) {
     Intel[955][0].textureId = static_cast<int32_t>(Session.textures[3].textureId);
     Session.cursorX = 9, Session.cursorY = 5, Session.cursorZ = 5;
     Session.yaw[0] = 0, Session.pitch[0] = 0, Session.roll[0] = 0, Session.orientation[0] = 1;
-    Session.rotateCommand = c.command;
+    // The quarter turn as the map screen applies it: the new pose, then the frame.
+    const CameraPose pose = rotatedPose({0, 0, 0, 1}, c.command);
+    Session.yaw[0] = pose.yaw, Session.pitch[0] = pose.pitch, Session.roll[0] = pose.roll;
+    Session.orientation[0] = pose.orientation;
     redrawRequested = 1;
-    Session.drawnOnce = 0;
-    ApplyRotateCommand();
+    DrawFrame();
     ASSERT_EQ(Session.yaw[0], c.yaw);
     ASSERT_EQ(Session.pitch[0], 0.0f);
     ASSERT_EQ(Session.roll[0], 0.0f);

@@ -290,8 +290,8 @@ TEST_F(PickingImage, ASmallerMapPicksInsideItsSquareOnly) {
 }
 
 // The picking image shares the back buffer with the picture, and the map screen draws it
-// again only when pickDirty asks for it: every drawing of the picture over it must ask, or the
-// next read takes a pixel of the picture (the black backdrop names sector 000).
+// again only when PickingImageStale asks for it: every drawing of the picture over it must ask, or
+// the next read takes a pixel of the picture (the black backdrop names sector 000).
 TEST_F(PickingImage, APickAfterAnyDrawingOfThePictureNamesTheSectorUnderThePoint) {
   struct Case {
     const char* drawing;
@@ -311,42 +311,26 @@ TEST_F(PickingImage, APickAfterAnyDrawingOfThePictureNamesTheSectorUnderThePoint
          redrawRequested = 0;
        }},
       {"the map scene alone, without a swap", [] { DrawMapScene(); }},
-      {"a quarter turn applied",
+      {"a frame of a quarter turn",
        [] {
-         Session.rotateCommand = 1;
-         ApplyRotateCommand();
+         Session.spin[0] = 9.0f;
+         DrawSpinFrame();
+         Session.spin[0] = 0.0f;
        }},
   };
   for (const Case& c : cases) {
     startGame();
     addPlanet(3, 6, 2, 1);
     DrawPickingScene();
-    Session.pickDirty = 0;  // as the map screen leaves it after drawing the image
-    Session.drawnOnce = 0;  // a human's tick: the frame is drawn
+    MarkPickingImageFresh();  // as the map screen leaves it after drawing the image
     c.draw();
     // The map screen's pick: the image is drawn anew first when the flag asks for it.
-    if (Session.pickDirty) DrawPickingScene();
+    if (PickingImageStale()) DrawPickingScene();
     double x, y;
     ASSERT_TRUE(projectToWindow(galaxyCentre({3, 6, 2}), &x, &y)) << c.drawing;
     EXPECT_EQ(pickAt(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))), 362)
         << "after " << c.drawing;
   }
-}
-
-// A frame that draws nothing (the one frame of a computer turn was drawn already) leaves the
-// picking image in the back buffer and the flag clear: the next pick reads it as it is.
-TEST_F(PickingImage, AFrameThatDrawsNothingKeepsThePickingImage) {
-  startGame();
-  addPlanet(3, 6, 2, 1);
-  DrawPickingScene();
-  Session.pickDirty = 0;
-  Session.drawnOnce = 1;
-  redrawRequested = 0;
-  DrawFrame();
-  EXPECT_EQ(Session.pickDirty, 0);
-  double x, y;
-  ASSERT_TRUE(projectToWindow(galaxyCentre({3, 6, 2}), &x, &y));
-  EXPECT_EQ(pickAt(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))), 362);
 }
 
 }  // namespace

@@ -48,7 +48,6 @@ class ResizeTest : public RenderTest {
   static void cursorFrame() {
     Session.cursorX = (Session.cursorX + 1) % 10;
     redrawRequested = 0;
-    Session.drawnOnce = 0;
     DrawFrame();
   }
 
@@ -127,7 +126,7 @@ TEST_F(ResizeTest, AQuarterTurnAfterAResizeDrawsTheWholeWindow) {
   Session.spin[0] = 4.5f;
   frameTime = 10;
   redrawRequested = 0;
-  ASSERT_TRUE(StepSpin());
+  DrawSpinFrame();
   Session.spin[0] = 0.0f;
   windowWidth = 800;  // the size of what is read back
   windowHeight = 600;

@@ -122,18 +122,6 @@ TEST_F(PanelTexts, AnOwnerByteOutsideTheSlotsReadsNothingOutsideTheTables) {
   EXPECT_STREQ(currentPanelValues().planet, "Rim");
 }
 
-TEST_F(PanelTexts, TheSendFromTextNamesTheSourceXThenYThenZ) {
-  copyText(Session.sendFromLabel[1], "77");
-  labelSelectedSource(1);
-  EXPECT_STREQ(Session.sendFromLabel[1], "77");  // no source: the typed text stays
-  Session.sourceX = 1;
-  Session.sourceY = 2;
-  Session.sourceZ = 3;
-  labelSelectedSource(1);
-  EXPECT_STREQ(Session.sendFromLabel[1], "123");
-  EXPECT_STREQ(Session.sendFromLabel[0], "");  // only the slot's own text
-}
-
 TEST_F(PanelTexts, DistancesHaveTwoTruncatedDecimals) {
   struct Case {
     int dx, dy, dz;

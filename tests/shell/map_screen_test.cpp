@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogs/send_fleet_dialog.h"
+#include "render/frame.h"
 #include "shell/command_menu.h"
 #include "shell/mode_loop.h"
 #include "shell/panel_controls.h"
@@ -408,11 +409,11 @@ TEST_F(MapScreenTest, RepaintAfterADialogDrawsEvenWhenTheTickHasDrawn) {
     drawnOnceSeen = Session.drawnOnce;
   };
   Session.drawnOnce = 1;
-  Session.pickDirty = 0;
+  MarkPickingImageFresh();
   repaintAfterDialog();
   EXPECT_EQ(rec.frames, 1);
-  EXPECT_EQ(drawnOnceSeen, 0);
-  EXPECT_EQ(Session.pickDirty, 1);
+  EXPECT_EQ(drawnOnceSeen, 1);  // drawn, and counted as the one frame of a computer turn
+  EXPECT_TRUE(PickingImageStale());
 
   Session.resourcesReady = 0;  // a message box while the images load: nothing to draw yet
   repaintAfterDialog();

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "render/frame.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -26,12 +27,12 @@ class CallbackTest : public GameTest {};
 
 TEST_F(CallbackTest, ReshapeTreatsHeightZeroAsOne) {
   redrawRequested = 0;
-  Session.pickDirty = 0;
+  MarkPickingImageFresh();
   EXPECT_EQ(recordReshape(800, 0), 1);
   EXPECT_EQ(windowWidth, 800);
   EXPECT_EQ(windowHeight, 1);
   EXPECT_EQ(redrawRequested, 1);
-  EXPECT_EQ(Session.pickDirty, 1);  // the picking image is drawn anew at the new size
+  EXPECT_TRUE(PickingImageStale());  // the picking image is drawn anew at the new size
   recordMotion(400, 0);
   EXPECT_EQ(Input.mouseX, 320);
   EXPECT_EQ(Input.mouseY, 0);
