@@ -34,14 +34,15 @@ bool messageShownTo(const EventMessage& entry, int slot) {
 }
 
 // A fixed text up to its NUL (or its last byte), with any control character a loaded game may
-// have left turned into a blank: the view carries printable texts only.
+// have left turned into a blank: the view carries printable texts only, and line breaks in
+// `multiline` texts (the event messages).
 template <size_t N>
-std::string fixedText(const char (&fixed)[N]) {
+std::string fixedText(const char (&fixed)[N], bool multiline = false) {
   const void* end = std::memchr(fixed, '\0', N);
   const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - fixed) : N - 1;
   std::string text(fixed, n);
   for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    if ((static_cast<unsigned char>(c) < 0x20 && !(multiline && c == '\n')) || c == 0x7f) c = ' ';
   return text;
 }
 
@@ -88,7 +89,7 @@ SlotView buildSlotView(int slot) {
   });
   for (const EventMessage& entry : EventQueue)
     if (messageShownTo(entry, slot) && entry.text[0] != '\0')
-      view.messages.push_back(fixedText(entry.text));
+      view.messages.push_back(fixedText(entry.text, true));
   for (int p = 0; p < kPlayerSlots; ++p) {
     ViewPlayer& player = view.players[p];
     copyText(player.name, fixedText(PlayerNames[2 * p]).c_str());
@@ -351,7 +352,7 @@ bool parseView(const Bytes& bytes, SlotView& result, std::string& error) {
   if (!r.ok() || messageCount > kEventEntries)
     return refuse(error, "the view's message count is out of range");
   for (uint32_t i = 0; i < messageCount; ++i) {
-    std::string text = r.text(kEventTextSize - 1);
+    std::string text = r.text(kEventTextSize - 1, true);
     if (!r.ok()) return refuse(error, r.problem());
     view.messages.push_back(std::move(text));
   }

@@ -149,7 +149,7 @@ void ByteReader::bytes(uint8_t* out, size_t n) {
   pos_ += n;
 }
 
-std::string ByteReader::text(size_t limit) {
+std::string ByteReader::text(size_t limit, bool multiline) {
   const size_t n = u16();
   if (!ok()) return {};
   if (n > limit) {
@@ -160,7 +160,7 @@ std::string ByteReader::text(size_t limit) {
   std::string s(reinterpret_cast<const char*>(p_ + pos_), n);
   pos_ += n;
   for (unsigned char c : s)
-    if (c < 0x20 || c == 0x7f) {
+    if ((c < 0x20 && !(multiline && c == '\n')) || c == 0x7f) {
       fail("a text holds a control character");
       return {};
     }

@@ -24,7 +24,7 @@ constexpr size_t kFrameHeaderBytes = 4;
 constexpr size_t kMaxFrameBody = size_t{1} << 20;
 
 // Texts of messages (refusals, errors, event messages): at most this many bytes, none of them a
-// control character.
+// control character; only event messages have line breaks.
 constexpr size_t kMaxMessageText = kEventTextSize;
 
 // The frame around `body`; `body` must not exceed kMaxFrameBody.
@@ -249,8 +249,9 @@ class ByteReader {
   int32_t i32() { return static_cast<int32_t>(u32()); }
   double f64();
   void bytes(uint8_t* out, size_t n);
-  // A text of at most `limit` bytes with no control character; else the reader fails.
-  std::string text(size_t limit = kMaxMessageText);
+  // A text of at most `limit` bytes with no control character (but line breaks when
+  // `multiline`); else the reader fails.
+  std::string text(size_t limit = kMaxMessageText, bool multiline = false);
   // A block of at most `limit` bytes.
   Bytes block(size_t limit);
   bool ok() const { return !failed_; }

@@ -21,6 +21,8 @@ constexpr int kRival = 1;
 constexpr double kRivalMarkTech = 77.703125;
 constexpr int32_t kRivalMarkFighters = 4'321'987;
 constexpr char kRivalMessage[] = "Only the rival reads this.";
+// Reports of battles take several lines.
+constexpr char kViewerMessage[] = "There is a battle on Dirt.\nFollowing Fleets remain:\n";
 
 // A fogged game of two humans. Each knows a planet of its own and a planet of the other's
 // that it saw earlier; both have fleets in flight; the round's messages are masked for one or
@@ -62,7 +64,7 @@ class ClientViewTest : public GameTest {
     flight(999, 0, kViewer, 5);
     flight(202, 4, kRival, kRivalMarkFighters);
     // Messages: for the viewer, for the rival alone, for both, the farewell of slot 3.
-    message(0, 1u << kViewer, "The viewer's battle report.");
+    message(0, 1u << kViewer, kViewerMessage);
     message(1, 1u << kRival, kRivalMessage);
     message(2, (1u << kViewer) | (1u << kRival), "A report for both.");
     copyText(EventQueue[kFarewellEntry + 3].text, "The empire of Player4 has been shattered.");
@@ -119,7 +121,7 @@ TEST_F(ClientViewTest, TheViewHoldsTheViewersKnowledgeAndNothingOfTheRivals) {
   EXPECT_EQ(view.fleets[1].destination, 999);
   for (const ViewFleet& f : view.fleets) EXPECT_EQ(f.fleet.owner, kViewer);
   // The messages with the viewer's bit, in queue order.
-  const std::vector<std::string> expected = {"The viewer's battle report.", "A report for both.",
+  const std::vector<std::string> expected = {kViewerMessage, "A report for both.",
                                              "The empire of Player4 has been shattered."};
   EXPECT_EQ(view.messages, expected);
   // Not a byte of the rival's marks anywhere in what is sent.
@@ -237,7 +239,7 @@ TEST_F(ClientViewTest, ViewBytesCutOrLengthenedAreRefused) {
   const size_t countAt = counted.size() - 4 -  // the last message: length and text
                          (2 + std::strlen("The empire of Player4 has been shattered.")) -
                          (2 + std::strlen("A report for both.")) -
-                         (2 + std::strlen("The viewer's battle report."));
+                         (2 + std::strlen(kViewerMessage));
   ByteReader check(counted.data() + countAt, 4);
   ASSERT_EQ(check.u32(), 3u);
   counted[countAt + 3] = 0x7f;
