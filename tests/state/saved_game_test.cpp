@@ -287,7 +287,10 @@ TEST_P(OutOfRangeTest, IsRefusedAndChangesNothing) {
   TransitTable[321][7].fighters = 12;
   TransitTable[321][7].owner = 2;
   TransitTable[321][7].turnsLeft = 3;
+  TransitTable[321][7].techLevel = 1.0;
   Bytes content = serialized();
+  // Unpatched, the game is valid: the patch alone is what is refused.
+  ASSERT_EQ(validateSavedGame(content.data(), content.size()).check, SavedGameCheck::kOk);
   std::memset(&content[GetParam().offset], GetParam().value, GetParam().count);
   writeFileBytes(path("bad.gam"), content.data(), content.size());
   runAnotherGame();
@@ -324,6 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         Patch{"flight turns negative", slotOffset(321, 7) + offsetof(Fleet, turnsLeft), 200},
         Patch{"free slot owner", slotOffset(900, 149) + kFleetOwner, 0x80},
         Patch{"partner 7", kAllianceOffset + 3 * 3, 7}, Patch{"partner -1", kAllianceOffset, 0xff},
+        Patch{"first partner 7", kAllianceOffset, 7},
         Patch{"current player 6", kCurrentPlayerOffset, 6},
         Patch{"current player -1", kCurrentPlayerOffset, 0xff},
         Patch{"player type", kFlagsOffset - 6 + 1, 7},
@@ -336,7 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
         Patch{"intel name", viewOffset(kIntelOffset, 999, 5) + offsetof(SectorView, name), 'A', 23},
         Patch{"player name", 20 + 308224 + 11 * 21, 'A', 21},
         Patch{"event text", 20 + 1023 * 301 + 1, 'A', 300},
-        Patch{"automove target", kAutoTargetOffset + 4 * 2, '7', 4}),
+        Patch{"automove target", kAutoTargetOffset + 4 * 2, '7', 4},
+        Patch{"last automove target", kAutoTargetOffset + 4 * 3, '7', 4}),
     [](const ::testing::TestParamInfo<Patch>& info) {
       std::string name = info.param.what;
       for (char& c : name)
@@ -561,11 +566,14 @@ TEST_F(SavedGameTest, WrongMagicIsRefusedWithTheGamesMessage) {
   content[19] = '4';  // "Vorquendalithsar 0.4"
   writeFileBytes(path("old.gam"), content.data(), content.size());
   writeFileBytes(path("text.gam"), reinterpret_cast<const uint8_t*>("hello"), 5);
+  // Longer than a saved game: its start names it as something else all the same.
+  const Bytes other(10 * 1024 * 1024, 'x');
+  writeFileBytes(path("long.gam"), other.data(), other.size());
   runAnotherGame();
   const uLong before = gameChecksum();
 
   EXPECT_EQ(validateSavedGame(content.data(), content.size()).check, SavedGameCheck::kWrongMagic);
-  for (const char* name : {"old.gam", "text.gam"}) {
+  for (const char* name : {"old.gam", "text.gam", "long.gam"}) {
     LoadResult result = loadSavedGame(path(name));
     EXPECT_EQ(result.outcome, LoadOutcome::kWrongMagic) << name;
     EXPECT_EQ(loadFailureMessage(result, path(name)), "Not an VORQUENDALITHSAR game file!");

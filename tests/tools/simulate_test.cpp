@@ -54,6 +54,8 @@ TEST(SimulateTest, NumbersOutsideTheirRangeOrNotWholeAreRefused) {
       {"--jobs 0", "--jobs"},
       {"--jobs 1025", "--jobs"},
       {"--seed 4294967290 --games 6", "seeds of 6 games"},  // the last seed would be out of range
+      {"--players 1,Blade", "--players list '1,Blade'"},    // type 1 is a human
+      {"--players 7,Blade", "--players list '7,Blade'"},    // one above the last type
   };
   for (const Case& c : cases) {
     const Outcome o = simulate(std::string(c.args) + " --rounds 1 --quiet");
