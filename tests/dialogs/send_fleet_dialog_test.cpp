@@ -102,6 +102,18 @@ TEST_F(SendFleetDialogTest, ANumberAboveTheAvailableCountIsReplacedAtOnce) {
   EXPECT_EQ(SendFleet.destroyersToSend, 3);
 }
 
+TEST_F(SendFleetDialogTest, DestroyersOfASectorWithoutFightersAreKept) {
+  SendFleet.fightersAvailable = 0;
+  SendFleet.destroyersAvailable = 5;
+  run([](Dialog& d, ScriptedHost& h) {
+    h.type(d, D::kDestroyersId, "5");
+    EXPECT_EQ(d.text(D::kDestroyersId), "5");
+    h.click(d, kIdOk);
+  });
+  EXPECT_EQ(SendFleet.fightersToSend, 0);
+  EXPECT_EQ(SendFleet.destroyersToSend, 5);
+}
+
 TEST_F(SendFleetDialogTest, TextThatIsNotANumberIsRefusedAndTheFieldKeepsItsValue) {
   run([](Dialog& d, ScriptedHost& h) {
     h.type(d, D::kFightersId, "5");

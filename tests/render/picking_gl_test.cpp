@@ -164,6 +164,19 @@ TEST_F(PickingImage, TheZoomedCubeCarriesTheAbsoluteDigits) {
   expectEveryCentrePicks(targets);
 }
 
+TEST_F(PickingImage, TheZoom2CubeReachesTwoSectorsEachWay) {
+  startGame();
+  copyText(Session.sendFromLabel[0], "555");
+  Session.zoomLevel[0] = 2;
+  std::vector<Target> targets;
+  for (const Digits& d : {Digits{7, 7, 7}, Digits{3, 5, 5}, Digits{5, 3, 7}}) {
+    addPlanet(d.x, d.y, d.z, 1);
+    Vec3 c{(d.x - 3) * 80.0 + 40, (d.y - 3) * 80.0 + 40, -(d.z - 3) * 80.0 - 40};
+    targets.push_back({d, c, 30.0});
+  }
+  expectEveryCentrePicks(targets);
+}
+
 TEST_F(PickingImage, TheZoomCubeAroundTheCornerDrawsOnlyItsEightSectors) {
   startGame();
   copyText(Session.sendFromLabel[0], "000");

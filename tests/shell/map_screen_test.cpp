@@ -109,6 +109,20 @@ class MapScreenTest : public GameTest {
     Input.leftClicked = 1;
     tick();
   }
+  // The send-fleet screen chose to send these ships from 123 to 456; the next tick runs.
+  void returnFromSendFleet(int fighters, int destroyers) {
+    Session.sourceX = 1;
+    Session.sourceY = 2;
+    Session.sourceZ = 3;
+    Session.targetX = 4;
+    Session.targetY = 5;
+    Session.targetZ = 6;
+    SendFleet.pending = 1;
+    SendFleet.fightersToSend = fighters;
+    SendFleet.destroyersToSend = destroyers;
+    mouseAt(600, 10);
+    tick();
+  }
   void pickColour(float r, float g, float b) {
     rec.pick[0] = r;
     rec.pick[1] = g;
@@ -137,6 +151,15 @@ TEST_F(MapScreenTest, AHumanTurnBeginsBeforeItsMapAndMessagesShow) {
   GameMode = kModeMap;
   tick();
   EXPECT_EQ(rec.turnsBegun.size(), 1u);
+}
+
+TEST_F(MapScreenTest, AfterTheVictoryNoHumanTurnBeginsButTheMessagesShow) {
+  Session.gameRunning = 0;  // the game has ended; its last messages are still due
+  currentPlayer = 1;
+  Session.turnStarted = 1;
+  tick();
+  EXPECT_TRUE(rec.turnsBegun.empty());
+  EXPECT_EQ(GameMode, kModeEvents);
 }
 
 TEST_F(MapScreenTest, AComputerTurnIsNoHumanTurn) {
@@ -308,6 +331,18 @@ TEST_F(MapScreenTest, ClickOnTheSourceAgainDeselectsIt) {
   EXPECT_EQ(GameMode, kModeMap);
 }
 
+TEST_F(MapScreenTest, AClickOnTheSectorAboveTheSourceOpensTheSendFleetScreen) {
+  pickColour(0.1f, 0.2f, 0.3f);
+  clickAt(200, 200);
+  pickColour(0.1f, 0.2f, 0.4f);  // 124: only the z digit differs
+  clickAt(200, 190);
+  EXPECT_EQ(GameMode, kModeSendFleet);
+  EXPECT_EQ(Session.sourceX, 1);
+  EXPECT_EQ(Session.targetX, 1);
+  EXPECT_EQ(Session.targetY, 2);
+  EXPECT_EQ(Session.targetZ, 4);
+}
+
 TEST_F(MapScreenTest, WhiteBackgroundKeepsTheCursorSector) {
   Session.cursorX = 4;
   Session.cursorY = 5;
@@ -342,17 +377,21 @@ TEST_F(MapScreenTest, EmptySendStillClearsTheSourceAndMovesTheCursorHome) {
   EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);
 }
 
+TEST_F(MapScreenTest, ADestroyerOnlyFleetIsLaunched) {
+  Galaxy[123][0].fleets[1].destroyers = 5;
+  returnFromSendFleet(0, 3);
+  EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);
+  EXPECT_EQ(Galaxy[123][0].fleets[1].destroyers, 2);
+  const FleetSlot* flight = std::find_if(std::begin(TransitTable[456]), std::end(TransitTable[456]),
+                                         [](const FleetSlot& f) { return f.destroyers != 0; });
+  ASSERT_NE(flight, std::end(TransitTable[456]));
+  EXPECT_EQ(flight->destroyers, 3);
+  EXPECT_EQ(flight->fighters, 0);
+  EXPECT_EQ(flight->owner, 0);
+}
+
 TEST_F(MapScreenTest, PendingFleetIsLaunched) {
-  Session.sourceX = 1;
-  Session.sourceY = 2;
-  Session.sourceZ = 3;
-  Session.targetX = 4;
-  Session.targetY = 5;
-  Session.targetZ = 6;
-  SendFleet.pending = 1;
-  SendFleet.fightersToSend = 10;
-  mouseAt(600, 10);
-  tick();
+  returnFromSendFleet(10, 0);
   EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 20);
   EXPECT_EQ(SendFleet.fightersToSend, 0);
 }
@@ -621,6 +660,23 @@ TEST_F(PanelKeysTest, WithoutAGameTheAKeyPlaysNoMoves) {
   }
 }
 
+TEST_F(PanelKeysTest, TheAKeyLeavesTheSlotsHomeAsItWas) {
+  // The home is 456, which slot 0 knows it lost: the computer's moves choose 123, slot 0's only
+  // planet, as their home; the human's stays.
+  homeX[0] = 4;
+  homeY[0] = 5;
+  homeZ[0] = 6;
+  Galaxy[123][0].techLevel = 1.0;
+  Galaxy[123][0].combatRate = 40;
+  Intel[123][0] = Galaxy[123][0];
+  Intel[456][0] = Galaxy[456][0];
+  scriptGameRand(std::vector<int>(1000, 0));
+  key('a');
+  EXPECT_EQ(homeX[0], 4);
+  EXPECT_EQ(homeY[0], 5);
+  EXPECT_EQ(homeZ[0], 6);
+}
+
 TEST_F(PanelKeysTest, MapSizeKeysStopAtTheirBounds) {
   struct Case {
     int start;
@@ -661,10 +717,15 @@ TEST_F(PanelKeysTest, AutoMoveSendsTheSurplusWhereNoForeignShipsAreKnown) {
   Galaxy[124][0].owner = 0;
   Galaxy[124][0].fleets[1].fighters = 40;
   Intel[124][0].fleets[3].fighters = 1;  // slot 2's ships are known there
+  Alliance[0].partner = 4;               // slot 3 is the ally:
+  Galaxy[125][0].owner = 0;
+  Galaxy[125][0].fleets[1].fighters = 40;
+  Intel[125][0].fleets[4].fighters = 1;  // its ships keep nobody home
   AutoMove();
   EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 25);
   EXPECT_EQ(Galaxy[123][0].fleets[1].destroyers, 0);
   EXPECT_EQ(Galaxy[124][0].fleets[1].fighters, 40);
+  EXPECT_EQ(Galaxy[125][0].fleets[1].fighters, 25);
   EXPECT_EQ(rec.frames, 1);
 }
 
