@@ -15,9 +15,6 @@ using namespace ai;
 
 namespace {
 
-constexpr int32_t kAzraelRound = 20;
-constexpr int32_t kRoderickRound = 50;
-
 constexpr uint8_t kRichColonyPlan[5] = {kCatProduction, kCatTechLevel, kCatDestroyers, kCatDefenses,
                                         kCatShips};
 constexpr uint8_t kAzraelHomeLow[5] = {kCatProduction, kCatShips, kCatTechLevel, kCatDefenses,

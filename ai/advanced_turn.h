@@ -2,6 +2,13 @@
 // ai/computer_turn.h) that are useful on their own.
 #pragma once
 
+#include <cstdint>
+
+// The rounds from which "Azrael" and "Roderick" play their late-game turns (before them they
+// play as "Blade").
+constexpr int32_t kAzraelRound = 20;
+constexpr int32_t kRoderickRound = 50;
+
 // The "Azrael" plan of a planet other than its home, by the planet's true production and the
 // round.
 void planByProduction(int x, int y, int z);

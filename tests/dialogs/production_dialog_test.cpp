@@ -103,6 +103,22 @@ TEST_F(ProductionDialogTest, PercentSharesAreCutToWhatTheRowsAboveLeave) {
   expectPlan(defaultPlans[0], {80, 20, 0, 0}, {0, 1, 2, 3, 4}, 0);
 }
 
+TEST_F(ProductionDialogTest, TheDefaultPlanStoredIsThePlayersOwn) {
+  currentPlayer = 2;
+  defaultPlans[1] = makePlan({40, 30, 20, 10}, {1, 2, 3, 4, 0}, 1);
+  defaultPlans[2] = makePlan({5, 5, 5, 5}, {4, 4, 4, 4, 4}, 0);
+  defaultPlans[3] = makePlan({1, 2, 3, 4}, {3, 3, 3, 3, 3}, 1);
+  EXPECT_TRUE(run([](Dialog& d, ScriptedHost& h) {
+    EXPECT_EQ(d.text(D::kFirstShareId), "5");  // player 2's plan is shown
+    typeShares(d, h, {60, 20, 10, 10});
+    h.click(d, kIdOk);
+  }));
+  expectPlan(defaultPlans[2], {60, 20, 10, 10}, {4, 4, 4, 4, 4}, 0);
+  expectPlan(defaultPlans[1], {40, 30, 20, 10}, {1, 2, 3, 4, 0}, 1);
+  expectPlan(defaultPlans[3], {1, 2, 3, 4}, {3, 3, 3, 3, 3}, 1);
+  expectPlan(defaultPlans[0], {50, 25, 10, 5}, {0, 1, 2, 3, 4}, 0);
+}
+
 TEST_F(ProductionDialogTest, AfterStoringTheFieldsShowWhatWasStored) {
   // "Global" keeps the values shown, so they are what the default plan got.
   struct Case {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/advanced_turn.h"
 #include "ai/computer_turn.h"
 #include "ai/headless_game.h"
 #include "dialogs/events_dialog.h"
@@ -68,6 +69,16 @@ TEST_F(WarRoomTest, TheHelpNamesEveryKeyOptionPersonalityAndColour) {
                          "White",
                          "green, a fleet"};
   for (const char* word : named) EXPECT_NE(text.find(word), std::string::npos) << word;
+  // Each window beside its own key.
+  const size_t f2 = text.find("F2:"), f3 = text.find("F3:");
+  ASSERT_LT(f2, f3);
+  EXPECT_NE(text.substr(f2, f3 - f2).find("overview"), std::string::npos);
+  EXPECT_NE(text.substr(f3, text.find('\n', f3) - f3).find("message"), std::string::npos);
+  // The rounds at which the personalities change their play are the rules' own.
+  EXPECT_NE(text.find("Azrael: from round " + std::to_string(kAzraelRound) + " "),
+            std::string::npos);
+  EXPECT_NE(text.find("Blade until round " + std::to_string(kRoderickRound) + ","),
+            std::string::npos);
   ScriptedHost host;
   std::string shown;
   host.onNextDialog([&](Dialog& d, ScriptedHost& h) {
@@ -97,8 +108,10 @@ class OverviewTest : public WarRoomTest {
     planet(Galaxy[110][0], 1, 8.0);
     planet(Galaxy[120][0], 2, 6.0);  // the enemy has it now; the viewer saw it neutral
     planet(Intel[120][0], kOwnerNeutral, 6.0);
-    planet(Intel[130][0], 2, 5.0);  // seen as the enemy's, two rounds ago
+    planet(Intel[130][0], 2, 5.0);  // seen as the enemy's, two rounds ago, with its ships
     Intel[130][0].infoAge = 2;
+    Intel[130][0].fleets[3].fighters = 7;
+    Intel[130][0].fleets[3].destroyers = 3;
     planet(Galaxy[140][0], 3, 9.0);  // never seen
     fleet(TransitTable[200][0], 0, 5, 1, 1.5, 4);
     fleet(TransitTable[300][0], 0, 40, 0, 1.0, 1);
@@ -138,6 +151,9 @@ TEST_F(OverviewTest, StandingsAreTheTruthForOwnAndAllyAndWhatWasSeenForOthers) {
               (std::vector<std::string>{"Player1", "Player2", "Player3", "Player4"}));
     EXPECT_EQ(column(d, list, 1), (std::vector<std::string>{"1", "1", "1", "-"}));
     EXPECT_EQ(column(d, list, 2), (std::vector<std::string>{"20", "8", "5", "-"}));
+    // The enemy's ships are the 7 fighters and 3 destroyers seen at 130.
+    EXPECT_EQ(column(d, list, 3), (std::vector<std::string>{"0", "0", "7", "-"}));
+    EXPECT_EQ(column(d, list, 4), (std::vector<std::string>{"0", "0", "3", "-"}));
     EXPECT_EQ(column(d, list, 5), (std::vector<std::string>{"exact (you)", "exact (ally)",
                                                             "as seen 2 rounds ago", "never seen"}));
   });
@@ -146,6 +162,7 @@ TEST_F(OverviewTest, StandingsAreTheTruthForOwnAndAllyAndWhatWasSeenForOthers) {
 }
 
 TEST_F(OverviewTest, FleetsInFlightSortByAColumnAndReverseOnASecondClick) {
+  copyText(Intel[300][0].name, "Vega");
   host.onNextDialog([&](Dialog& dialog, ScriptedHost& h) {
     auto& d = static_cast<OverviewDialog&>(dialog);
     const int list = OverviewDialog::kFleetsId;
@@ -155,6 +172,9 @@ TEST_F(OverviewTest, FleetsInFlightSortByAColumnAndReverseOnASecondClick) {
               (std::vector<std::string>{"300", "400", "200"}));
     EXPECT_EQ(column(d, list, OverviewDialog::kTechLevel),
               (std::vector<std::string>{"1.00", "2.00", "1.50"}));
+    // Only 300's name is known to the viewer.
+    EXPECT_EQ(column(d, list, OverviewDialog::kDestination),
+              (std::vector<std::string>{"Vega", "?", "?"}));
     h.clickColumn(d, list, OverviewDialog::kFighters);
     EXPECT_EQ(column(d, list, OverviewDialog::kFighters),
               (std::vector<std::string>{"5", "12", "40"}));  // as numbers, not as text
@@ -191,6 +211,58 @@ TEST_F(OverviewTest, TheGraphsDrawTheViewersSamplesInTheSlotsColours) {
       EXPECT_TRUE(s.points.empty());
   });
   showOverview(2);
+}
+
+TEST_F(OverviewTest, TheShipsGraphCountsADestroyerAsFiveFighters) {
+  clearRoundHistory();
+  HistorySample s;
+  s.round = 3;
+  s.viewer = 0;
+  s.slots[0].fighters = 10;
+  s.slots[0].destroyers = 2;
+  recordHistorySample(s);
+  host.onNextDialog([&](Dialog& d, ScriptedHost& h) {
+    const std::vector<GraphSeries> ships = h.readGraph(d, OverviewDialog::kShipsGraphId);
+    ASSERT_FALSE(ships.empty());
+    EXPECT_EQ(ships[0].points, (std::vector<GraphPoint>{{3, 20}}));
+  });
+  showOverview(0);
+}
+
+TEST_F(OverviewTest, ASlotOutOfPlayIsListedWhileTheHistoryHoldsIt) {
+  PlayerType[3] = kNoPlayer;  // never seen, and out of play
+  EXPECT_EQ(overviewSlots(0), (std::vector<int>{0, 1, 2}));
+  HistorySample s;
+  s.round = 3;
+  s.viewer = 0;
+  s.slots[3].planets = 1;
+  recordHistorySample(s);
+  EXPECT_EQ(overviewSlots(0), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(OverviewTest, TheKnownColumnSaysHowOldTheKnowledgeIs) {
+  struct Case {
+    int slot;
+    KnownStanding known;
+    const char* text;
+  };
+  auto seen = [](int newest, int oldest) {
+    KnownStanding k;
+    k.seen = true;
+    k.newestAge = newest;
+    k.oldestAge = oldest;
+    return k;
+  };
+  KnownStanding exact;
+  exact.exact = exact.seen = true;
+  const Case cases[] = {{0, exact, "exact (you)"},
+                        {1, exact, "exact (ally)"},
+                        {2, KnownStanding{}, "never seen"},
+                        {2, seen(0, 0), "as seen this round"},
+                        {2, seen(1, 1), "as seen 1 round ago"},
+                        {2, seen(2, 2), "as seen 2 rounds ago"},
+                        {2, seen(1, 3), "as seen 1-3 rounds ago"}};
+  for (const Case& c : cases) EXPECT_EQ(knowledgeText(0, c.known, c.slot), c.text) << c.text;
 }
 
 TEST_F(WarRoomTest, TheEnemiesColoursFollowTheirSlots) {
