@@ -30,9 +30,9 @@ constexpr size_t kMaxMessageText = kEventTextSize;
 // The frame around `body`; `body` must not exceed kMaxFrameBody.
 Bytes frameOf(const Bytes& body);
 
-// Cuts a byte stream into frame bodies, fed with chunks of any size as they arrive. It holds at
-// most one frame's worth of bytes: a length above the limit is refused as soon as its four bytes
-// are in, before anything is kept for it.
+// Cuts a byte stream into frame bodies, fed with chunks of any size as they arrive. A caller that
+// takes every whole frame after each chunk keeps at most one unfinished frame and one chunk here:
+// a length above the limit is refused from its four bytes, before anything is kept for it.
 class FrameDecoder {
  public:
   enum class Result { kFrame, kNeedMore, kError };
