@@ -233,34 +233,34 @@ struct Encoder {
     w.u16(m.version);
     w.text(m.text);
   }
-  void operator()(const LaunchFleet& m) {
+  void operator()(const order::LaunchFleet& m) {
     w.u16(static_cast<uint16_t>(m.from));
     w.u16(static_cast<uint16_t>(m.to));
     w.i32(m.fighters);
     w.i32(m.destroyers);
   }
-  void operator()(const SetPlan& m) {
+  void operator()(const order::SetPlan& m) {
     w.u8(static_cast<uint8_t>(m.target));
     w.u16(static_cast<uint16_t>(m.sector));
     writePlan(w, m.plan);
   }
-  void operator()(const SetAutoMove& m) {
+  void operator()(const order::SetAutoMove& m) {
     w.u16(static_cast<uint16_t>(m.target));
     w.i32(m.fighters);
     w.i32(m.destroyers);
   }
-  void operator()(const AutoMoveDoIt&) {}
-  void operator()(const ProposeAlliance& m) {
+  void operator()(const order::AutoMoveDoIt&) {}
+  void operator()(const order::ProposeAlliance& m) {
     w.u8(static_cast<uint8_t>(m.partner));
     w.u8(static_cast<uint8_t>(m.offered));
     w.u8(static_cast<uint8_t>(m.wanted));
   }
-  void operator()(const AnswerAlliance& m) {
+  void operator()(const order::AnswerAlliance& m) {
     w.u8(static_cast<uint8_t>(m.proposer));
     w.u8(m.accept ? 1 : 0);
   }
-  void operator()(const DissolveAlliance&) {}
-  void operator()(const EndTurn&) {}
+  void operator()(const order::DissolveAlliance&) {}
+  void operator()(const order::EndTurn&) {}
   void operator()(const FullView& m) {
     w.u64(m.hash);
     w.block(m.compressed);
@@ -341,7 +341,7 @@ class Decoder {
         return m;
       }
       case MessageKind::kLaunchFleet: {
-        LaunchFleet m;
+        order::LaunchFleet m;
         m.from = sector();
         m.to = sector();
         m.fighters = shipCount();
@@ -351,31 +351,31 @@ class Decoder {
       case MessageKind::kSetPlan:
         return setPlan();
       case MessageKind::kSetAutoMove: {
-        SetAutoMove m;
+        order::SetAutoMove m;
         m.target = sector();
         m.fighters = autoMoveCount();
         m.destroyers = autoMoveCount();
         return m;
       }
       case MessageKind::kAutoMoveDoIt:
-        return AutoMoveDoIt{};
+        return order::AutoMoveDoIt{};
       case MessageKind::kProposeAlliance: {
-        ProposeAlliance m;
+        order::ProposeAlliance m;
         m.partner = slot();
         m.offered = share();
         m.wanted = share();
         return m;
       }
       case MessageKind::kAnswerAlliance: {
-        AnswerAlliance m;
+        order::AnswerAlliance m;
         m.proposer = slot();
         m.accept = flag();
         return m;
       }
       case MessageKind::kDissolveAlliance:
-        return DissolveAlliance{};
+        return order::DissolveAlliance{};
       case MessageKind::kEndTurn:
-        return EndTurn{};
+        return order::EndTurn{};
       case MessageKind::kFullView: {
         FullView m;
         m.hash = r_.u64();
@@ -433,7 +433,7 @@ class Decoder {
   }
 
   std::optional<Message> setPlan() {
-    SetPlan m;
+    order::SetPlan m;
     const uint8_t target = r_.u8();
     if (target < static_cast<uint8_t>(PlanTarget::kPlanet) ||
         target > static_cast<uint8_t>(PlanTarget::kGlobal))

@@ -114,6 +114,13 @@ struct Refusal {
   std::string text;
 };
 
+// Which plans a SetPlan writes: one planet's, the default plan, or every planet of the slot.
+enum class PlanTarget : uint8_t { kPlanet = 1, kDefault = 2, kGlobal = 3 };
+
+// The orders of a player as they cross the wire, apart from the rules' own command values
+// whose names they share.
+namespace order {
+
 // Send ships from one sector to another.
 struct LaunchFleet {
   int from = 0;
@@ -121,8 +128,6 @@ struct LaunchFleet {
   int32_t fighters = 0;
   int32_t destroyers = 0;
 };
-// Which plans a SetPlan writes: one planet's, the default plan, or every planet of the slot.
-enum class PlanTarget : uint8_t { kPlanet = 1, kDefault = 2, kGlobal = 3 };
 struct SetPlan {
   PlanTarget target = PlanTarget::kDefault;
   int sector = 0;  // kPlanet only; 0 otherwise
@@ -149,6 +154,8 @@ struct AnswerAlliance {
 struct DissolveAlliance {};
 struct EndTurn {};
 
+}  // namespace order
+
 // A whole view of the slot (client_view.h), compressed, and its hash.
 struct FullView {
   uint64_t hash = 0;
@@ -167,7 +174,7 @@ struct RoundNotice {
   int currentPlayer = 0;  // 0..5
   RoundEvent event = RoundEvent::kTurnStarted;
 };
-// A proposal to this client's slot, to be answered with AnswerAlliance.
+// A proposal to this client's slot, to be answered with order::AnswerAlliance.
 struct AllianceOffer {
   int proposer = 0;
   int offered = 0;
@@ -182,10 +189,11 @@ struct ErrorMessage {
   std::string text;
 };
 
-using Message = std::variant<ClientHello, ServerHello, ClientProof, ServerProof, Refusal,
-                             LaunchFleet, SetPlan, SetAutoMove, AutoMoveDoIt, ProposeAlliance,
-                             AnswerAlliance, DissolveAlliance, EndTurn, FullView, ViewUpdate,
-                             RoundNotice, AllianceOffer, CommandRefused, ErrorMessage>;
+using Message =
+    std::variant<ClientHello, ServerHello, ClientProof, ServerProof, Refusal, order::LaunchFleet,
+                 order::SetPlan, order::SetAutoMove, order::AutoMoveDoIt, order::ProposeAlliance,
+                 order::AnswerAlliance, order::DissolveAlliance, order::EndTurn, FullView,
+                 ViewUpdate, RoundNotice, AllianceOffer, CommandRefused, ErrorMessage>;
 
 // The grid the sectors of a message must lie on: the game's extents (a flat map has maxZ 0).
 struct MapExtents {
