@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rules/battle_record.h"
 #include "rules/event_queue.h"
 #include "rules/world_support.h"
 #include "state/game_rand.h"
@@ -108,11 +109,13 @@ void appendFleetLines(char (&text)[kEventTextSize], const SectorView& v) {
 // knowledge only when it is given a message counter.
 class Battle {
  public:
-  Battle(SectorView& here, const SectorView& roundAgo, BattleRandom& random, int* counter)
+  Battle(SectorView& here, const SectorView& roundAgo, BattleRandom& random, int* counter,
+         BattleRecord* record = nullptr)
       : sector_(here),
         before_(roundAgo),
         random_(random),
         counter_(counter),
+        record_(record),
         owner_(sector_.owner),
         garrison_(fleetIndexOf(owner_)) {
     const int ally = isPlayerSlot(owner_) ? allyOf(owner_) : -1;
@@ -140,14 +143,20 @@ class Battle {
   void captureTech(int winner);
   void writeResult();
   void shareIntelligence(int sector) const;
+  void recordStart(int sector);
+  void recordPlanet(BattlePlanet& planet) const;
+  void recordEnd();
+  BattleAttack* recordedAttack();
 
   SectorView& sector_;
   const SectorView& before_;
   BattleRandom& random_;
-  int* counter_;       // the round step's message counter; null when nothing is reported
-  int owner_;          // the owner byte of the sector: a slot, neutral (-1) or no planet (-2)
-  int garrison_;       // fleets index of the planet owner's side, -1 where there is none
-  int allyIndex_ = 0;  // fleets index of the owner's ally; 0 (the neutral side) when it has none
+  int* counter_;          // the round step's message counter; null when nothing is reported
+  BattleRecord* record_;  // where the battle is recorded as it is fought; null when it is not
+  int round_ = 0;         // the combat round being fought, 0 or 1
+  int owner_;             // the owner byte of the sector: a slot, neutral (-1) or no planet (-2)
+  int garrison_;          // fleets index of the planet owner's side, -1 where there is none
+  int allyIndex_ = 0;     // fleets index of the owner's ally; 0 (the neutral side) when it has none
   int enemies_ = 0;  // sides at war with the owner and its ally; the rounds let enemies_ + 1 attack
   uint8_t mask_ = 0;
   int32_t scores_[kFleetSides] = {};
@@ -183,11 +192,17 @@ void Battle::writeHeader() {
 }
 
 void Battle::fightRound() {
+  BattleRound* recorded = record_ ? &record_->rounds[round_] : nullptr;
   for (int k = 0; k < kFleetSides; ++k) {
     const Fleet& f = sector_.fleets[k];
     if (!hasShips(f)) continue;
     const int draw = random_.draw() % 10 + 1;
-    scores_[k] = truncToInt(draw * f.techLevel) + surgeBonus(sector_, before_, k);
+    const int32_t surge = surgeBonus(sector_, before_, k);
+    scores_[k] = truncToInt(draw * f.techLevel) + surge;
+    if (recorded) {
+      recorded->initiative[k] = scores_[k];
+      recorded->surge[k] = surge;
+    }
   }
   for (int i = 0; i < kFleetSides; ++i) {
     int32_t best = 0;
@@ -199,14 +214,33 @@ void Battle::fightRound() {
       }
     order_[i] = pick;
     scores_[pick] = 0;
+    if (recorded) recorded->order[i] = static_cast<int8_t>(pick);
   }
   for (int i = 0; i <= enemies_ && i < kFleetSides; ++i) {
     const int k = order_[i];
     if (strengthOf(sector_.fleets[k]) <= 0) continue;
     const int target = chooseTarget(k);
-    if (target < 0) return;  // only allies left: the round is over for everybody
+    if (target < 0) {
+      if (recorded) recorded->cutShort = 1;
+      break;  // only allies left: the round is over for everybody
+    }
     attack(k, target);
   }
+  if (recorded) {
+    for (int k = 0; k < kFleetSides; ++k) {
+      recorded->fightersLeft[k] = sector_.fleets[k].fighters;
+      recorded->destroyersLeft[k] = sector_.fleets[k].destroyers;
+    }
+  }
+  ++round_;
+}
+
+// The next attack of the round's record, null when nothing is recorded.
+BattleAttack* Battle::recordedAttack() {
+  if (!record_) return nullptr;
+  BattleRound& r = record_->rounds[round_];
+  if (r.attackCount >= kFleetSides) return nullptr;
+  return &r.attacks[r.attackCount++];
 }
 
 int Battle::chooseTarget(int k) const {
@@ -282,11 +316,28 @@ void Battle::attack(int k, int target) {
   if (attacker.combatRate == 0) attacker.combatRate = 1;
   const float aTL = static_cast<float>(attacker.techLevel);
   float tTL = static_cast<float>(t.techLevel);
+  BattleAttack* rec = recordedAttack();
+  // The share of the hits that gets through, as damage() applies it; for the record only.
+  auto shareOf = [&] { return defending(target) ? defenseFactor(sector_, aTL) : 1.0f; };
+  const int32_t fightersBefore = t.fighters, destroyersBefore = t.destroyers;
 
-  const int32_t lost =
-      damage(target, hitRoll(attacker.fighters, aTL, attacker.combatRate, random_), aTL, tTL);
+  const int32_t hits = hitRoll(attacker.fighters, aTL, attacker.combatRate, random_);
+  const int32_t lost = damage(target, hits, aTL, tTL);
+  if (rec) {
+    rec->attacker = static_cast<int8_t>(k);
+    rec->target = static_cast<int8_t>(target);
+    rec->fighterHits = hits;
+    rec->fighterShare = shareOf();
+  }
   if (lost > 0) {
-    if (target != garrison_ && sector_.techLevel < tTL) studyWrecks(tTL, lost);
+    if (target != garrison_ && sector_.techLevel < tTL) {
+      if (rec) {
+        rec->wrecksStudied = 1;
+        rec->wrecksTLBefore = sector_.techLevel;
+      }
+      studyWrecks(tTL, lost);
+      if (rec) rec->wrecksTLAfter = sector_.techLevel;
+    }
     t.fighters -= lost;
   }
   if (t.fighters < 0) {
@@ -295,17 +346,45 @@ void Battle::attack(int k, int target) {
     t.fighters = 0;
     if (t.destroyers < 0) t.destroyers = 0;
   }
+  if (rec) {
+    rec->fightersLost = fightersBefore - t.fighters;
+    rec->overflowLost = destroyersBefore - t.destroyers;
+  }
 
   const int32_t strike = truncToInt(truncToInt(attacker.destroyers * attacker.techLevel) / tTL);
   if (strike <= 0) return;
-  if (sector_.hasPlanet && !defending(k)) bombard(attacker, aTL, tTL, strike);
+  const int32_t fightersLeft = t.fighters, destroyersLeft = t.destroyers;
+  if (rec) rec->strike = strike;
+  if (sector_.hasPlanet && !defending(k)) {
+    if (rec) {
+      rec->bombarded = 1;
+      rec->defensesBefore = sector_.defenses;
+      rec->bombardTLBefore = sector_.techLevel;
+      rec->productionBefore = sector_.production;
+    }
+    bombard(attacker, aTL, tTL, strike);
+    if (rec) {
+      rec->defensesAfter = sector_.defenses;
+      rec->bombardTLAfter = sector_.techLevel;
+      rec->productionAfter = sector_.production;
+      rec->planetDestroyed = sector_.hasPlanet ? 0 : 1;
+    }
+  }
 
-  t.destroyers -=
-      damage(target, hitRoll(attacker.destroyers, aTL, attacker.combatRate, random_), aTL, tTL);
+  const int32_t hits2 = hitRoll(attacker.destroyers, aTL, attacker.combatRate, random_);
+  if (rec) {
+    rec->destroyerHits = hits2;
+    rec->destroyerShare = shareOf();
+  }
+  t.destroyers -= damage(target, hits2, aTL, tTL);
   if (t.destroyers < 0) {
     if (t.fighters > 0) t.fighters += t.destroyers;
     t.destroyers = 0;
     if (t.fighters < 0) t.fighters = 0;
+  }
+  if (rec) {
+    rec->destroyersLost = destroyersLeft - t.destroyers;
+    rec->absorbedLost = fightersLeft - t.fighters;
   }
 }
 
@@ -324,6 +403,7 @@ void Battle::captureTech(int winner) {
   const Fleet& w = sector_.fleets[winner];
   const float aTL = static_cast<float>(w.techLevel);
   const float pTL = static_cast<float>(sector_.techLevel);
+  if (record_) record_->capturedTLBefore = sector_.techLevel;
   if (aTL > pTL) {
     const double tl = sector_.techLevel;
     double captured = tl + (aTL - pTL) * static_cast<float>(w.fighters) / (tl * 100);
@@ -331,6 +411,10 @@ void Battle::captureTech(int winner) {
     if (captured > aTL) captured = aTL;
     if (captured > pTL + 1.0) captured = pTL + 1.0;
     sector_.techLevel = captured;
+  }
+  if (record_) {
+    record_->capturedTLAfter = sector_.techLevel;
+    record_->techCaptured = sector_.techLevel > record_->capturedTLBefore ? 1 : 0;
   }
   sector_.fleets[winner].techLevel = sector_.techLevel;
   const int ally = allyOf(winner - 1);
@@ -352,6 +436,7 @@ void Battle::changeOwner() {
     }
   }
   if (winner < 0) return;
+  if (record_) record_->winner = static_cast<int8_t>(winner);
   sector_.owner = static_cast<int8_t>(winner - 1);
   // The neutral side has no default plan: a planet it wins keeps its own.
   if (isPlayerSlot(winner - 1)) sector_.plan = defaultPlans[winner - 1];
@@ -360,6 +445,10 @@ void Battle::changeOwner() {
 
 void Battle::writeResult() {
   char text[kEventTextSize] = "";
+  if (record_)
+    record_->outcome = sector_.owner < 0                ? BattleOutcome::kStaysNeutral
+                       : sector_.owner == before_.owner ? BattleOutcome::kKept
+                                                        : BattleOutcome::kConquered;
   if (sector_.owner < 0) {
     appendText(text, "%s stays neutral.\nFollowing Fleets remain:\n", sector_.name);
   } else if (sector_.owner == before_.owner) {
@@ -401,22 +490,76 @@ bool Battle::fightIfHostile() {
   return true;
 }
 
+void Battle::recordPlanet(BattlePlanet& planet) const {
+  planet.hasPlanet = sector_.hasPlanet;
+  copyText(planet.name, sector_.name);
+  planet.owner = sector_.owner;
+  planet.techLevel = sector_.techLevel;
+  planet.production = sector_.production;
+  planet.defenses = sector_.defenses;
+  planet.morale = sector_.morale;
+}
+
+void Battle::recordStart(int sector) {
+  BattleRecord& r = *record_;
+  r = BattleRecord{};
+  r.round = roundNumber;
+  r.sector = static_cast<int16_t>(sector);
+  r.mask = mask_;
+  r.fogged = Options.unknownTeritory ? 1 : 0;
+  r.enemies = static_cast<int8_t>(enemies_);
+  r.allyIndex = static_cast<int8_t>(allyIndex_);
+  recordPlanet(r.before);
+  for (int k = 0; k < kFleetSides; ++k) {
+    const Fleet& f = sector_.fleets[k];
+    if (!hasShips(f)) continue;
+    BattleSide& side = r.sides[k];
+    copyText(side.name, playerName(k - 1));
+    side.fighters = f.fighters;
+    side.destroyers = f.destroyers;
+    side.techLevel = f.techLevel;
+    side.combatRate = f.combatRate;
+    side.defending = defending(k) ? 1 : 0;
+    side.shareThrough =
+        defending(k) ? 1.0f : defenseFactor(sector_, static_cast<float>(f.techLevel));
+  }
+}
+
+void Battle::recordEnd() {
+  BattleRecord& r = *record_;
+  recordPlanet(r.after);
+  for (int k = 0; k < kFleetSides; ++k) {
+    r.sides[k].fightersLeft = sector_.fleets[k].fighters;
+    r.sides[k].destroyersLeft = sector_.fleets[k].destroyers;
+  }
+}
+
 void Battle::resolve(int sector) {
   setEventMask(*counter_, 0);
   enemies_ = countEnemies();
   if (enemies_ == 0) return;
   if (!Options.unknownTeritory) mask_ = 1;
+  if (record_) recordStart(sector);
   writeHeader();
   fight();
   writeResult();
   shareIntelligence(sector);
+  if (record_) {
+    recordEnd();
+    battleSink()->battleFought(*record_);
+  }
 }
 
 }  // namespace
 
 void resolveBattles(int& messageCounter) {
+  // The one record being filled while a sink takes the battles; static, so that recording
+  // allocates nothing.
+  static BattleRecord recording;
+  BattleRecord* record = battleSink() ? &recording : nullptr;
   auto resolveIn = [&](int sector) {
-    Battle battle(Galaxy[sector][0], Galaxy[sector][1], gameBattleRandom(), &messageCounter);
+    Battle battle(Galaxy[sector][0], Galaxy[sector][1], gameBattleRandom(), &messageCounter,
+                  record);
     battle.resolve(sector);
   };
   // A quiet sector holds no ships: only its clearing of the next message's mask would be left,

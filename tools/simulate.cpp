@@ -5,13 +5,46 @@
 // the games are played by several processes; the report is the same, in the same order.
 #include <signal.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "rules/battle_record.h"
 #include "tools/simulate_workers.h"
+
+namespace {
+
+// Writes the record of every battle to a file, in the order the battles are fought.
+class BattleFile : public BattleSink {
+ public:
+  explicit BattleFile(std::FILE* file) : file_(file) {}
+  void battleFought(const BattleRecord& record) override {
+    const std::string text = formatBattleRecord(record);
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::FILE* file_;
+  bool failed_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   Run run;
   if (const int code = parseRunOptions(argc, argv, run); code >= 0) return code;
   // A closed pipe is a report that cannot be written: a message and exit 1, not a silent death.
   ::signal(SIGPIPE, SIG_IGN);
+  std::FILE* battles = run.battles ? std::fopen(run.battles, "w") : nullptr;
+  if (run.battles && !battles) {
+    std::fprintf(stderr, "simulate: cannot write the battles to '%s': %s\n", run.battles,
+                 std::strerror(errno));
+    return 2;
+  }
+  BattleFile battleFile(battles);
+  if (battles) setBattleSink(&battleFile);
   Report report(run);
   if (run.jobs > 1) {
     playInWorkers(run, report);
@@ -19,5 +52,12 @@ int main(int argc, char** argv) {
     for (unsigned long long i = 0; i < gamesOfShard(run); ++i)
       if (!report.add(playGame(run, gameOfShard(run, i)))) break;
   }
-  return report.finish();
+  const int code = report.finish();
+  if (!battles) return code;
+  setBattleSink(nullptr);
+  if (std::fclose(battles) != 0 || battleFile.failed()) {
+    std::fprintf(stderr, "simulate: the battles could not all be written to '%s'\n", run.battles);
+    return code == 0 ? 1 : code;
+  }
+  return code;
 }

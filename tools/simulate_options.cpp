@@ -35,6 +35,8 @@ void printHelp() {
       "  --wrecks           \"Examine Wrecks\"\n"
       "  --quiet            no standing per round\n"
       "  --hashes           the state hash after every round\n"
+      "  --battles FILE     the record of every battle fought, in FILE (the games are then\n"
+      "                     played in this one process)\n"
       "  --help             this text\n"
       "\n"
       "Exit code 0 when every game kept the invariants, 1 on a violation, 2 on bad usage.\n");
@@ -152,6 +154,8 @@ int parseRunOptions(int argc, char** argv, Run& run) {
       run.quiet = true;
     } else if (std::strcmp(arg, "--hashes") == 0) {
       run.hashes = true;
+    } else if (std::strcmp(arg, "--battles") == 0 && hasValue) {
+      run.battles = argv[++i];
     } else {
       std::fprintf(stderr, "simulate: unknown or incomplete option '%s' (see --help)\n", arg);
       return 2;
@@ -164,5 +168,6 @@ int parseRunOptions(int argc, char** argv, Run& run) {
   }
   run.settings.roundLimit = static_cast<int32_t>(rounds);
   if (run.jobs > gamesOfShard(run)) run.jobs = gamesOfShard(run);
+  if (run.battles) run.jobs = 1;  // one sink sees the battles of every game in order
   return -1;
 }

@@ -17,8 +17,9 @@ struct Run {
   unsigned long long shards = 1;  // shard-1, shard-1+shards, ... (0-based)
   unsigned long long jobs = 1;
   bool quiet = false;
-  bool hashes = false;  // a line with the state hash after every round
-  bool json = false;    // one JSON object per line instead of the texts
+  bool hashes = false;            // a line with the state hash after every round
+  bool json = false;              // one JSON object per line instead of the texts
+  const char* battles = nullptr;  // the file that receives every battle's record
 };
 
 // The games this process plays (of its shard).

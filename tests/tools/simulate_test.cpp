@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "ai/headless_game.h"
+#include "rules/battle_record.h"
 #include "support/game_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -137,6 +139,33 @@ TEST(SimulateTest, HashesGiveTheStateAfterEveryRound) {
   EXPECT_NE(one.output.find("after 6 rounds, state hash " + hashes[4] + "\n"), std::string::npos);
   EXPECT_NE(one.output.find("after 6 rounds, state hash " + hashes[9] + "\n"), std::string::npos);
   EXPECT_EQ(simulate("--seed 3 --games 2 --rounds 6 --quiet --hashes --jobs 2").output, one.output);
+}
+
+// --battles writes every battle's record and changes nothing of the games; a file that cannot
+// be written is a usage error.
+TEST(SimulateTest, BattlesAreRecordedWithoutChangingTheGames) {
+  TempFolder folder;
+  const std::string path = folder.path("battles.txt");
+  const std::string args = "--seed 5 --games 2 --rounds 30 --quiet --hashes --fog";
+  const Outcome plain = simulate(args);
+  const Outcome recorded = simulate(args + " --battles " + path);
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+  EXPECT_EQ(recorded.output, plain.output);
+  const Bytes bytes = readFileBytes(path);
+  const std::string text(bytes.begin(), bytes.end());
+  size_t pos = 0;
+  int battles = 0, roundsBack = 0, lastRound = 0;
+  while (pos < text.size()) {
+    BattleRecord r;
+    std::string problem;
+    ASSERT_TRUE(parseBattleRecord(text, pos, r, &problem)) << problem;
+    if (r.round < lastRound) ++roundsBack;  // the second game starts again
+    lastRound = r.round;
+    ++battles;
+  }
+  EXPECT_GT(battles, 10);
+  EXPECT_EQ(roundsBack, 1);
+  EXPECT_EQ(simulate(args + " --battles " + folder.path("no/such/folder")).exitCode, 2);
 }
 
 // Whole games end after very different numbers of rounds, so the workers finish them out of
