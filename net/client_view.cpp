@@ -78,8 +78,12 @@ SlotView buildSlotView(int slot) {
                      homeY[slot] < kGridSide && homeZ[slot] >= 0 && homeZ[slot] < kGridSide)
                         ? sectorNumber(homeX[slot], homeY[slot], homeZ[slot])
                         : -1;
-  std::memcpy(view.autoMoveTarget, Session.autoMoveTarget[slot], sizeof view.autoMoveTarget);
-  view.autoMoveTarget[3] = '\0';
+  // The target as the panel shows it: its digits up to the first other byte, then zeros.
+  for (size_t i = 0; i + 1 < sizeof view.autoMoveTarget; ++i) {
+    const char c = Session.autoMoveTarget[slot][i];
+    if (c < '0' || c > '9') break;
+    view.autoMoveTarget[i] = c;
+  }
   view.autoMoveFighters = Session.autoMoveFighters[slot];
   view.autoMoveDestroyers = Session.autoMoveDestroyers[slot];
   forEachSectorInExtents([&](int, int, int, int s) { view.sectors[s] = knownSector(slot, s); });

@@ -157,6 +157,9 @@ TEST_F(ClientViewTest, WithoutTheFogEveryPlayerReadsTheRoundsReport) {
 
 TEST_F(ClientViewTest, ABytesRoundTripGivesTheSameView) {
   Alliance[kViewer] = {2, 10, 20};
+  // A target edited down from three digits keeps an old digit past its end.
+  const char edited[4] = {'1', '2', '\0', '7'};
+  std::memcpy(Session.autoMoveTarget[kViewer], edited, sizeof edited);
   const Bytes bytes = serializeView(buildSlotView(kViewer));
   SlotView back;
   std::string error;
@@ -164,6 +167,8 @@ TEST_F(ClientViewTest, ABytesRoundTripGivesTheSameView) {
   EXPECT_EQ(serializeView(back), bytes);
   EXPECT_EQ(back.alliance.partner, 2);
   EXPECT_EQ(back.round, 7);
+  EXPECT_STREQ(back.autoMoveTarget, "12");
+  EXPECT_EQ(back.autoMoveTarget[3], '\0');
 }
 
 TEST_F(ClientViewTest, TheFlatMapSendsItsBottomLayerOnly) {
