@@ -12,14 +12,6 @@ namespace {
 AllianceAnswer humanAnswer = nullptr;
 AllianceAnswer computerAnswer = nullptr;
 
-// The partner's answer: its hook decides; a slot not in play, or one without a hook, refuses.
-bool partnerAccepts(const AllianceProposal& proposal) {
-  const uint8_t type = PlayerType[proposal.partner];
-  if (type == kNoPlayer) return false;
-  const AllianceAnswer answer = type == kHumanPlayer ? humanAnswer : computerAnswer;
-  return answer != nullptr && answer(proposal);
-}
-
 // Notes for the next round step that `slot` lost its alliance with `partner`, when `slot` is
 // a human player (computer players read their alliance records).
 void noteEnded(int slot, int partner) {
@@ -39,6 +31,28 @@ void leaveAlliance(int slot) {
 }
 
 }  // namespace
+
+bool partnerAccepts(const AllianceProposal& proposal) {
+  const uint8_t type = PlayerType[proposal.partner];
+  if (type == kNoPlayer) return false;
+  const AllianceAnswer answer = type == kHumanPlayer ? humanAnswer : computerAnswer;
+  return answer != nullptr && answer(proposal);
+}
+
+void bindAlliance(const AllianceProposal& proposal) {
+  const int proposer = proposal.proposer;
+  const int target = proposal.partner;
+  leaveAlliance(proposer);
+  leaveAlliance(target);
+  Alliance[proposer] = {static_cast<int8_t>(target + 1), static_cast<int8_t>(proposal.offered),
+                        static_cast<int8_t>(proposal.wanted)};
+  Alliance[target] = {static_cast<int8_t>(proposer + 1), static_cast<int8_t>(proposal.wanted),
+                      static_cast<int8_t>(proposal.offered)};
+  // Bound again to each other (new terms with the same partner): nothing ended between them.
+  AllianceEnded[proposer][target] = AllianceEnded[target][proposer] = 0;
+  allianceAllowed[target] = 0;
+  allianceAllowed[proposer] = 0;
+}
 
 void setHumanAllianceAnswer(AllianceAnswer answer) {
   humanAnswer = answer;
@@ -63,17 +77,7 @@ ProposalOutcome proposeAlliance(int partner, int offered, int wanted) {
 
   if (allianceAllowed[target] == 0) return ProposalOutcome::kNotThisRound;
   if (!partnerAccepts(proposal)) return ProposalOutcome::kRefused;
-
-  leaveAlliance(proposer);
-  leaveAlliance(target);
-  Alliance[proposer] = {static_cast<int8_t>(target + 1), static_cast<int8_t>(proposal.offered),
-                        static_cast<int8_t>(proposal.wanted)};
-  Alliance[target] = {static_cast<int8_t>(proposer + 1), static_cast<int8_t>(proposal.wanted),
-                      static_cast<int8_t>(proposal.offered)};
-  // Bound again to each other (new terms with the same partner): nothing ended between them.
-  AllianceEnded[proposer][target] = AllianceEnded[target][proposer] = 0;
-  allianceAllowed[target] = 0;
-  allianceAllowed[proposer] = 0;
+  bindAlliance(proposal);
   return ProposalOutcome::kAccepted;
 }
 

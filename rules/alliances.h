@@ -28,6 +28,12 @@ enum class ProposalOutcome {
   kAccepted,
 };
 
+// The partner's answer: its hook decides; a slot not in play, or one without a hook, refuses.
+bool partnerAccepts(const AllianceProposal& proposal);
+// Binds proposer and partner on the proposal's terms: both leave their old alliances first,
+// and neither may make another alliance this round.
+void bindAlliance(const AllianceProposal& proposal);
+
 // Acts for currentPlayer: proposes an alliance with `partner` (slot + 1) on the given terms
 // (each clamped to 0..99), or ends the current alliance when partner is 0 (kNotProposed).
 // On acceptance both slots leave their old alliances and are bound to each other.

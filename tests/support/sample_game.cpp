@@ -125,6 +125,7 @@ uLong gameChecksum() {
   add(homeY, sizeof homeY);
   add(homeZ, sizeof homeZ);
   add(allianceAllowed, sizeof allianceAllowed);
+  add(AllianceEnded, sizeof AllianceEnded);
   add(&Session, sizeof Session);
   int32_t scalars[] = {maxX, maxY, maxZ, GameMode, returnMode};
   add(scalars, sizeof scalars);
