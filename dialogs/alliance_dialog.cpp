@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "rules/commands.h"
 #include "state/game_state.h"
 
 namespace {
@@ -99,9 +100,10 @@ void AllianceDialog::onOk() {
 
   int partner = selectedData(kPartnerId);
   if (partner == 0)
-    dissolveAlliance();
+    applyCommand(slot_, DissolveAlliance{});  // without an alliance there is nothing to end
   else if (partner > 0)
-    tellProposer(slot_, partner - 1, proposeAlliance(partner, offered, wanted));
+    tellProposer(slot_, partner - 1,
+                 applyCommand(slot_, ProposeAlliance{partner - 1, offered, wanted}).alliance);
   // No item shown (the old partner left the game): nothing is proposed or ended.
   endDialog(kIdOk);
 }

@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "state/view_changes.h"
+#include "rules/commands.h"
 
 namespace {
 
@@ -94,18 +94,14 @@ void ProductionDialog::store() {
 
   switch (target_) {
     case kPlanet:
-      if (sourceIsOwn()) planToWrite(sectorNumber(sourceX_, sourceY_, sourceZ_)) = plan;
+      if (sourceIsOwn())
+        applyCommand(player_, SetPlanetPlan{sectorNumber(sourceX_, sourceY_, sourceZ_), plan});
       break;
     case kDefault:
-      if (isPlayerSlot(player_)) defaultPlans[player_] = plan;
+      applyCommand(player_, SetDefaultPlan{plan});
       break;
     case kGlobal:
-      for (int x = 0; x <= maxX && x < kGridSide; ++x)
-        for (int y = 0; y <= maxY && y < kGridSide; ++y)
-          for (int z = 0; z <= maxZ && z < kGridSide; ++z) {
-            const int sector = sectorNumber(x, y, z);
-            if (Galaxy[sector][0].owner == player_) planToWrite(sector) = plan;
-          }
+      applyCommand(player_, SetAllPlans{plan});
       break;
     case kNone:
     case kFinished:

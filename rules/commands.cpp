@@ -88,7 +88,7 @@ struct Checker {
     if (n == 4) return refuse("The AUTOMOVE target holds more than three digits.");
     return {};
   }
-  CommandResult operator()(const AutoMove& c) const {
+  CommandResult operator()(const AutoMoveDoIt& c) const {
     if (slot >= kConfigurableSlots) return refuse("Only the slots 1 to 4 have AUTOMOVE fields.");
     if (!validAutoMoveCount(c.fighters) || !validAutoMoveCount(c.destroyers))
       return refuse("The AUTOMOVE numbers must lie within 0 to %d.", kMaxAutoMoveCount);
@@ -96,7 +96,8 @@ struct Checker {
     return {};
   }
   CommandResult operator()(const SetHome& c) const {
-    if (c.sector != -1 && !onMap(c.sector)) return refuse("The home sector is not on the map.");
+    const bool none = c.x == -1 && c.y >= 0 && c.y < kGridSide && c.z >= 0 && c.z < kGridSide;
+    if (!none && !inExtents(c.x, c.y, c.z)) return refuse("The home sector is not on the map.");
     return {};
   }
   CommandResult operator()(const ProposeAlliance& c) const {
@@ -123,7 +124,7 @@ struct Checker {
 
 // From every sector where `slot` sees no foreign ships, what it has above the numbers kept
 // goes to the target; the target sector itself keeps its ships.
-int autoMove(int slot, const AutoMove& c) {
+int autoMove(int slot, const AutoMoveDoIt& c) {
   const int partner = Alliance[slot].partner;
   const int tx = sectorX(c.target), ty = sectorY(c.target), tz = sectorZ(c.target);
   int launched = 0;
@@ -168,11 +169,11 @@ struct Applier {
     Session.autoMoveDestroyers[slot] = c.destroyers;
     copyText(Session.autoMoveTarget[slot], c.target);
   }
-  void operator()(const AutoMove& c) const { result.fleetsLaunched = autoMove(slot, c); }
+  void operator()(const AutoMoveDoIt& c) const { result.fleetsLaunched = autoMove(slot, c); }
   void operator()(const SetHome& c) const {
-    homeX[slot] = c.sector < 0 ? -1 : sectorX(c.sector);
-    homeY[slot] = c.sector < 0 ? homeY[slot] : sectorY(c.sector);
-    homeZ[slot] = c.sector < 0 ? homeZ[slot] : sectorZ(c.sector);
+    homeX[slot] = c.x;
+    homeY[slot] = c.y;
+    homeZ[slot] = c.z;
   }
   void operator()(const ProposeAlliance& c) const {
     proposal = {slot, c.partner, c.offered, c.wanted};

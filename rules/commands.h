@@ -35,13 +35,13 @@ struct SetAutoMoveFields {
 };
 // "Do It": from every sector where the slot sees no foreign ships, what it has above the
 // numbers kept goes to `target`.
-struct AutoMove {
+struct AutoMoveDoIt {
   int fighters, destroyers;
   int target;
 };
-// The sector a computer player plans from (its base), -1 = none.
+// The sector a computer player plans from (its base); x -1 = none, y and z kept as given.
 struct SetHome {
-  int sector;
+  int x, y, z;
 };
 // An alliance offered to `partner` (a slot): `offered` percent of the proposer's production
 // for `wanted` percent of the partner's.
@@ -58,7 +58,7 @@ struct EndTurn {};
 
 using Command =
     std::variant<LaunchFleet, SetPlanetPlan, SetDefaultPlan, SetAllPlans, SetAutoMoveFields,
-                 AutoMove, SetHome, ProposeAlliance, AnswerAlliance, DissolveAlliance, EndTurn>;
+                 AutoMoveDoIt, SetHome, ProposeAlliance, AnswerAlliance, DissolveAlliance, EndTurn>;
 
 // What became of a command.
 struct CommandResult {

@@ -7,7 +7,7 @@
 #include "dialogs/production_dialog.h"
 #include "render/camera.h"
 #include "render/frame.h"
-#include "rules/end_turn.h"
+#include "rules/commands.h"
 #include "rules/new_game.h"
 #include "shell/game_window.h"
 #include "shell/map_screen.h"
@@ -167,7 +167,7 @@ bool runCommand(int command) {
       runProductionDialog();
       return false;
     case kCmdEndTurn:
-      endTurn();
+      applyCommand(currentPlayer, EndTurn{});
       return true;
     case kCmdAbout:
       showAbout(VQ_VERSION);

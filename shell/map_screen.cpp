@@ -7,9 +7,8 @@
 #include "render/frame.h"
 #include "render/pick_read.h"
 #include "render/picking.h"
-#include "rules/end_turn.h"
+#include "rules/commands.h"
 #include "rules/event_queue.h"
-#include "rules/fleets.h"
 #include "shell/command_menu.h"
 #include "shell/mode_loop.h"
 #include "shell/panel_controls.h"
@@ -17,6 +16,7 @@
 #include "shell/war_room_keys.h"
 #include "state/game_state.h"
 #include "state/queries.h"
+#include "toolkit/dialog.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void computerSlotFrame(bool humans) {
     Session.drawnOnce = 0;
     drawFrameNow();
   }
-  if (Session.gameRunning) endTurn();
+  if (Session.gameRunning) applyCommand(currentPlayer, EndTurn{});
 
   const int8_t saved = currentPlayer;
   currentPlayer = 0;
@@ -84,9 +84,13 @@ void computerSlotFrame(bool humans) {
 void launchPendingFleet() {
   if (!SendFleet.pending) return;
   GameSession& s = Session;
-  if (SendFleet.fightersToSend > 0 || SendFleet.destroyersToSend > 0)
-    launchFleet(s.sourceX, s.sourceY, s.sourceZ, s.targetX, s.targetY, s.targetZ,
-                SendFleet.fightersToSend, SendFleet.destroyersToSend);
+  if (SendFleet.fightersToSend > 0 || SendFleet.destroyersToSend > 0) {
+    const LaunchFleet order{sectorNumber(s.sourceX, s.sourceY, s.sourceZ),
+                            sectorNumber(s.targetX, s.targetY, s.targetZ), SendFleet.fightersToSend,
+                            SendFleet.destroyersToSend};
+    const CommandResult result = applyCommand(currentPlayer, order);
+    if (result.refused) messageBox(result.reason, "Send Fleet");
+  }
   SendFleet.fightersToSend = 0;
   SendFleet.destroyersToSend = 0;
   SendFleet.pending = 0;
@@ -154,7 +158,7 @@ bool panelClicks(bool running) {
       s.endTurnPressed = 0;
       s.fullRedraw = 1;
       MarkPickingImageStale();
-      if (s.mapVisited) endTurn();
+      if (s.mapVisited) applyCommand(currentPlayer, EndTurn{});
       return true;
     }
   }
@@ -364,7 +368,7 @@ void mapScreenFrame() {
     }
     if (type == kNoPlayer) {
       s.fullRedraw = 1;
-      endTurn();
+      applyCommand(currentPlayer, EndTurn{});
       return;
     }
   }

@@ -6,10 +6,11 @@
 
 #include "ai/computer_turn.h"
 #include "render/frame.h"
-#include "rules/fleets.h"
+#include "rules/commands.h"
 #include "shell/map_screen.h"
 #include "state/game_state.h"
 #include "state/queries.h"
+#include "toolkit/dialog.h"
 
 namespace {
 
@@ -19,11 +20,9 @@ constexpr uint8_t kKeyBackspace = 8;
 
 // Lets the computer play slot p's moves without ending its turn; p keeps its base sector.
 void playMovesForHuman(int p) {
-  const int32_t hx = homeX[p], hy = homeY[p], hz = homeZ[p];
+  const SetHome home{homeX[p], homeY[p], homeZ[p]};
   azraelTurn();
-  homeX[p] = hx;
-  homeY[p] = hy;
-  homeZ[p] = hz;
+  applyCommand(p, home);
 }
 
 // A valid "Send from" text selects its sector as the source when slot p owns it; a sector of
@@ -84,10 +83,13 @@ void EditPanelField() {
   const int key = static_cast<int8_t>(Input.lastKey);
   if (key <= 0) return;
 
+  // The AUTOMOVE fields are edited in a copy and handed back as an order.
   char thresholds[2][16];
   std::snprintf(thresholds[0], sizeof thresholds[0], "%d", s.autoMoveFighters[p]);
   std::snprintf(thresholds[1], sizeof thresholds[1], "%d", s.autoMoveDestroyers[p]);
-  char* fields[5] = {thresholds[0], thresholds[1], s.autoMoveTarget[p], s.sendFromLabel[p],
+  SetAutoMoveFields autoMoveFields{};
+  copyText(autoMoveFields.target, s.autoMoveTarget[p]);
+  char* fields[5] = {thresholds[0], thresholds[1], autoMoveFields.target, s.sendFromLabel[p],
                      s.sendToLabel[p]};
   const int limits[5] = {4, 4, 3, 3, 3};
   if (s.focusField < 0 || s.focusField > 4) s.focusField = 0;
@@ -130,8 +132,9 @@ void EditPanelField() {
     }
   }
 
-  s.autoMoveFighters[p] = std::atoi(thresholds[0]);
-  s.autoMoveDestroyers[p] = std::atoi(thresholds[1]);
+  autoMoveFields.fighters = std::atoi(thresholds[0]);
+  autoMoveFields.destroyers = std::atoi(thresholds[1]);
+  applyCommand(p, autoMoveFields);
   if (running) selectSourceFromText(p);
   drawScreen();
   Input.lastKey = kNoKey;
@@ -143,29 +146,10 @@ void AutoMove() {
   const int p = currentPlayer;
   int tx, ty, tz;
   if (!sectorTextDigits(s.autoMoveTarget[p], tx, ty, tz)) return;
-  const int partner = Alliance[p].partner;
-  for (int x = 0; x <= maxX; ++x)
-    for (int y = 0; y <= maxY; ++y)
-      for (int z = 0; z <= maxZ; ++z) {
-        const int sector = sectorNumber(x, y, z);
-        bool foreign = false;
-        for (int k = 0; k < kFleetSides && !foreign; ++k) {
-          if (k == p + 1 || k == partner) continue;
-          const Fleet& f = Intel[sector][p].fleets[k];
-          foreign = hasShips(f);
-        }
-        if (foreign) continue;
-        const Fleet& own = Galaxy[sector][0].fleets[p + 1];
-        const int F = own.fighters, D = own.destroyers;
-        if ((F > s.autoMoveFighters[p] || D > s.autoMoveDestroyers[p]) &&
-            !(x == tx && y == ty && z == tz)) {
-          int f = F - s.autoMoveFighters[p];
-          int d = D - s.autoMoveDestroyers[p];
-          if (f < 0 || f > F) f = 0;
-          if (d < 0 || d > D) d = 0;
-          launchFleet(x, y, z, tx, ty, tz, f, d);
-        }
-      }
+  const AutoMoveDoIt order{s.autoMoveFighters[p], s.autoMoveDestroyers[p],
+                           sectorNumber(tx, ty, tz)};
+  const CommandResult result = applyCommand(p, order);
+  if (result.refused) messageBox(result.reason, "AUTOMOVE");
   s.drawnOnce = 0;
   drawScreen();
   MarkPickingImageStale();

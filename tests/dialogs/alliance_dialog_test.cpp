@@ -19,6 +19,7 @@ class AllianceDialogTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    Session.gameRunning = 1;  // the command runs the dialog during a game
     for (int e = 0; e < 2 * kPlayerSlots; ++e) copyText(PlayerNames[e], kDefaultPlayerNames[e]);
     PlayerType[0] = kHumanPlayer;
     PlayerType[1] = kBlade;

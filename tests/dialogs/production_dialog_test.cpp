@@ -38,6 +38,7 @@ class ProductionDialogTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    Session.gameRunning = 1;  // the command runs the dialog during a game
     currentPlayer = 0;
     ownPlanet(1, 2, 3, 0);
     Galaxy[kOwn][0].plan = makePlan({10, 20, 30, 40}, {4, 3, 2, 1, 0}, 0);

@@ -123,10 +123,10 @@ const RefusalCase kRefusals[] = {
      0,
      SetAutoMoveFields{0, 0, {'1', '2', '3', '4'}},
      "The AUTOMOVE target holds more than three digits."},
-    {"DoItAbove9999", {}, 0, AutoMove{0, 10000, kHomeA}, "The AUTOMOVE numbers"},
-    {"DoItTargetBeyondTheExtents", [] { maxY = 1; }, 0, AutoMove{0, 0, kHomeA},
+    {"DoItAbove9999", {}, 0, AutoMoveDoIt{0, 10000, kHomeA}, "The AUTOMOVE numbers"},
+    {"DoItTargetBeyondTheExtents", [] { maxY = 1; }, 0, AutoMoveDoIt{0, 0, kHomeA},
      "The AUTOMOVE target is not on the map."},
-    {"HomeOffTheMap", [] { maxX = 3; }, 0, SetHome{kHomeA + 300}, "The home sector"},
+    {"HomeOffTheMap", [] { maxX = 3; }, 0, SetHome{4, 2, 3}, "The home sector"},
     {"AllianceWithItself", {}, 0, ProposeAlliance{0, 10, 10}, "An alliance needs another"},
     {"AllianceWithNoSlot",
      {},
@@ -218,7 +218,7 @@ TEST_F(CommandsTest, AutoMoveFieldsAndDoIt) {
   EXPECT_STREQ(Session.autoMoveTarget[0], "");
 
   // 25 fighters stay in 123; 5 fighters and 2 destroyers leave for 456.
-  const CommandResult r = applyCommand(0, AutoMove{25, 1, kHomeB});
+  const CommandResult r = applyCommand(0, AutoMoveDoIt{25, 1, kHomeB});
   ASSERT_TRUE(r) << r.reason;
   EXPECT_EQ(r.fleetsLaunched, 1);
   EXPECT_EQ(Galaxy[kHomeA][0].fleets[1].fighters, 25);
@@ -228,7 +228,7 @@ TEST_F(CommandsTest, AutoMoveFieldsAndDoIt) {
 
   // Foreign ships seen in the sector keep the slot's ships there.
   Intel[kHomeA][0].fleets[3].fighters = 1;
-  EXPECT_EQ(applyCommand(0, AutoMove{0, 0, kHomeB}).fleetsLaunched, 0);
+  EXPECT_EQ(applyCommand(0, AutoMoveDoIt{0, 0, kHomeB}).fleetsLaunched, 0);
 }
 
 TEST_F(CommandsTest, AProposalIsAnsweredByThePartnerAlone) {
@@ -267,12 +267,14 @@ TEST_F(CommandsTest, AProposalIsAnsweredByThePartnerAlone) {
 }
 
 TEST_F(CommandsTest, HomeAndEndTurn) {
-  ASSERT_TRUE(applyCommand(0, SetHome{kHomeA}));
+  ASSERT_TRUE(applyCommand(0, SetHome{1, 2, 3}));
   EXPECT_EQ(homeX[0], 1);
   EXPECT_EQ(homeY[0], 2);
   EXPECT_EQ(homeZ[0], 3);
-  ASSERT_TRUE(applyCommand(0, SetHome{-1}));
+  ASSERT_TRUE(applyCommand(0, SetHome{-1, 4, 5}));
   EXPECT_EQ(homeX[0], -1);
+  EXPECT_EQ(homeZ[0], 5);
+  EXPECT_TRUE(applyCommand(0, SetHome{-1, 10, 5}).refused);
   ASSERT_TRUE(applyCommand(0, EndTurn{}));
   EXPECT_EQ(currentPlayer, 1);
   EXPECT_TRUE(applyCommand(0, EndTurn{}).refused);
