@@ -131,7 +131,7 @@ void azraelAdvancedTurn(int me, int32_t round) {
 
   Home home;
   if (!bestHome([&](int owner) { return ownedBySlotOrAlly(owner, me, ally); }, home)) {
-    homeX[me] = -1;
+    forgetHome(me);
     return;
   }
   setHome(me, home.x, home.y, home.z);
@@ -139,8 +139,8 @@ void azraelAdvancedTurn(int me, int32_t round) {
   SectorView& realHome = truth(home.x, home.y, home.z);
   if (realHome.owner == me) {
     const int32_t third = truncToInt(realHome.production / 3);
-    setPlan(planToWrite(home.x, home.y, home.z),
-            realHome.defenses < 500 ? kAzraelHomeLow : kAzraelHomeHigh, third, 5, third, 10, 1);
+    submitPlan(home.x, home.y, home.z, realHome.defenses < 500 ? kAzraelHomeLow : kAzraelHomeHigh,
+               third, 5, third, 10, 1);
   }
 
   for (int x = 0; x <= maxX; ++x)
@@ -194,12 +194,12 @@ void roderickAdvancedTurn(int me, int32_t round) {
 
   Home home;
   if (!bestHome([me](int owner) { return owner == me; }, home)) {
-    homeX[me] = -1;
+    forgetHome(me);
     return;
   }
   setHome(me, home.x, home.y, home.z);
   SectorView& realHome = truth(home.x, home.y, home.z);
-  setPlan(planToWrite(home.x, home.y, home.z), kRoderickHome, 50, 5, 25, 10, 0);
+  submitPlan(home.x, home.y, home.z, kRoderickHome, 50, 5, 25, 10, 0);
 
   for (int x = 0; x <= maxX; ++x)
     for (int y = 0; y <= maxY; ++y)
@@ -207,7 +207,7 @@ void roderickAdvancedTurn(int me, int32_t round) {
         if (x == home.x && y == home.y && z == home.z) continue;
         SectorView& real = truth(x, y, z);
         if (!ownedBySlotOrAlly(real.owner, me, ally)) continue;
-        if (real.owner == me) setPlan(planToWrite(x, y, z), kRoderickColony, 5, 10, 50, 5, 0);
+        if (real.owner == me) submitPlan(x, y, z, kRoderickColony, 5, 10, 50, 5, 0);
         const SectorView& known = knowledge(me, x, y, z);
         const int32_t fighters = garrisonOrNoShips(known).fighters;
         const int32_t amount = gatheringAmount(fighters, round, real);
@@ -250,7 +250,7 @@ void planByProduction(int x, int y, int z) {
   SectorView& real = truth(x, y, z);
   const double production = real.production;
   const int32_t round = roundNumber;
-  ProductionPlan& plan = planToWrite(x, y, z);
+  ProductionPlan plan = real.plan;
   if (production < 31) {
     if (round < 50)
       setPlan(plan, kColonyOrder, 4, 2, 20, 5, 1);
@@ -267,6 +267,7 @@ void planByProduction(int x, int y, int z) {
   } else {
     setPlan(plan, kRichColonyPlan, truncToInt(production) / 3, 5, 25, 10, 1);
   }
+  submitPlan(x, y, z, plan);
 }
 
 void evacuate() {

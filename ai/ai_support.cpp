@@ -1,6 +1,6 @@
 #include "ai/ai_support.h"
 
-#include "rules/fleets.h"
+#include "rules/commands.h"
 
 namespace ai {
 
@@ -26,7 +26,23 @@ void setPlan(ProductionPlan& plan, const uint8_t (&order)[5], int32_t s0, int32_
 
 void sendShips(int sx, int sy, int sz, int dx, int dy, int dz, int32_t fighters,
                int32_t destroyers) {
-  launchFleet(sx, sy, sz, dx, dy, dz, fighters < 0 ? 0 : fighters, destroyers < 0 ? 0 : destroyers);
+  // No more than the source holds: the count may come from a copy that shows more.
+  const Fleet& there = truth(sx, sy, sz).fleets[currentPlayer + 1];
+  fighters = fighters < 0 ? 0 : (fighters > there.fighters ? there.fighters : fighters);
+  destroyers = destroyers < 0 ? 0 : (destroyers > there.destroyers ? there.destroyers : destroyers);
+  applyCommand(currentPlayer, LaunchFleet{sectorNumber(sx, sy, sz), sectorNumber(dx, dy, dz),
+                                          fighters, destroyers});
+}
+
+void submitPlan(int x, int y, int z, const ProductionPlan& plan) {
+  applyCommand(currentPlayer, SetPlanetPlan{sectorNumber(x, y, z), plan});
+}
+
+void submitPlan(int x, int y, int z, const uint8_t (&order)[5], int32_t s0, int32_t s1, int32_t s2,
+                int32_t s3, uint8_t absolute) {
+  ProductionPlan plan = truth(x, y, z).plan;
+  setPlan(plan, order, s0, s1, s2, s3, absolute);
+  submitPlan(x, y, z, plan);
 }
 
 bool homeOf(int slot, Home& home) {
@@ -36,9 +52,11 @@ bool homeOf(int slot, Home& home) {
 }
 
 void setHome(int slot, int x, int y, int z) {
-  homeX[slot] = x;
-  homeY[slot] = y;
-  homeZ[slot] = z;
+  applyCommand(slot, SetHome{x, y, z});
+}
+
+void forgetHome(int slot) {
+  applyCommand(slot, SetHome{-1, homeY[slot], homeZ[slot]});
 }
 
 void TargetList::offer(int32_t score, int x, int y, int z) {

@@ -17,10 +17,6 @@ namespace ai {
 inline SectorView& truth(int x, int y, int z) {
   return Galaxy[sectorNumber(x, y, z)][0];
 }
-// The production plan of the true sector, for the computer player to write.
-inline ProductionPlan& planToWrite(int x, int y, int z) {
-  return ::planToWrite(sectorNumber(x, y, z));
-}
 // What `slot` knows of a sector.
 inline SectorView& knowledge(int slot, int x, int y, int z) {
   return Intel[sectorNumber(x, y, z)][slot];
@@ -58,6 +54,11 @@ constexpr uint8_t kColonyOrder[5] = {kCatProduction, kCatTechLevel, kCatShips, k
 // Writes a whole plan. Shares are bytes: a larger value keeps its low 8 bits.
 void setPlan(ProductionPlan& plan, const uint8_t (&order)[5], int32_t s0, int32_t s1, int32_t s2,
              int32_t s3, uint8_t absolute);
+// The current slot orders a plan for the true sector: a whole plan, or the order and shares
+// given (its other bytes as they were).
+void submitPlan(int x, int y, int z, const ProductionPlan& plan);
+void submitPlan(int x, int y, int z, const uint8_t (&order)[5], int32_t s0, int32_t s1, int32_t s2,
+                int32_t s3, uint8_t absolute);
 
 // launchFleet for the current slot. A count read from a stale copy can be negative (the copy
 // is charged with what really left); such a count asks for no ships instead of adding ships
@@ -70,7 +71,9 @@ struct Home {
   int x, y, z;
 };
 bool homeOf(int slot, Home& home);
+// The current slot's orders for its base: a new one, or none (homeX -1).
 void setHome(int slot, int x, int y, int z);
+void forgetHome(int slot);
 
 // First sector in scan order, among those accepted by `eligible`, with the largest
 // trunc(techLevel) x combatRate above 0 in the true state. Returns false when none qualifies.

@@ -3,7 +3,7 @@
 #include "ai/alliance_policy.h"
 
 #include "ai/ai_support.h"
-#include "rules/alliances.h"
+#include "rules/commands.h"
 #include "state/game_state.h"
 #include "state/queries.h"
 
@@ -62,7 +62,7 @@ void reviewAlliance() {
   const int me = currentPlayer;
   if (!isPlayerSlot(me) || allianceAllowed[me] == 0) return;
 
-  if (allianceValue(me, true) + 10 < 0) dissolveAlliance();
+  if (allianceValue(me, true) + 10 < 0) applyCommand(me, DissolveAlliance{});
   if (Alliance[me].partner != 0) return;
 
   // An empire holding more than 13/20 of the known production of slots 1 to 5 and itself
@@ -108,7 +108,7 @@ void reviewAlliance() {
     if (givenSum > 50) return;
     if (!changed) break;
   }
-  proposeAlliance(partner, offered, wanted);
+  applyCommand(me, ProposeAlliance{partner - 1, offered, wanted});
 }
 
 bool answerProposal(int proposer, int proposedPartner, int offered, int wanted) {

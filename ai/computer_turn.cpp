@@ -24,7 +24,7 @@ bool chooseBasicHome(int me, Home& home) {
     setHome(me, home.x, home.y, home.z);
     return true;
   }
-  homeX[me] = -1;
+  forgetHome(me);
   return false;
 }
 
@@ -38,7 +38,7 @@ void gatherAtHome(int me, const Home& home, int32_t round) {
         if (x == home.x && y == home.y && z == home.z) continue;
         SectorView& real = truth(x, y, z);
         if (real.owner != me) continue;
-        setPlan(planToWrite(x, y, z), kColonyOrder, 2, 2, 10, 5, 1);
+        submitPlan(x, y, z, kColonyOrder, 2, 2, 10, 5, 1);
         const SectorView& known = knowledge(me, x, y, z);
         const int32_t colonyFighters = garrisonOrNoShips(known).fighters;
         const int32_t homeFighters = knowledge(me, home.x, home.y, home.z).ownerFleetCopy.fighters;
@@ -181,7 +181,7 @@ void doraperemPlans(int me) {
         if (knowledge(me, x, y, z).owner != me) continue;
         SectorView& real = truth(x, y, z);
         const int32_t p = productionPoints(real);
-        ProductionPlan& plan = planToWrite(x, y, z);
+        ProductionPlan plan = real.plan;
         plan.order[0] = kCatProduction;
         plan.order[1] = kCatTechLevel;
         plan.order[4] = kCatShips;
@@ -190,6 +190,7 @@ void doraperemPlans(int me) {
         plan.shares[2] = 0;
         plan.shares[3] = 0;
         plan.absolute = 1;
+        submitPlan(x, y, z, plan);
       }
 }
 
@@ -202,7 +203,7 @@ void binaryPlans(int me) {
         SectorView& real = truth(x, y, z);
         if (real.owner != me) continue;
         const int32_t third = real.production > 5.0 ? productionPoints(real) / 3 : 0;
-        ProductionPlan& plan = planToWrite(x, y, z);
+        ProductionPlan plan = real.plan;
         plan.order[0] = kCatProduction;
         plan.order[1] = kCatDefenses;
         plan.order[2] = kCatTechLevel;
@@ -212,6 +213,7 @@ void binaryPlans(int me) {
         plan.shares[2] = static_cast<uint8_t>(third);
         plan.shares[3] = 0;
         plan.absolute = 1;
+        submitPlan(x, y, z, plan);
       }
 }
 
@@ -244,8 +246,8 @@ void basicTurn() {
   const int32_t round = roundNumber;
   Home home;
   if (!chooseBasicHome(me, home)) return;
-  ProductionPlan& homePlan = planToWrite(home.x, home.y, home.z);
-  setPlan(homePlan, round < 5 ? kBasicHomeEarly : kBasicHomeLate, round < 5 ? 1 : 5, 5, 5, 5, 1);
+  submitPlan(home.x, home.y, home.z, round < 5 ? kBasicHomeEarly : kBasicHomeLate,
+             round < 5 ? 1 : 5, 5, 5, 5, 1);
   gatherAtHome(me, home, round);
   const int rival = strongestRival();
   const TargetList targets = basicTargets(me, home, rival);

@@ -5,7 +5,7 @@
 
 #include "ai/alliance_policy.h"
 #include "ai/computer_turn.h"
-#include "rules/end_turn.h"
+#include "rules/commands.h"
 #include "rules/new_game.h"
 #include "rules/standings.h"
 
@@ -77,21 +77,20 @@ const char* personalityName(uint8_t type) {
 void setUpHeadlessGame(const HeadlessSettings& settings) {
   resetGameState();
   installComputerAllianceAnswer();
-  for (int i = 0; i < 2 * kPlayerSlots; ++i) copyText(PlayerNames[i], kDefaultPlayerNames[i]);
+  GameSetUp setUp{};
+  for (int i = 0; i < 2 * kPlayerSlots; ++i) copyText(setUp.names[i], kDefaultPlayerNames[i]);
   for (int p = 0; p < kConfigurableSlots; ++p) {
-    PlayerType[p] = settings.personalities[p];
+    setUp.types[p] = settings.personalities[p];
     char name[kNameSize];
-    std::snprintf(name, sizeof name, "%s-%d", personalityName(PlayerType[p]), p);
-    copyText(PlayerNames[2 * p], name);
+    std::snprintf(name, sizeof name, "%s-%d", personalityName(setUp.types[p]), p);
+    copyText(setUp.names[2 * p], name);
   }
-  PlayerType[kAlienSlot] = kNoPlayer;
-  PlayerType[kRobotSlot] = kNoPlayer;
-  Options = settings.options;
-  maxX = maxY = kGridSide - 1;
-  maxZ = Options.plain2DMap ? 0 : kGridSide - 1;
-  roundNumber = 0;
-  Session.gameRunning = 1;
-  generateGalaxy();
+  setUp.types[kAlienSlot] = kNoPlayer;
+  setUp.types[kRobotSlot] = kNoPlayer;
+  setUp.options = settings.options;
+  storeGameSetUp(setUp);
+  setExtentsForOptions();
+  generateGalaxy();  // round 0, the game running
 }
 
 InvariantViolation playHeadlessTurn(bool checks) {
@@ -102,7 +101,7 @@ InvariantViolation playHeadlessTurn(bool checks) {
   // Only a slot in the game can be removed by the hand-over.
   const bool watched = checks && PlayerType[next] != kNoPlayer;
   const bool inPlay = watched && slotStillInPlay(next);
-  endTurn();
+  applyCommand(c, EndTurn{});
   return watched ? checkElimination(next, inPlay) : InvariantViolation{};
 }
 

@@ -44,28 +44,14 @@ const OptionBox kOptionBoxes[] = {
 
 }  // namespace
 
-NewGameDialog::Settings NewGameDialog::currentSettings() {
-  Settings s;
-  std::memcpy(s.names, PlayerNames, sizeof s.names);
-  std::memcpy(s.types, PlayerType, sizeof s.types);
-  s.options = Options;
-  return s;
-}
-
-void NewGameDialog::applySettings(const Settings& s) {
-  std::memcpy(PlayerNames, s.names, sizeof s.names);
-  std::memcpy(PlayerType, s.types, sizeof s.types);
-  Options = s.options;
-}
-
 NewGameDialog::NewGameDialog() : Dialog("Dialog", 332, 245) {
   // The defaults and the file are read through the tables they belong to; the
   // running game gets its own values back until OK stores the new ones.
-  const Settings running = currentSettings();
+  const GameSetUp running = gameSetUpOfTables();
   resetPreferenceDefaults();
   loadPreferences();
-  offered_ = currentSettings();
-  applySettings(running);
+  offered_ = gameSetUpOfTables();
+  storeGameSetUp(running);
 
   for (int slot = 0; slot < kConfigurableSlots; ++slot) {
     int rowY = 5 + 45 * slot;
@@ -98,7 +84,7 @@ void NewGameDialog::onInit() {
 
 void NewGameDialog::onOk() {
   // Slots 4 and 5 keep what the file or the defaults gave them.
-  Settings chosen = offered_;
+  GameSetUp chosen = offered_;
   for (const OptionBox& box : kOptionBoxes) chosen.options.*box.option = checked(box.id) ? 1 : 0;
   for (int slot = 0; slot < kConfigurableSlots; ++slot) {
     int sel = selection(kTypeIds[slot]);
@@ -107,15 +93,10 @@ void NewGameDialog::onOk() {
   for (int entry = 0; entry < 2 * kConfigurableSlots; ++entry)
     copyText(chosen.names[entry], text(kNameIds[entry]).c_str());
 
-  // Stored in this order: options, player types, names; then the file and the
-  // extents.
-  Options = chosen.options;
-  std::memcpy(PlayerType, chosen.types, sizeof PlayerType);
-  std::memcpy(PlayerNames, chosen.names, sizeof PlayerNames);
+  // Stored, then the file and the extents.
+  storeGameSetUp(chosen);
   savePreferences();
-  maxX = 9;
-  maxY = 9;
-  maxZ = Options.plain2DMap ? 0 : 9;
+  setExtentsForOptions();
   endDialog(kIdOk);
 }
 

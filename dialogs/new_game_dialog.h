@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "rules/new_game.h"
 #include "state/game_state.h"
 #include "toolkit/dialog.h"
 
@@ -38,14 +39,5 @@ class NewGameDialog : public Dialog {
   void onOk() override;
 
  private:
-  // The tables the dialog edits and the preferences file holds.
-  struct Settings {
-    char names[2 * kPlayerSlots][kNameSize];
-    uint8_t types[kPlayerSlots];
-    GameOptions options;
-  };
-  static Settings currentSettings();
-  static void applySettings(const Settings& s);
-
-  Settings offered_;  // defaults overlaid with the preferences file
+  GameSetUp offered_;  // defaults overlaid with the preferences file
 };

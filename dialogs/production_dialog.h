@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "state/game_state.h"
-#include "state/value_ranges.h"
 #include "toolkit/dialog.h"
 
 // Runs the dialog for currentPlayer with the selected fleet source (Session.sourceX/Y/Z,
@@ -23,7 +22,7 @@ class ProductionDialog : public Dialog {
   static constexpr int kTotalsId = 1043;
 
   // The highest share a plan row may hold.
-  static constexpr int kMaxShare = kMaxPlanShare;
+  static constexpr int kMaxShare = 128;
 
   enum Target { kNone = 0, kPlanet = 1, kDefault = 2, kGlobal = 3, kFinished = 4 };
 

@@ -33,16 +33,14 @@ bool onMap(int sector) {
          inExtents(sectorX(sector), sectorY(sector), sectorZ(sector));
 }
 
-// A destroyed planet's sector keeps its owner, who may still plan there.
+// The slot owns the sector, or believes it does (a computer player plans by what it knows). A
+// destroyed planet's sector keeps its owner, who may still plan there.
 bool ownsSector(int slot, int sector) {
-  return onMap(sector) && Galaxy[sector][0].owner == slot;
+  return onMap(sector) && (Galaxy[sector][0].owner == slot || Intel[sector][slot].owner == slot);
 }
 
 CommandResult checkPlan(const ProductionPlan& plan) {
   if (const char* problem = planProblem(plan)) return refuse("The plan is invalid: %s.", problem);
-  for (uint8_t share : plan.shares)
-    if (share > kMaxPlanShare)
-      return refuse("A share of the plan is %d, above %d.", share, kMaxPlanShare);
   if (!plan.absolute) {
     int sum = 0;
     for (uint8_t share : plan.shares) sum += share;

@@ -188,6 +188,26 @@ void setAutoMoveDefaults() {
 
 }  // namespace
 
+GameSetUp gameSetUpOfTables() {
+  GameSetUp setUp;
+  std::memcpy(setUp.names, PlayerNames, sizeof setUp.names);
+  std::memcpy(setUp.types, PlayerType, sizeof setUp.types);
+  setUp.options = Options;
+  return setUp;
+}
+
+void storeGameSetUp(const GameSetUp& setUp) {
+  Options = setUp.options;
+  std::memcpy(PlayerType, setUp.types, sizeof PlayerType);
+  std::memcpy(PlayerNames, setUp.names, sizeof PlayerNames);
+}
+
+void setExtentsForOptions() {
+  maxX = kGridSide - 1;
+  maxY = kGridSide - 1;
+  maxZ = Options.plain2DMap ? 0 : kGridSide - 1;
+}
+
 void generateGalaxy() {
   roundNumber = 0;
   Session.gameRunning = 1;

@@ -29,7 +29,6 @@ constexpr uint8_t kMaxInfoAge = 5;
 constexpr int32_t kDestroyerCost = 100;      // production points of one destroyer
 constexpr int kMaxTravelTurns = 16;          // the longest diagonal at tech level 1
 constexpr int32_t kMaxAutoMoveCount = 9999;  // four digits in the panel field
-constexpr int kMaxPlanShare = 128;           // the most a row of a production plan may hold
 constexpr uint8_t kOptionFlagBits = 0x7f;
 constexpr uint8_t kLastCategory = kCatDestroyers;
 

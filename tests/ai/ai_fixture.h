@@ -42,6 +42,7 @@ class AiTest : public GameTest {
          slot != &TransitTable[0][0] + kSectorCount * kSlotsPerSector; ++slot)
       slot->owner = -1;
     roundNumber = 1;
+    Session.gameRunning = 1;  // the computer players' orders are taken during a game
   }
 
   static SectorView& real(int s) { return Galaxy[s][0]; }

@@ -27,6 +27,9 @@ class CommandsTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     Session.gameRunning = 1;
+    // As in a new galaxy: no slot knows of an owner yet.
+    for (auto& views : Intel)
+      for (SectorView& v : views) v.owner = kOwnerNeutral;
     roundNumber = 3;
     PlayerType[0] = kHumanPlayer;
     PlayerType[1] = kHumanPlayer;
@@ -100,11 +103,6 @@ const RefusalCase kRefusals[] = {
      0,
      SetDefaultPlan{planOf(40, 30, 20, 11, 0)},
      "The plan's percentages add up to 101, above 100."},
-    {"ShareAbove128",
-     {},
-     0,
-     SetAllPlans{planOf(129, 0, 0, 0, 1)},
-     "A share of the plan is 129, above 128."},
     {"AutoMoveFieldsOfTheAliens", [] { currentPlayer = kAlienSlot; }, kAlienSlot,
      SetAutoMoveFields{1, 1, "123"}, "Only the slots 1 to 4"},
     {"AutoMoveFieldAbove9999",
@@ -200,14 +198,19 @@ TEST_F(CommandsTest, PlansGoWhereTheyAreAimed) {
   EXPECT_EQ(Galaxy[kEmpty][0].plan.shares[3], 10);
   EXPECT_EQ(Galaxy[kHomeA][0].plan.shares[0], 0);
 
-  ASSERT_TRUE(applyCommand(0, SetDefaultPlan{planOf(128, 128, 0, 1, 1)}));
-  EXPECT_EQ(defaultPlans[0].shares[1], 128);
+  ASSERT_TRUE(applyCommand(0, SetDefaultPlan{planOf(255, 128, 0, 1, 1)}));
+  EXPECT_EQ(defaultPlans[0].shares[0], 255);  // points: any byte
   EXPECT_EQ(defaultPlans[1].shares[1], 0);
+
+  // Slot 0 still believes it owns slot 1's planet: a computer player plans by what it knows.
+  Intel[kHomeB][0].owner = 0;
+  ASSERT_TRUE(applyCommand(0, SetPlanetPlan{kHomeB, planOf(1, 2, 3, 4, 1)}));
+  EXPECT_EQ(Galaxy[kHomeB][0].plan.shares[3], 4);
 
   ASSERT_TRUE(applyCommand(0, SetAllPlans{planOf(7, 0, 0, 0, 0)}));
   EXPECT_EQ(Galaxy[kHomeA][0].plan.shares[0], 7);
   EXPECT_EQ(Galaxy[kEmpty][0].plan.shares[0], 7);
-  EXPECT_EQ(Galaxy[kHomeB][0].plan.shares[0], 0);  // slot 1's planet
+  EXPECT_EQ(Galaxy[kHomeB][0].plan.shares[0], 1);  // slot 1's planet keeps its plan
 }
 
 TEST_F(CommandsTest, AutoMoveFieldsAndDoIt) {
