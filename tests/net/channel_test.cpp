@@ -274,6 +274,18 @@ TEST(ChannelTest, AFrameRecordedOnOneConnectionFailsOnAnother) {
   EXPECT_TRUE(first.host->open(bodyOf(frame)).message);
 }
 
+TEST(ChannelTest, AFrameSentBackToItsSenderIsRefused) {
+  Host host;
+  Connection c = connect(host, host.invites[0]);
+  ASSERT_TRUE(c.client && c.host);
+  Bytes fromHost, fromClient;
+  ASSERT_TRUE(c.host->seal(CommandRefused{"No."}, fromHost));
+  ASSERT_TRUE(c.client->seal(order::EndTurn{}, fromClient));
+  // Each direction has its own key: a reflected frame means nothing to the end that sent it.
+  EXPECT_FALSE(c.host->open(bodyOf(fromHost)).message);
+  EXPECT_FALSE(c.client->open(bodyOf(fromClient)).message);
+}
+
 TEST(ChannelTest, FramesAlteredReorderedOrTooShortAreRefused) {
   Host host;
   struct Case {
