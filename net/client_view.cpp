@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -306,10 +305,8 @@ bool parseView(const Bytes& bytes, SlotView& result, std::string& error) {
   if (view.homeSector != -1 &&
       (view.homeSector >= kSectorCount || !onMap(view.homeSector, view.map)))
     return refuse(error, "the view's home sector is not on the map");
-  if (view.autoMoveTarget[3] != '\0') return refuse(error, "the AUTOMOVE target is not terminated");
-  for (char c : view.autoMoveTarget)
-    if (c != '\0' && !std::isdigit(static_cast<unsigned char>(c)))
-      return refuse(error, "the AUTOMOVE target holds more than digits");
+  if (!autoMoveTargetValid(view.autoMoveTarget))
+    return refuse(error, "the AUTOMOVE target is not up to three digits");
   for (int32_t count : {view.autoMoveFighters, view.autoMoveDestroyers})
     if (count < 0 || count > kMaxAutoMoveCount)
       return refuse(error, "an AUTOMOVE count is out of range");

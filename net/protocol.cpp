@@ -208,6 +208,18 @@ bool onMap(int sector, const MapExtents& map) {
          sectorY(sector) <= map.maxY && sectorZ(sector) <= map.maxZ;
 }
 
+bool autoMoveTargetValid(const char (&target)[4]) {
+  if (target[3] != '\0') return false;
+  bool ended = false;
+  for (char c : target) {
+    if (c == '\0')
+      ended = true;
+    else if (ended || c < '0' || c > '9')
+      return false;
+  }
+  return true;
+}
+
 namespace {
 
 void writeProof(ByteWriter& w, const Proof& p) {
@@ -233,34 +245,42 @@ struct Encoder {
     w.u16(m.version);
     w.text(m.text);
   }
-  void operator()(const order::LaunchFleet& m) {
+  void operator()(const Command& m) { std::visit(*this, m); }
+  void operator()(const LaunchFleet& m) {
     w.u16(static_cast<uint16_t>(m.from));
     w.u16(static_cast<uint16_t>(m.to));
     w.i32(m.fighters);
     w.i32(m.destroyers);
   }
-  void operator()(const order::SetPlan& m) {
-    w.u8(static_cast<uint8_t>(m.target));
+  void operator()(const SetPlanetPlan& m) {
     w.u16(static_cast<uint16_t>(m.sector));
     writePlan(w, m.plan);
   }
-  void operator()(const order::SetAutoMove& m) {
-    w.u16(static_cast<uint16_t>(m.target));
+  void operator()(const SetDefaultPlan& m) { writePlan(w, m.plan); }
+  void operator()(const SetAllPlans& m) { writePlan(w, m.plan); }
+  void operator()(const SetAutoMoveFields& m) {
     w.i32(m.fighters);
     w.i32(m.destroyers);
+    w.bytes(reinterpret_cast<const uint8_t*>(m.target), sizeof m.target);
   }
-  void operator()(const order::AutoMoveDoIt&) {}
-  void operator()(const order::ProposeAlliance& m) {
+  void operator()(const AutoMoveDoIt& m) {
+    w.i32(m.fighters);
+    w.i32(m.destroyers);
+    w.u16(static_cast<uint16_t>(m.target));
+  }
+  void operator()(const SetHome& m) {
+    w.u8(static_cast<uint8_t>(m.x));
+    w.u8(static_cast<uint8_t>(m.y));
+    w.u8(static_cast<uint8_t>(m.z));
+  }
+  void operator()(const ProposeAlliance& m) {
     w.u8(static_cast<uint8_t>(m.partner));
     w.u8(static_cast<uint8_t>(m.offered));
     w.u8(static_cast<uint8_t>(m.wanted));
   }
-  void operator()(const order::AnswerAlliance& m) {
-    w.u8(static_cast<uint8_t>(m.proposer));
-    w.u8(m.accept ? 1 : 0);
-  }
-  void operator()(const order::DissolveAlliance&) {}
-  void operator()(const order::EndTurn&) {}
+  void operator()(const AnswerAlliance& m) { w.u8(m.accept ? 1 : 0); }
+  void operator()(const DissolveAlliance&) {}
+  void operator()(const EndTurn&) {}
   void operator()(const FullView& m) {
     w.u64(m.hash);
     w.block(m.compressed);
@@ -284,14 +304,12 @@ struct Encoder {
   void operator()(const ErrorMessage& m) { w.text(m.text); }
 };
 
+// The kind of each alternative of Message; an order's kind is its own (commandKind).
 constexpr MessageKind kKindOfAlternative[] = {
-    MessageKind::kClientHello,     MessageKind::kServerHello,    MessageKind::kClientProof,
-    MessageKind::kServerProof,     MessageKind::kRefusal,        MessageKind::kLaunchFleet,
-    MessageKind::kSetPlan,         MessageKind::kSetAutoMove,    MessageKind::kAutoMoveDoIt,
-    MessageKind::kProposeAlliance, MessageKind::kAnswerAlliance, MessageKind::kDissolveAlliance,
-    MessageKind::kEndTurn,         MessageKind::kFullView,       MessageKind::kViewUpdate,
-    MessageKind::kRoundNotice,     MessageKind::kAllianceOffer,  MessageKind::kCommandRefused,
-    MessageKind::kError,
+    MessageKind::kClientHello,   MessageKind::kServerHello,    MessageKind::kClientProof,
+    MessageKind::kServerProof,   MessageKind::kRefusal,        MessageKind::kFirstCommand,
+    MessageKind::kFullView,      MessageKind::kViewUpdate,     MessageKind::kRoundNotice,
+    MessageKind::kAllianceOffer, MessageKind::kCommandRefused, MessageKind::kError,
 };
 static_assert(std::size(kKindOfAlternative) == std::variant_size_v<Message>);
 
@@ -315,7 +333,17 @@ class Decoder {
   Decoder(ByteReader& r, const MapExtents& map) : r_(r), map_(map) {}
 
   std::optional<Message> read(MessageKind kind) {
+    const size_t k = static_cast<size_t>(kind);
+    const size_t first = static_cast<size_t>(MessageKind::kFirstCommand);
+    if (k >= first && k <= static_cast<size_t>(MessageKind::kLastCommand)) {
+      std::optional<Command> command = commandAt(k - first);
+      if (!command) return std::nullopt;
+      return Message{std::move(*command)};
+    }
     switch (kind) {
+      case MessageKind::kFirstCommand:
+      case MessageKind::kLastCommand:
+        break;  // read above
       case MessageKind::kClientHello:
         return clientHello();
       case MessageKind::kServerHello: {
@@ -340,42 +368,6 @@ class Decoder {
         m.text = r_.text();
         return m;
       }
-      case MessageKind::kLaunchFleet: {
-        order::LaunchFleet m;
-        m.from = sector();
-        m.to = sector();
-        m.fighters = shipCount();
-        m.destroyers = shipCount();
-        return m;
-      }
-      case MessageKind::kSetPlan:
-        return setPlan();
-      case MessageKind::kSetAutoMove: {
-        order::SetAutoMove m;
-        m.target = sector();
-        m.fighters = autoMoveCount();
-        m.destroyers = autoMoveCount();
-        return m;
-      }
-      case MessageKind::kAutoMoveDoIt:
-        return order::AutoMoveDoIt{};
-      case MessageKind::kProposeAlliance: {
-        order::ProposeAlliance m;
-        m.partner = slot();
-        m.offered = share();
-        m.wanted = share();
-        return m;
-      }
-      case MessageKind::kAnswerAlliance: {
-        order::AnswerAlliance m;
-        m.proposer = slot();
-        m.accept = flag();
-        return m;
-      }
-      case MessageKind::kDissolveAlliance:
-        return order::DissolveAlliance{};
-      case MessageKind::kEndTurn:
-        return order::EndTurn{};
       case MessageKind::kFullView: {
         FullView m;
         m.hash = r_.u64();
@@ -432,23 +424,79 @@ class Decoder {
     return m;
   }
 
-  std::optional<Message> setPlan() {
-    order::SetPlan m;
-    const uint8_t target = r_.u8();
-    if (target < static_cast<uint8_t>(PlanTarget::kPlanet) ||
-        target > static_cast<uint8_t>(PlanTarget::kGlobal))
-      r_.fail("a plan's target is unknown");
-    m.target = static_cast<PlanTarget>(target);
-    if (m.target == PlanTarget::kPlanet) {
-      m.sector = sector();
-    } else if (r_.u16() != 0) {
-      r_.fail("a default or global plan names a sector");
+  // The order at `index` of Command, or nothing for an index past its last.
+  template <size_t I = 0>
+  std::optional<Command> commandAt(size_t index) {
+    if constexpr (I < std::variant_size_v<Command>) {
+      using T = std::variant_alternative_t<I, Command>;
+      if (index == I) return Command{std::in_place_index<I>, order(std::in_place_type<T>)};
+      return commandAt<I + 1>(index);
+    } else {
+      return std::nullopt;
     }
-    m.plan = readPlan(r_);
-    if (r_.ok()) {
-      if (const char* problem = planProblem(m.plan)) r_.fail(problem);
-    }
+  }
+
+  LaunchFleet order(std::in_place_type_t<LaunchFleet>) {
+    LaunchFleet m;
+    m.from = sector();
+    m.to = sector();
+    m.fighters = shipCount();
+    m.destroyers = shipCount();
     return m;
+  }
+  SetPlanetPlan order(std::in_place_type_t<SetPlanetPlan>) {
+    SetPlanetPlan m;
+    m.sector = sector();
+    m.plan = plan();
+    return m;
+  }
+  SetDefaultPlan order(std::in_place_type_t<SetDefaultPlan>) { return {plan()}; }
+  SetAllPlans order(std::in_place_type_t<SetAllPlans>) { return {plan()}; }
+  SetAutoMoveFields order(std::in_place_type_t<SetAutoMoveFields>) {
+    SetAutoMoveFields m;
+    m.fighters = autoMoveCount();
+    m.destroyers = autoMoveCount();
+    r_.bytes(reinterpret_cast<uint8_t*>(m.target), sizeof m.target);
+    if (r_.ok() && !autoMoveTargetValid(m.target))
+      r_.fail("an AUTOMOVE target is not up to three digits");
+    return m;
+  }
+  AutoMoveDoIt order(std::in_place_type_t<AutoMoveDoIt>) {
+    AutoMoveDoIt m;
+    m.fighters = autoMoveCount();
+    m.destroyers = autoMoveCount();
+    m.target = sector();
+    return m;
+  }
+  SetHome order(std::in_place_type_t<SetHome>) {
+    SetHome m;
+    m.x = static_cast<int8_t>(r_.u8());
+    m.y = static_cast<int8_t>(r_.u8());
+    m.z = static_cast<int8_t>(r_.u8());
+    // x -1 is no home (y and z then say nothing); otherwise the digits of a sector on the map.
+    const bool none = m.x == -1 && m.y >= -1 && m.y < kGridSide && m.z >= -1 && m.z < kGridSide;
+    if (r_.ok() && !none &&
+        !(m.x >= 0 && m.y >= 0 && m.z >= 0 && onMap(sectorNumber(m.x, m.y, m.z), map_)))
+      r_.fail("a home sector is not on the map");
+    return m;
+  }
+  ProposeAlliance order(std::in_place_type_t<ProposeAlliance>) {
+    ProposeAlliance m;
+    m.partner = slot();
+    m.offered = share();
+    m.wanted = share();
+    return m;
+  }
+  AnswerAlliance order(std::in_place_type_t<AnswerAlliance>) { return {flag()}; }
+  DissolveAlliance order(std::in_place_type_t<DissolveAlliance>) { return {}; }
+  EndTurn order(std::in_place_type_t<EndTurn>) { return {}; }
+
+  ProductionPlan plan() {
+    const ProductionPlan p = readPlan(r_);
+    if (r_.ok()) {
+      if (const char* problem = planProblem(p)) r_.fail(problem);
+    }
+    return p;
   }
 
   void readProof(Proof& p) {
@@ -496,7 +544,10 @@ class Decoder {
 Bytes encodeMessage(const Message& message) {
   Bytes body;
   ByteWriter w(body);
-  w.u8(static_cast<uint8_t>(kKindOfAlternative[message.index()]));
+  const Command* command = std::get_if<Command>(&message);
+  w.u8(command ? static_cast<uint8_t>(static_cast<size_t>(MessageKind::kFirstCommand) +
+                                      command->index())
+               : static_cast<uint8_t>(kKindOfAlternative[message.index()]));
   Encoder encoder{w};
   std::visit(encoder, message);
   return body;

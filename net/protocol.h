@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "rules/commands.h"
 #include "state/game_state.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -66,15 +68,10 @@ enum class MessageKind : uint8_t {
   kClientProof = 3,
   kServerProof = 4,
   kRefusal = 5,
-  // The orders of a player, client to host, encrypted.
-  kLaunchFleet = 16,
-  kSetPlan = 17,
-  kSetAutoMove = 18,
-  kAutoMoveDoIt = 19,
-  kProposeAlliance = 20,
-  kAnswerAlliance = 21,
-  kDissolveAlliance = 22,
-  kEndTurn = 23,
+  // The orders of a player, client to host, encrypted: kFirstCommand + the index of the order
+  // in Command (rules/commands.h), up to kLastCommand.
+  kFirstCommand = 16,
+  kLastCommand = 31,
   // What the host tells a client, encrypted.
   kFullView = 32,
   kViewUpdate = 33,
@@ -114,48 +111,6 @@ struct Refusal {
   std::string text;
 };
 
-// Which plans a SetPlan writes: one planet's, the default plan, or every planet of the slot.
-enum class PlanTarget : uint8_t { kPlanet = 1, kDefault = 2, kGlobal = 3 };
-
-// The orders of a player as they cross the wire, apart from the rules' own command values
-// whose names they share.
-namespace order {
-
-// Send ships from one sector to another.
-struct LaunchFleet {
-  int from = 0;
-  int to = 0;
-  int32_t fighters = 0;
-  int32_t destroyers = 0;
-};
-struct SetPlan {
-  PlanTarget target = PlanTarget::kDefault;
-  int sector = 0;  // kPlanet only; 0 otherwise
-  ProductionPlan plan{};
-};
-// The AUTOMOVE fields of the panel: where to, and the ships left behind.
-struct SetAutoMove {
-  int target = 0;
-  int32_t fighters = 0;
-  int32_t destroyers = 0;
-};
-// "Do It": AUTOMOVE as its fields stand.
-struct AutoMoveDoIt {};
-struct ProposeAlliance {
-  int partner = 0;  // slot 0..5
-  int offered = 0;  // percent, 0..99
-  int wanted = 0;
-};
-// The answer to the offer the host asked about (AllianceOffer).
-struct AnswerAlliance {
-  int proposer = 0;
-  bool accept = false;
-};
-struct DissolveAlliance {};
-struct EndTurn {};
-
-}  // namespace order
-
 // A whole view of the slot (client_view.h), compressed, and its hash.
 struct FullView {
   uint64_t hash = 0;
@@ -174,7 +129,7 @@ struct RoundNotice {
   int currentPlayer = 0;  // 0..5
   RoundEvent event = RoundEvent::kTurnStarted;
 };
-// A proposal to this client's slot, to be answered with order::AnswerAlliance.
+// A proposal to this client's slot, to be answered with AnswerAlliance.
 struct AllianceOffer {
   int proposer = 0;
   int offered = 0;
@@ -189,11 +144,23 @@ struct ErrorMessage {
   std::string text;
 };
 
+// A message is one of these; the orders of a player are the rules' own command values.
 using Message =
-    std::variant<ClientHello, ServerHello, ClientProof, ServerProof, Refusal, order::LaunchFleet,
-                 order::SetPlan, order::SetAutoMove, order::AutoMoveDoIt, order::ProposeAlliance,
-                 order::AnswerAlliance, order::DissolveAlliance, order::EndTurn, FullView,
+    std::variant<ClientHello, ServerHello, ClientProof, ServerProof, Refusal, Command, FullView,
                  ViewUpdate, RoundNotice, AllianceOffer, CommandRefused, ErrorMessage>;
+
+static_assert(std::variant_size_v<Command> <= static_cast<size_t>(MessageKind::kLastCommand) -
+                                                  static_cast<size_t>(MessageKind::kFirstCommand) +
+                                                  1);
+
+// The kind byte of an order of type T.
+template <typename T, size_t I = 0>
+constexpr uint8_t commandKind() {
+  if constexpr (std::is_same_v<T, std::variant_alternative_t<I, Command>>)
+    return static_cast<uint8_t>(static_cast<size_t>(MessageKind::kFirstCommand) + I);
+  else
+    return commandKind<T, I + 1>();
+}
 
 // The grid the sectors of a message must lie on: the game's extents (a flat map has maxZ 0).
 struct MapExtents {
@@ -205,6 +172,9 @@ struct MapExtents {
 MapExtents currentExtents();
 // True when `sector` is a sector number whose digits lie within `map`.
 bool onMap(int sector, const MapExtents& map);
+
+// True when an AUTOMOVE target as typed is up to three digits, then zeros to its end.
+bool autoMoveTargetValid(const char (&target)[4]);
 
 // The body of one message: its kind byte and its fields.
 Bytes encodeMessage(const Message& message);

@@ -92,10 +92,10 @@ TEST(ChannelTest, TheInvitesHolderGetsAChannelBothWays) {
   EXPECT_EQ(c.hostSlot, 2);
   for (int i = 0; i < 3; ++i) {
     Bytes frame;
-    ASSERT_TRUE(c.client->seal(order::LaunchFleet{1, 999, 10 + i, 2}, frame));
+    ASSERT_TRUE(c.client->seal(LaunchFleet{1, 999, 10 + i, 2}, frame));
     const Decoded atHost = c.host->open(bodyOf(frame));
     ASSERT_TRUE(atHost.message) << atHost.error;
-    EXPECT_EQ(std::get<order::LaunchFleet>(*atHost.message).fighters, 10 + i);
+    EXPECT_EQ(std::get<LaunchFleet>(std::get<Command>(*atHost.message)).fighters, 10 + i);
     ASSERT_TRUE(c.host->seal(CommandRefused{"Not your turn."}, frame));
     const Decoded atClient = c.client->open(bodyOf(frame));
     ASSERT_TRUE(atClient.message) << atClient.error;
@@ -220,7 +220,7 @@ TEST(ChannelTest, MessagesOutOfOrderEndTheHandshake) {
   EXPECT_FALSE(server.takeChannel());
 
   HostHandshake second = host.handshake();
-  const HandshakeStep orders = second.onFrame(encodeMessage(order::EndTurn{}));
+  const HandshakeStep orders = second.onFrame(encodeMessage(EndTurn{}));
   EXPECT_EQ(orders.state, HandshakeStep::State::kRefused);
 
   ClientHandshake client(host.invites[0]);
@@ -251,14 +251,14 @@ TEST(ChannelTest, AFrameSentAgainOnTheSameConnectionIsRefused) {
   Connection c = connect(host, host.invites[0]);
   ASSERT_TRUE(c.client && c.host);
   Bytes frame;
-  ASSERT_TRUE(c.client->seal(order::EndTurn{}, frame));
+  ASSERT_TRUE(c.client->seal(EndTurn{}, frame));
   const Bytes body = bodyOf(frame);
   ASSERT_TRUE(c.host->open(body).message);
   const Decoded replayed = c.host->open(body);
   EXPECT_FALSE(replayed.message);
   EXPECT_NE(replayed.error.find("authentication"), std::string::npos) << replayed.error;
   // The channel stays closed to everything after a failure, honest frames included.
-  ASSERT_TRUE(c.client->seal(order::EndTurn{}, frame));
+  ASSERT_TRUE(c.client->seal(EndTurn{}, frame));
   EXPECT_FALSE(c.host->open(bodyOf(frame)).message);
 }
 
@@ -268,7 +268,7 @@ TEST(ChannelTest, AFrameRecordedOnOneConnectionFailsOnAnother) {
   Connection second = connect(host, host.invites[0]);
   ASSERT_TRUE(first.client && first.host && second.client && second.host);
   Bytes frame;
-  ASSERT_TRUE(first.client->seal(order::EndTurn{}, frame));
+  ASSERT_TRUE(first.client->seal(EndTurn{}, frame));
   EXPECT_FALSE(second.host->open(bodyOf(frame)).message);
   // The first connection still takes it: only the other one refused.
   EXPECT_TRUE(first.host->open(bodyOf(frame)).message);
@@ -280,7 +280,7 @@ TEST(ChannelTest, AFrameSentBackToItsSenderIsRefused) {
   ASSERT_TRUE(c.client && c.host);
   Bytes fromHost, fromClient;
   ASSERT_TRUE(c.host->seal(CommandRefused{"No."}, fromHost));
-  ASSERT_TRUE(c.client->seal(order::EndTurn{}, fromClient));
+  ASSERT_TRUE(c.client->seal(EndTurn{}, fromClient));
   // Each direction has its own key: a reflected frame means nothing to the end that sent it.
   EXPECT_FALSE(c.host->open(bodyOf(fromHost)).message);
   EXPECT_FALSE(c.client->open(bodyOf(fromClient)).message);
@@ -313,8 +313,8 @@ TEST(ChannelTest, FramesAlteredReorderedOrTooShortAreRefused) {
     Connection c = connect(host, host.invites[2]);
     ASSERT_TRUE(c.client && c.host);
     Bytes first, second;
-    ASSERT_TRUE(c.client->seal(order::LaunchFleet{1, 2, 3, 4}, first));
-    ASSERT_TRUE(c.client->seal(order::EndTurn{}, second));
+    ASSERT_TRUE(c.client->seal(LaunchFleet{1, 2, 3, 4}, first));
+    ASSERT_TRUE(c.client->seal(EndTurn{}, second));
     const Decoded d = c.host->open(k.tamper(bodyOf(first), bodyOf(second)));
     EXPECT_FALSE(d.message) << k.name;
     EXPECT_FALSE(d.error.empty()) << k.name;
@@ -326,7 +326,7 @@ TEST(ChannelTest, AnHonestFrameWithABadMessageIsAnErrorOfTheConnection) {
   Connection c = connect(host, host.invites[0]);
   ASSERT_TRUE(c.client && c.host);
   Bytes frame;
-  ASSERT_TRUE(c.client->seal(order::LaunchFleet{0, 999, 1, 0}, frame));
+  ASSERT_TRUE(c.client->seal(LaunchFleet{0, 999, 1, 0}, frame));
   const Decoded flat = c.host->open(bodyOf(frame), MapExtents{9, 9, 0});
   EXPECT_FALSE(flat.message);
   EXPECT_NE(flat.error.find("not on the map"), std::string::npos) << flat.error;

@@ -85,10 +85,11 @@ int serveOneClient(GSocketListener* listener, GCancellable* acceptCancel, const 
   std::unique_ptr<SecureChannel> channel = handshake.takeChannel();
   while (channel && readFrame(in, decoder, body)) {
     const Decoded d = channel->open(body);
-    if (!d.message || !std::holds_alternative<order::LaunchFleet>(*d.message)) break;
+    const Command* command = d.message ? std::get_if<Command>(&*d.message) : nullptr;
+    const LaunchFleet* launch = command ? std::get_if<LaunchFleet>(command) : nullptr;
+    if (!launch) break;
     Bytes frame;
-    channel->seal(CommandRefused{std::to_string(std::get<order::LaunchFleet>(*d.message).fighters)},
-                  frame);
+    channel->seal(CommandRefused{std::to_string(launch->fighters)}, frame);
     writeInPieces(out, frame);
     ++answered;
   }
@@ -134,7 +135,7 @@ void playAsClient(const Invite& invite) {
   ASSERT_TRUE(channel);
   for (int fighters : {1, 250, 9999}) {
     Bytes frame;
-    ASSERT_TRUE(channel->seal(order::LaunchFleet{1, 2, fighters, 0}, frame));
+    ASSERT_TRUE(channel->seal(LaunchFleet{1, 2, fighters, 0}, frame));
     ASSERT_TRUE(writeInPieces(out, frame));
     ASSERT_TRUE(readFrame(in, decoder, body));
     const Decoded d = channel->open(body);

@@ -124,15 +124,19 @@ std::vector<Message> everyKind() {
           clientProof,
           serverProof,
           Refusal{kProtocolVersion, "The invite is for another game."},
-          order::LaunchFleet{0, 999, kMaxShipCount, 0},
-          order::SetPlan{PlanTarget::kPlanet, 999, samplePlan()},
-          order::SetPlan{PlanTarget::kGlobal, 0, samplePlan()},
-          order::SetAutoMove{345, kMaxAutoMoveCount, 0},
-          order::AutoMoveDoIt{},
-          order::ProposeAlliance{5, 99, 0},
-          order::AnswerAlliance{3, true},
-          order::DissolveAlliance{},
-          order::EndTurn{},
+          Command{LaunchFleet{0, 999, kMaxShipCount, 0}},
+          Command{SetPlanetPlan{999, samplePlan()}},
+          Command{SetDefaultPlan{samplePlan()}},
+          Command{SetAllPlans{samplePlan()}},
+          Command{SetAutoMoveFields{kMaxAutoMoveCount, 0, "345"}},
+          Command{SetAutoMoveFields{0, kMaxAutoMoveCount, ""}},
+          Command{AutoMoveDoIt{25, 0, 999}},
+          Command{SetHome{9, 9, 9}},
+          Command{SetHome{-1, 4, 2}},
+          Command{ProposeAlliance{5, 99, 0}},
+          Command{AnswerAlliance{true}},
+          Command{DissolveAlliance{}},
+          Command{EndTurn{}},
           FullView{0x0123456789abcdefull, Bytes{1, 2, 3}},
           ViewUpdate{1, 2, Bytes(1000, 4)},
           RoundNotice{kMaxRound, 5, RoundEvent::kGameOver},
@@ -166,7 +170,9 @@ TEST(MessageTest, EveryBodyCutShortOrWithAByteMoreIsRefused) {
 }
 
 TEST(MessageTest, UnknownKindsAreRefusedByNumber) {
-  for (int kind : {0, 6, 15, 24, 31, 38, 255}) {
+  const int pastTheOrders =
+      static_cast<int>(MessageKind::kFirstCommand) + static_cast<int>(std::variant_size_v<Command>);
+  for (int kind : {0, 6, 15, pastTheOrders, 31, 38, 255}) {
     const Bytes body = {static_cast<uint8_t>(kind), 0, 0, 0, 0};
     const Decoded d = decodeMessage(body);
     EXPECT_FALSE(d.message) << kind;
@@ -179,10 +185,11 @@ struct Body {
   Bytes bytes;
   ByteWriter w{bytes};
   explicit Body(MessageKind kind) { w.u8(static_cast<uint8_t>(kind)); }
+  explicit Body(uint8_t kind) { w.u8(kind); }
 };
 
 Bytes launch(int from, int to, int32_t fighters, int32_t destroyers) {
-  Body b(MessageKind::kLaunchFleet);
+  Body b(commandKind<LaunchFleet>());
   b.w.u16(static_cast<uint16_t>(from));
   b.w.u16(static_cast<uint16_t>(to));
   b.w.i32(fighters);
@@ -190,17 +197,20 @@ Bytes launch(int from, int to, int32_t fighters, int32_t destroyers) {
   return b.bytes;
 }
 
-Bytes plan(uint8_t target, int sector, ProductionPlan p) {
-  Body b(MessageKind::kSetPlan);
-  b.w.u8(target);
+Bytes planetPlan(int sector, const ProductionPlan& p) {
+  Body b(commandKind<SetPlanetPlan>());
   b.w.u16(static_cast<uint16_t>(sector));
-  b.w.bytes(p.shares, 4);
-  b.w.bytes(p.order, 5);
-  b.w.u8(p.absolute);
+  writePlan(b.w, p);
   return b.bytes;
 }
 
-Bytes threeBytes(MessageKind kind, int a, int b, int c) {
+Bytes defaultPlan(const ProductionPlan& p) {
+  Body b(commandKind<SetDefaultPlan>());
+  writePlan(b.w, p);
+  return b.bytes;
+}
+
+Bytes threeBytes(uint8_t kind, int a, int b, int c) {
   Body body(kind);
   body.w.u8(static_cast<uint8_t>(a));
   body.w.u8(static_cast<uint8_t>(b));
@@ -208,18 +218,25 @@ Bytes threeBytes(MessageKind kind, int a, int b, int c) {
   return body.bytes;
 }
 
-Bytes answer(int proposer, int accept) {
-  Body b(MessageKind::kAnswerAlliance);
-  b.w.u8(static_cast<uint8_t>(proposer));
+Bytes answer(int accept) {
+  Body b(commandKind<AnswerAlliance>());
   b.w.u8(static_cast<uint8_t>(accept));
   return b.bytes;
 }
 
-Bytes autoMove(int target, int32_t fighters, int32_t destroyers) {
-  Body b(MessageKind::kSetAutoMove);
-  b.w.u16(static_cast<uint16_t>(target));
+Bytes autoMoveFields(int32_t fighters, int32_t destroyers, const char (&target)[5]) {
+  Body b(commandKind<SetAutoMoveFields>());
   b.w.i32(fighters);
   b.w.i32(destroyers);
+  b.w.bytes(reinterpret_cast<const uint8_t*>(target), 4);
+  return b.bytes;
+}
+
+Bytes doIt(int32_t fighters, int32_t destroyers, int target) {
+  Body b(commandKind<AutoMoveDoIt>());
+  b.w.i32(fighters);
+  b.w.i32(destroyers);
+  b.w.u16(static_cast<uint16_t>(target));
   return b.bytes;
 }
 
@@ -300,26 +317,42 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"FightersAtTheLimit", launch(1, 2, kMaxShipCount, 0), true},
         FieldCase{"FightersPastTheLimit", launch(1, 2, kMaxShipCount + 1, 0), false},
         FieldCase{"DestroyersHuge", launch(1, 2, 0, INT32_MAX), false},
-        FieldCase{"PlanOnSector999", plan(1, 999, samplePlan()), true},
-        FieldCase{"PlanOnSector1000", plan(1, 1000, samplePlan()), false},
-        FieldCase{"PlanTargetZero", plan(0, 0, samplePlan()), false},
-        FieldCase{"PlanTargetFour", plan(4, 0, samplePlan()), false},
-        FieldCase{"DefaultPlanNamingASector", plan(2, 5, samplePlan()), false},
-        FieldCase{"PlanCategoryDestroyers", plan(2, 0, withCategory(kCatDestroyers)), true},
-        FieldCase{"PlanCategoryFive", plan(2, 0, withCategory(5)), false},
-        FieldCase{"PlanKindTwo", plan(3, 0, withKind(2)), false},
-        FieldCase{"AutoMoveAt9999", autoMove(0, kMaxAutoMoveCount, kMaxAutoMoveCount), true},
-        FieldCase{"AutoMoveAt10000", autoMove(0, kMaxAutoMoveCount + 1, 0), false},
-        FieldCase{"AutoMoveNegative", autoMove(0, 0, -1), false},
-        FieldCase{"AutoMoveOffTheMap", autoMove(1000, 0, 0), false},
-        FieldCase{"ProposeToSlot5", threeBytes(MessageKind::kProposeAlliance, 5, 0, 0), true},
-        FieldCase{"ProposeToSlot6", threeBytes(MessageKind::kProposeAlliance, 6, 0, 0), false},
-        FieldCase{"ProposeShare99", threeBytes(MessageKind::kProposeAlliance, 1, 99, 99), true},
-        FieldCase{"ProposeShare100", threeBytes(MessageKind::kProposeAlliance, 1, 100, 0), false},
-        FieldCase{"ProposeShare255", threeBytes(MessageKind::kProposeAlliance, 1, 0, 255), false},
-        FieldCase{"OfferFromSlot6", threeBytes(MessageKind::kAllianceOffer, 6, 0, 0), false},
-        FieldCase{"AnswerYes", answer(3, 1), true}, FieldCase{"AnswerTwo", answer(3, 2), false},
-        FieldCase{"AnswerFromSlot6", answer(6, 0), false},
+        FieldCase{"PlanOnSector999", planetPlan(999, samplePlan()), true},
+        FieldCase{"PlanOnSector1000", planetPlan(1000, samplePlan()), false},
+        FieldCase{"PlanCategoryDestroyers", defaultPlan(withCategory(kCatDestroyers)), true},
+        FieldCase{"PlanCategoryFive", defaultPlan(withCategory(5)), false},
+        FieldCase{"PlanKindTwo", planetPlan(5, withKind(2)), false},
+        FieldCase{"AutoMoveFieldsAt9999",
+                  autoMoveFields(kMaxAutoMoveCount, kMaxAutoMoveCount, "999\0"), true},
+        FieldCase{"AutoMoveFieldsEmptyTarget", autoMoveFields(0, 0, "\0\0\0\0"), true},
+        FieldCase{"AutoMoveFieldsAt10000", autoMoveFields(kMaxAutoMoveCount + 1, 0, "1\0\0\0"),
+                  false},
+        FieldCase{"AutoMoveFieldsNegative", autoMoveFields(0, -1, "1\0\0\0"), false},
+        FieldCase{"AutoMoveTargetOfFourDigits", autoMoveFields(0, 0, "1234"), false},
+        FieldCase{"AutoMoveTargetWithALetter", autoMoveFields(0, 0, "1a\0\0"), false},
+        FieldCase{"AutoMoveTargetPastItsEnd",
+                  autoMoveFields(0, 0,
+                                 "1\0\0"
+                                 "2"),
+                  false},
+        FieldCase{"DoItAt9999", doIt(kMaxAutoMoveCount, 0, 999), true},
+        FieldCase{"DoItAt10000", doIt(0, kMaxAutoMoveCount + 1, 0), false},
+        FieldCase{"DoItOffTheMap", doIt(0, 0, 1000), false},
+        FieldCase{"HomeAt999", threeBytes(commandKind<SetHome>(), 9, 9, 9), true},
+        FieldCase{"HomeNone", threeBytes(commandKind<SetHome>(), -1, 0, 0), true},
+        FieldCase{"HomeAtX10", threeBytes(commandKind<SetHome>(), 10, 0, 0), false},
+        FieldCase{"HomeAtXMinus2", threeBytes(commandKind<SetHome>(), -2, 0, 0), false},
+        FieldCase{"HomeAboveTheFlatMap", threeBytes(commandKind<SetHome>(), 0, 0, 1), false, kFlat},
+        FieldCase{"ProposeToSlot5", threeBytes(commandKind<ProposeAlliance>(), 5, 0, 0), true},
+        FieldCase{"ProposeToSlot6", threeBytes(commandKind<ProposeAlliance>(), 6, 0, 0), false},
+        FieldCase{"ProposeShare99", threeBytes(commandKind<ProposeAlliance>(), 1, 99, 99), true},
+        FieldCase{"ProposeShare100", threeBytes(commandKind<ProposeAlliance>(), 1, 100, 0), false},
+        FieldCase{"ProposeShare255", threeBytes(commandKind<ProposeAlliance>(), 1, 0, 255), false},
+        FieldCase{"OfferFromSlot5",
+                  threeBytes(static_cast<uint8_t>(MessageKind::kAllianceOffer), 5, 0, 0), true},
+        FieldCase{"OfferFromSlot6",
+                  threeBytes(static_cast<uint8_t>(MessageKind::kAllianceOffer), 6, 0, 0), false},
+        FieldCase{"AnswerYes", answer(1), true}, FieldCase{"AnswerTwo", answer(2), false},
         FieldCase{"HelloSlot3", helloWithSlot(3), true},
         FieldCase{"HelloSlot4", helloWithSlot(4), false},
         FieldCase{"RoundAtTheLimit", roundNotice(kMaxRound, 0, 1), true},
