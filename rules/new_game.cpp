@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "rules/battle_log.h"
 #include "rules/end_turn.h"
 #include "rules/world_support.h"
 #include "state/game_rand.h"
@@ -213,6 +214,7 @@ void generateGalaxy() {
   Session.gameRunning = 1;
   clearTables();
   clearRoundHistory();
+  clearBattleLog();
   setDefaultPlans();
   placePlanets();
   setAutoMoveDefaults();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "rules/battle_log.h"
 #include "shell/settings.h"
 #include "state/game_state.h"
 #include "state/round_history.h"
@@ -13,6 +14,7 @@ bool autosaveGameTo(const std::string& path) {
     return false;
   }
   writeRoundHistoryFor(path);
+  writeBattleLogFor(path);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "rules/battle_log.h"
 #include "state/round_history.h"
 #include "state/saved_game.h"
 #include "toolkit/dialog.h"
@@ -33,8 +34,10 @@ void saveGameCommand() {
     messageBox("The game could not be saved to " + *path + ".", kCaption);
     return;
   }
-  // The history is an addition beside the game: the game is kept even when it is not.
+  // The history and the battles are additions beside the game: the game is kept even when
+  // they are not.
   writeRoundHistoryFor(*path);
+  writeBattleLogFor(*path);
 }
 
 bool loadGameCommand() {
@@ -43,6 +46,9 @@ bool loadGameCommand() {
   LoadResult result = loadSavedGame(*path);
   if (result.outcome == LoadOutcome::kLoaded) {
     loadRoundHistoryFor(*path);
+    std::string problem;
+    if (loadBattleLogFor(*path, &problem) == BattleLogLoad::kRefused)
+      messageBox(battleLogRefusedMessage(*path, problem), kCaption);
     return true;
   }
   messageBox(loadFailureMessage(result, *path), kCaption);

@@ -5,6 +5,7 @@
 #include "dialogs/events_dialog.h"
 #include "dialogs/send_fleet_dialog.h"
 #include "rules/alliances.h"
+#include "rules/battle_log.h"
 #include "rules/event_queue.h"
 #include "shell/settings.h"
 #include "state/game_rand.h"
@@ -22,4 +23,6 @@ void initialiseProgramState() {
   useOneReportSetting(showRoundMessagesInOneReport, setShowRoundMessagesInOneReport);
   setHumanAllianceAnswer(askHumanPartner);
   installComputerAllianceAnswer();
+  // The game keeps every battle a player may know of for the battle window and the save.
+  setBattleSink(&gameBattleLogSink());
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "rules/battle_log.h"
 #include "state/round_history.h"
 #include "state/saved_game.h"
 #include "support/game_fixture.h"
@@ -153,6 +154,48 @@ TEST_F(SaveLoadCommandsTest, TheHistoryTravelsBesideTheGameAndLeavesItsFormatAlo
   EXPECT_TRUE(GameHistory.samples.empty());
   EXPECT_TRUE(GameHistory.messages.empty());
   EXPECT_TRUE(host.messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The battles travel beside the game; a damaged battle file is refused with a message, and
+// the game loads without it.
+TEST_F(SaveLoadCommandsTest, TheBattlesTravelBesideTheGameAndADamagedFileIsRefused) {
+  ScriptedHost host;
+  fillSampleGame(23);
+  clearBattleLog();
+  BattleRecord r;
+  r.round = 7;
+  r.enemies = 1;
+  r.sides[1].fighters = 4;
+  r.sides[3].fighters = 2;
+  keepBattle(GameBattles, r);
+  host.answerFile(path("war"));
+  saveGameCommand();
+  ASSERT_TRUE(fs::exists(path("war.gam.battles")));
+  const Bytes game = serialized();
+
+  clearBattleLog();
+  host.answerFile(path("war.gam"));
+  EXPECT_TRUE(loadGameCommand());
+  ASSERT_EQ(GameBattles.records.size(), 1u);
+  EXPECT_TRUE(GameBattles.records[0] == r);
+  EXPECT_TRUE(host.messages.empty());
+
+  Bytes damaged = readFileBytes(path("war.gam.battles"));
+  damaged.resize(damaged.size() - 2);
+  writeFileBytes(path("war.gam.battles"), damaged);
+  runAnotherGame();
+  host.answerFile(path("war.gam"));
+  EXPECT_TRUE(loadGameCommand());
+  EXPECT_TRUE(serialized() == game);
+  EXPECT_TRUE(GameBattles.records.empty());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "The battle records " + path("war.gam.battles") +
+                                       " could not be used (line 10 is damaged). The game is "
+                                       "loaded without them.");
 }
 
 }  // namespace
