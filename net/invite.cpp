@@ -126,9 +126,11 @@ bool parseInvite(const std::string& line, Invite& invite, std::string& error) {
       payload.push_back(static_cast<uint8_t>(bits >> held));
     }
   }
-  // The last letter's unused bits are zero in an invite as it was written.
-  if (held >= kBitsPerLetter || (bits & ((1u << held) - 1)) != 0)
+  if (held >= kBitsPerLetter)
     return refuse(error, "The invite is cut short or has letters too many.");
+  // The last letter's unused bits are zero in an invite as it was written; they stand with the
+  // check digits, so a change there is told as one of them.
+  const bool paddingClear = (bits & ((1u << held) - 1)) == 0;
 
   ByteReader r(payload.data(), payload.size());
   const uint8_t format = r.u8();
@@ -148,6 +150,7 @@ bool parseInvite(const std::string& line, Invite& invite, std::string& error) {
   checkBytesOf(signedPart, expected);
   sodium_memzero(signedPart.data(), signedPart.size());
   const bool checked =
+      paddingClear &&
       sodium_memcmp(expected, payload.data() + payload.size() - kCheckBytes, kCheckBytes) == 0;
   parsed.host.assign(
       reinterpret_cast<const char*>(payload.data()) + payload.size() - kCheckBytes - hostLength,
