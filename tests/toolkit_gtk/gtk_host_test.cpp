@@ -447,6 +447,18 @@ GtkAllocation allocationOf(GtkWidget* w) {
   return a;
 }
 
+TEST_F(GtkHostTest, ADialogWithAFixedLayoutCannotBeResized) {
+  DrivenSample d(host);
+  bool resizable = true;
+  d.user = [&](DrivenSample& s) {
+    resizable = gtk_window_get_resizable(GTK_WINDOW(host.windowOf(s)));
+    s.endDialog(kIdOk);
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(d.acted);
+  EXPECT_FALSE(resizable);
+}
+
 TEST_F(GtkHostTest, AResizableDialogsListGrowsWithTheWindow) {
   GrowingDialog d;
   runLooking(d, [&] {
@@ -742,6 +754,37 @@ TEST_F(GtkHostTest, PopupGrabsAndClosesOnAClickOutside) {
   EXPECT_FALSE(pointerHeldElsewhere());
 }
 
+// A press and release just outside the pop-up, beside each of its edges, closes it as
+// cancelled; the same just inside its right and bottom edges leaves it open.
+TEST_F(GtkHostTest, APopupClosesOnAClickJustBesideIt) {
+  struct Case {
+    const char* what;
+    int dx, dy;  // from the pop-up's right or bottom edge (0 = the first pixel outside)
+    bool closes;
+  };
+  const Case cases[] = {{"5 pixels right", 4, -10, true},
+                        {"the first pixel right", 0, -10, true},
+                        {"the first pixel below", -10, 0, true},
+                        {"the last pixel inside, right", -1, -10, false},
+                        {"the last pixel inside, bottom", -10, -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PopupDialog d(host);
+    bool closed = false;
+    d.user = [&](GtkWidget* window) {
+      int x = 0, y = 0;
+      gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
+      const int right = x + gtk_widget_get_allocated_width(window);
+      const int bottom = y + gtk_widget_get_allocated_height(window);
+      sendClick(window, right + c.dx, bottom + c.dy);
+      closed = d.ended();
+      if (!closed) d.endDialog(kIdOk);
+    };
+    EXPECT_EQ(d.run(), c.closes ? kIdCancel : kIdOk);
+    EXPECT_EQ(closed, c.closes);
+  }
+}
+
 // A user that acts on the toplevel windows GTK shows (message boxes, file choosers): every
 // 20 ms the first pending action is tried; it returns true when it has done its part.
 class WindowUser {
@@ -808,6 +851,11 @@ TEST_F(GtkHostTest, MessageBoxes) {
   {
     WindowUser user{pressReturn()};
     EXPECT_EQ(messageBox("Quit?", "Quit", MessageButtons::YesNo, true), kIdYes);
+  }
+  {
+    // Without Yes as its default, Return answers No.
+    WindowUser user{pressReturn()};
+    EXPECT_EQ(messageBox("Overwrite?", "Save", MessageButtons::YesNo, false), kIdNo);
   }
   {
     WindowUser user{respond(GTK_TYPE_MESSAGE_DIALOG, GTK_RESPONSE_NO)};
@@ -1036,6 +1084,22 @@ TEST_F(GameWindowTest, DialogIsCentredFocusedAndLeavesNoInputBehind) {
   EXPECT_FALSE(XCheckTypedWindowEvent(display, window, ButtonPress, &ev));
   EXPECT_FALSE(XCheckTypedWindowEvent(display, window, KeyPress, &ev));
   EXPECT_TRUE(XCheckTypedWindowEvent(display, window, ClientMessage, &ev));  // not input: kept
+}
+
+TEST_F(GameWindowTest, WhileADialogIsOpenTheGameWindowIsNotActiveWithNobodyFocused) {
+  DrivenSample d(host);
+  bool activeWhileOpen = true;
+  d.user = [&](DrivenSample& s) {
+    // Without a window manager the focus may be PointerRoot, which alone counts as active.
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    activeWhileOpen = host.gameWindowActive();
+    s.endDialog(kIdOk);
+  };
+  EXPECT_EQ(d.run(), kIdOk);
+  EXPECT_TRUE(d.acted);
+  EXPECT_FALSE(activeWhileOpen);
+  EXPECT_TRUE(host.gameWindowActive()) << "PointerRoot, no dialog: active";
 }
 
 // A dialog that looks at the host while it is being opened: its window is not shown yet.
