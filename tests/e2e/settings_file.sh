@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The settings file (vorquendalithsar.ini) across runs of the real program, each ended with
+# Ctrl+Q and Yes: a window resized by the player is remembered; a full screen is not taken for
+# the window's size; a file of non-default values, one of them unreadable, that nothing changed
+# is left byte for byte as it was.
+# Arguments: the game binary, the build folder.
+set -u
+BINARY=$1
+BUILD_DIR=$2
+TEST_NAME=settings_file
+source "$(dirname "$0")/lib_game.sh"
+
+INI="$GAME_DIR/vorquendalithsar.ini"
+
+# Starts the game and waits until its window is W x H and its first frame is drawn: the
+# "Commands" button of the panel, scaled to the window, holds a lit pixel and no notice shows.
+start_at_size() {
+  local w=$1 h=$2
+  game_start "$BINARY"
+  GAME_WINDOW=$(game_window 60) || fail "the game window did not appear"
+  local deadline=$((SECONDS + 60))
+  while [ $SECONDS -lt $deadline ]; do
+    game_running || fail "the game ended before its first frame: $(cat "$E2E_TMP/game.log")"
+    window_geometry "$GAME_WINDOW" || fail "the game window has gone"
+    if [ "$WW" = "$w" ] && [ "$WH" = "$h" ] && [ -z "$(visible_dialogs)" ]; then
+      shot first-frame
+      python3 "$SCREEN_PY" drawn "$SHOT" $((WX + 448 * w / 640)) $((WY + 280 * h / 480)) \
+        $((WX + 508 * w / 640)) $((WY + 292 * h / 480)) && [ -z "$(visible_dialogs)" ] && return 0
+    fi
+    sleep 0.2
+  done
+  fail "no first frame in a ${w}x${h} window within 60 s (the window is ${WW}x${WH})"
+}
+
+# Ctrl+Q with the pointer over the game window (keys go to the window under the pointer), Yes.
+quit_with_keys() {
+  window_geometry "$GAME_WINDOW" || fail "the game window has gone"
+  xdotool mousemove $((WX + WW / 2)) $((WY + WH / 2))
+  xdotool key ctrl+q
+  local box
+  box=$(wait_dialog "" 20) || fail "no question came after Ctrl+Q"
+  answer_yes "$box"
+  wait_game_exit 30 || fail "the game still runs 30 s after Ctrl+Q, Yes"
+  [ "$GAME_EXIT" = 0 ] || fail "the game ended with exit code $GAME_EXIT"
+}
+
+# The value of KEY in the settings file.
+ini_value() {
+  sed -n "s/^$1=//p" "$INI"
+}
+
+x_start
+
+step "a window resized by the player is remembered"
+rm -f "$INI"
+start_at_size 639 479
+xdotool windowsize "$GAME_WINDOW" 900 600
+start_deadline=$((SECONDS + 20))
+until window_geometry "$GAME_WINDOW" && [ "$WW" = 900 ] && [ "$WH" = 600 ]; do
+  [ $SECONDS -lt $start_deadline ] || fail "the window did not become 900 x 600"
+  sleep 0.1
+done
+quit_with_keys
+[ -f "$INI" ] || fail "no settings file after the resize"
+[ "$(ini_value Width)" = 900 ] && [ "$(ini_value Height)" = 600 ] ||
+  fail "the file says $(ini_value Width) x $(ini_value Height), not 900 x 600: $(cat "$INI")"
+
+step "a full screen is not the window's size"
+printf '[Window]\nWidth=800\nHeight=600\nFullScreen=true\n' >"$INI"
+start_at_size 1280 1024
+quit_with_keys
+[ "$(ini_value Width)" = 800 ] && [ "$(ini_value Height)" = 600 ] ||
+  fail "after a full screen the file says $(ini_value Width) x $(ini_value Height): $(cat "$INI")"
+[ "$(ini_value FullScreen)" = true ] || fail "the full screen was forgotten: $(cat "$INI")"
+
+step "a file that nothing changed stays as it was"
+printf '# my settings\n[Messages]\nOneReportPerRound=true\n\n[Autosave]\nEnabled=false\n\n[Window]\nWidth=700\nHeight=tall\nFullScreen=false\n' >"$INI"
+cp "$INI" "$E2E_TMP/before.ini"
+start_at_size 700 479
+quit_with_keys
+cmp -s "$INI" "$E2E_TMP/before.ini" || fail "the settings file was rewritten: $(cat "$INI")"
+grep -q "Height" "$E2E_TMP/game.log" || fail "the unreadable Height was not reported"
+echo "the settings file is as the player left it"
+exit 0
