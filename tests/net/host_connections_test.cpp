@@ -1,0 +1,270 @@
+// The host's side of its connections, driven with bytes as a transport would: an honest client
+// plays its slot and sees its view follow; hostile and stale connections end alone.
+#include "net/host_connections.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "ai/headless_game.h"
+#include "net/client_view.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+const uint8_t kGame[kGameIdBytes] = {3, 1, 4, 1, 5, 9, 2, 6};
+constexpr int kRemote = 0;  // the slot played from elsewhere; slot 1 is a computer
+constexpr int kOther = 2;   // a second slot with an invite, for a client that misbehaves
+
+// What the host has sent and its clients have not read yet, for every connection.
+struct Wire {
+  HostConnections& host;
+  std::vector<HostOutput> pending;
+  // The output of connection `id`, taken off the wire.
+  std::vector<HostOutput> takeFor(int id) {
+    for (HostOutput& o : host.takeOutput()) pending.push_back(std::move(o));
+    std::vector<HostOutput> mine, others;
+    for (HostOutput& o : pending) (o.connection == id ? mine : others).push_back(std::move(o));
+    pending.swap(others);
+    return mine;
+  }
+};
+
+// A client at the other end of one connection, holding what the host sent it.
+struct Client {
+  Wire& wire;
+  int id;
+  ClientHandshake handshake;
+  std::unique_ptr<SecureChannel> channel;
+  FrameDecoder decoder;
+  Bytes view;
+  std::vector<Message> received;
+  std::vector<std::string> refusals;  // handshake refusals and errors
+  bool closed = false;
+
+  Client(Wire& w, const Invite& invite, double now = 0.0)
+      : wire(w), id(w.host.open(now)), handshake(invite) {}
+
+  // Sends `bytes`, then takes in what the host sent to this connection.
+  void send(const Bytes& bytes) {
+    wire.host.receive(id, bytes.data(), bytes.size());
+    deliver();
+  }
+  void deliver() {
+    for (HostOutput& o : wire.takeFor(id)) {
+      decoder.feed(o.bytes.data(), o.bytes.size());
+      Bytes body;
+      while (decoder.next(body) == FrameDecoder::Result::kFrame) take(body);
+      if (o.close) closed = true;
+    }
+  }
+  void take(const Bytes& body) {
+    if (!channel) {
+      const HandshakeStep step = handshake.onFrame(body);
+      if (step.state == HandshakeStep::State::kRefused) refusals.push_back(step.reason);
+      if (step.state == HandshakeStep::State::kEstablished) channel = handshake.takeChannel();
+      if (!step.send.empty()) send(step.send);
+      return;
+    }
+    const Decoded d = channel->open(body);
+    ASSERT_TRUE(d.message) << d.error;
+    std::string error;
+    if (const FullView* full = std::get_if<FullView>(&*d.message)) {
+      EXPECT_TRUE(applyFullView(*full, view, error)) << error;
+    }
+    if (const ViewUpdate* update = std::get_if<ViewUpdate>(&*d.message)) {
+      EXPECT_TRUE(applyViewUpdate(*update, view, error)) << error;
+    }
+    if (const ErrorMessage* e = std::get_if<ErrorMessage>(&*d.message)) refusals.push_back(e->text);
+    received.push_back(*d.message);
+  }
+  void connect() { send(handshake.hello()); }
+  void order(const Command& command) {
+    Bytes frame;
+    ASSERT_TRUE(channel->seal(command, frame));
+    send(frame);
+  }
+  template <typename T>
+  int count() const {
+    int n = 0;
+    for (const Message& m : received) n += std::holds_alternative<T>(m) ? 1 : 0;
+    return n;
+  }
+};
+
+class HostConnectionsTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    std::srand(3);
+    HeadlessSettings settings;
+    settings.personalities[kRemote] = kHumanPlayer;
+    settings.personalities[1] = kBlade;
+    settings.personalities[2] = kNoPlayer;
+    settings.personalities[3] = kNoPlayer;
+    settings.options.unknownTeritory = 1;
+    setUpHeadlessGame(settings);
+    currentPlayer = kRemote;
+    for (int slot = 0; slot < kConfigurableSlots; ++slot)
+      invites[slot] = newInvite("127.0.0.1", 7777, kGame, slot);
+    restart();
+  }
+  // A new host with no connections (each test starts with one).
+  void restart() {
+    clients.clear();
+    host = std::make_unique<HostConnections>(
+        kGame, [this](int slot, uint8_t(&secret)[kInviteSecretBytes]) {
+          if (slot != kRemote && slot != kOther) return false;
+          std::memcpy(secret, invites[slot].secret, kInviteSecretBytes);
+          return true;
+        });
+    wire = std::make_unique<Wire>(Wire{*host, {}});
+  }
+  // A client of `invite` that has sent its hello and read the host's answers.
+  Client& join(const Invite& invite, double now = 0.0) {
+    clients.push_back(std::make_unique<Client>(*wire, invite, now));
+    clients.back()->connect();
+    return *clients.back();
+  }
+  std::unique_ptr<HostConnections> host;
+  std::unique_ptr<Wire> wire;
+  std::vector<std::unique_ptr<Client>> clients;
+  static Bytes hostsView(int slot) { return serializeView(buildSlotView(slot)); }
+  static int home(int slot) { return sectorNumber(homeX[slot], homeY[slot], homeZ[slot]); }
+  Invite invites[kConfigurableSlots];
+};
+
+TEST_F(HostConnectionsTest, TheHoldersOrdersChangeItsViewAsTheHostSeesIt) {
+  Client& client = join(invites[kRemote]);
+  ASSERT_TRUE(client.channel) << (client.refusals.empty() ? "" : client.refusals[0]);
+  EXPECT_EQ(host->connectionOfSlot(kRemote), client.id);
+  EXPECT_EQ(client.view, hostsView(kRemote));
+  const int from = home(kRemote);
+  const int to = from == 0 ? 1 : from - 1;
+  client.order(LaunchFleet{from, to, 1, 0});
+  EXPECT_EQ(client.count<CommandRefused>(), 0);
+  host->sendViews();
+  client.deliver();
+  EXPECT_EQ(client.count<ViewUpdate>(), 1);
+  EXPECT_EQ(client.view, hostsView(kRemote));
+  SlotView parsed;
+  std::string error;
+  ASSERT_TRUE(parseView(client.view, parsed, error)) << error;
+  ASSERT_EQ(parsed.fleets.size(), 1u);
+  EXPECT_EQ(parsed.fleets[0].destination, to);
+  // Nothing changed since: no update.
+  host->sendViews();
+  client.deliver();
+  EXPECT_EQ(client.count<ViewUpdate>(), 1);
+}
+
+TEST_F(HostConnectionsTest, OrdersOutOfTurnAreRefusedInOneSentenceAndTheConnectionStays) {
+  Client& client = join(invites[kRemote]);
+  ASSERT_TRUE(client.channel);
+  currentPlayer = 1;
+  client.order(EndTurn{});
+  ASSERT_EQ(client.count<CommandRefused>(), 1);
+  const CommandRefused& r = std::get<CommandRefused>(client.received.back());
+  EXPECT_NE(r.text.find("not the turn"), std::string::npos) << r.text;
+  EXPECT_FALSE(client.closed);
+  EXPECT_EQ(currentPlayer, 1);
+}
+
+TEST_F(HostConnectionsTest, ThousandsOfOrdersInOneBatchGiveOneUpdate) {
+  Client& client = join(invites[kRemote]);
+  ASSERT_TRUE(client.channel);
+  Bytes batch;
+  for (int i = 0; i < 10000; ++i) {
+    Bytes frame;
+    ASSERT_TRUE(client.channel->seal(Command{SetAutoMoveFields{i % 100, 0, "123"}}, frame));
+    batch.insert(batch.end(), frame.begin(), frame.end());
+  }
+  client.send(batch);
+  host->sendViews();
+  client.deliver();
+  EXPECT_EQ(client.count<CommandRefused>(), 0);
+  EXPECT_EQ(client.count<ViewUpdate>(), 1);
+  EXPECT_EQ(Session.autoMoveFighters[kRemote], 9999 % 100);
+  EXPECT_EQ(client.view, hostsView(kRemote));
+}
+
+TEST_F(HostConnectionsTest, TheNewerConnectionOfASlotTakesItOver) {
+  Client& first = join(invites[kRemote]);
+  Client& second = join(invites[kRemote]);
+  first.deliver();
+  ASSERT_TRUE(second.channel);
+  EXPECT_TRUE(first.closed);
+  ASSERT_EQ(first.refusals.size(), 1u);
+  EXPECT_NE(first.refusals[0].find("took this slot over"), std::string::npos);
+  EXPECT_EQ(host->connectionOfSlot(kRemote), second.id);
+  EXPECT_EQ(host->openConnections(), 1u);
+}
+
+TEST_F(HostConnectionsTest, AWrongSecretIsRefusedWithoutAView) {
+  Invite altered = invites[kRemote];
+  altered.secret[7] ^= 0x10;
+  Client& client = join(altered);
+  EXPECT_FALSE(client.channel);
+  EXPECT_TRUE(client.closed);
+  EXPECT_TRUE(client.view.empty());
+  EXPECT_EQ(host->connectionOfSlot(kRemote), -1);
+  EXPECT_EQ(host->openConnections(), 0u);
+}
+
+TEST_F(HostConnectionsTest, AHandshakeThatDoesNotFinishInTimeEnds) {
+  const int silent = host->open(10.0);
+  clients.push_back(std::make_unique<Client>(*wire, invites[kRemote], 10.0));
+  Client& slow = *clients.back();
+  const uint8_t firstByte = 0x42;
+  host->receive(slow.id, &firstByte, 1);  // a byte every now and then does not keep it open
+  host->tick(10.0 + kHandshakeSeconds - 0.01);
+  EXPECT_EQ(host->openConnections(), 2u);
+  host->tick(10.0 + kHandshakeSeconds);
+  std::vector<HostOutput> out = wire->takeFor(silent);
+  for (HostOutput& o : wire->takeFor(slow.id)) out.push_back(std::move(o));
+  EXPECT_EQ(out.size(), 2u);
+  for (const HostOutput& o : out) {
+    EXPECT_TRUE(o.close);
+    EXPECT_TRUE(o.connection == silent || o.connection == slow.id);
+  }
+  EXPECT_EQ(host->openConnections(), 0u);
+}
+
+TEST_F(HostConnectionsTest, HostileBytesEndTheirConnectionAlone) {
+  struct Case {
+    const char* name;
+    Bytes bytes;  // empty: a view, which only the host sends
+  };
+  Bytes oversized;
+  ByteWriter(oversized).u32(0x80000000u);
+  const Case cases[] = {
+      {"empty frame", {0, 0, 0, 0}},
+      {"length 2^31", oversized},
+      {"a frame that fails its authentication", frameOf(Bytes(40, 0x33))},
+      {"a view sent to the host", {}},
+  };
+  int32_t kept = 0;
+  for (const Case& k : cases) {
+    restart();
+    Client& honest = join(invites[kRemote]);
+    Client& hostile = join(invites[kOther]);
+    ASSERT_TRUE(honest.channel && hostile.channel) << k.name;
+    Bytes bytes = k.bytes;
+    if (bytes.empty()) {
+      ASSERT_TRUE(hostile.channel->seal(FullView{1, {}}, bytes));
+    }
+    hostile.send(bytes);
+    EXPECT_TRUE(hostile.closed) << k.name;
+    EXPECT_EQ(host->connectionOfSlot(kOther), -1) << k.name;
+    // The honest client's turn goes on.
+    honest.order(SetAutoMoveFields{++kept, 0, "5"});  // a new number each time
+    host->sendViews();
+    honest.deliver();
+    EXPECT_FALSE(honest.closed) << k.name;
+    EXPECT_EQ(honest.count<ViewUpdate>(), 1) << k.name;
+    EXPECT_EQ(honest.view, hostsView(kRemote)) << k.name;
+  }
+}
+
+}  // namespace
