@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool openbox x11-utils x11-apps python3 gzip
   desktop-file-utils appstream dpkg-dev file groff-base
   clang libclang-rt-14-dev
+  nlohmann-json3-dev parallel
 )
 
 missing=()

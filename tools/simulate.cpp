@@ -2,7 +2,9 @@
 // round (with --hashes also the hash of the whole state after every round, to compare two
 // builds round by round), the winner, the rounds played and a hash of the final state; with
 // several games a summary of wins per personality. Stops at the first broken invariant. With --jobs
-// the games are played by several processes; the report is the same, in the same order.
+// the games are played by several processes; the report is the same, in the same order. With
+// --shard a run is shared out to several machines, with --json its report is for programs, and
+// `simulate merge` and `simulate compare` read such reports.
 #include <signal.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "rules/battle_record.h"
+#include "tools/simulate_merge.h"
 #include "tools/simulate_workers.h"
 
 namespace {
@@ -33,10 +36,12 @@ class BattleFile : public BattleSink {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Run run;
-  if (const int code = parseRunOptions(argc, argv, run); code >= 0) return code;
   // A closed pipe is a report that cannot be written: a message and exit 1, not a silent death.
   ::signal(SIGPIPE, SIG_IGN);
+  if (argc > 1 && std::strcmp(argv[1], "merge") == 0) return mergeCommand(argc - 2, argv + 2);
+  if (argc > 1 && std::strcmp(argv[1], "compare") == 0) return compareCommand(argc - 2, argv + 2);
+  Run run;
+  if (const int code = parseRunOptions(argc, argv, run); code >= 0) return code;
   std::FILE* battles = run.battles ? std::fopen(run.battles, "w") : nullptr;
   if (run.battles && !battles) {
     std::fprintf(stderr, "simulate: cannot write the battles to '%s': %s\n", run.battles,

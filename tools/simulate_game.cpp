@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
+
+#include "tools/simulate_json.h"
 
 namespace {
 
@@ -37,43 +40,62 @@ const char* sideName(int slot, const uint8_t (&personalities)[kConfigurableSlots
   return personalityName(personalities[slot]);
 }
 
-GameRecord playGame(const Run& run, unsigned long long g) {
-  GameRecord record;
+namespace {
+
+// The game's line of the text report: how it ended (or the rule it broke).
+void appendGameLine(std::string& out, const Run& run, unsigned long long g,
+                    const HeadlessResult& r) {
   const unsigned long long seed = run.firstSeed + g;
-  std::srand(generatorSeed(seed));
-  std::function<void()> afterRound;
-  if (!run.quiet || run.hashes)
-    afterRound = [&] {
-      if (!run.quiet) appendStanding(record.text);
-      if (run.hashes)
-        appendf(record.text, "round %4d  state hash %016llx\n", roundNumber,
-                static_cast<unsigned long long>(hashGameState()));
-    };
-  const HeadlessResult r = playHeadlessGame(run.settings, afterRound);
-  record.rounds = r.rounds;
   if (r.violation.found) {
     char where[24] = "no sector";
     if (r.violation.sector >= 0)
       std::snprintf(where, sizeof where, "sector %03d", r.violation.sector);
-    appendf(record.text, "game %llu (seed %llu): VIOLATION in round %d, %s: %s\n", g + 1, seed,
+    appendf(out, "game %llu (seed %llu): VIOLATION in round %d, %s: %s\n", g + 1, seed,
             r.violation.round, where, r.violation.rule);
-    record.violation = 1;
-    return record;
+    return;
   }
-  appendf(record.text, "game %llu (seed %llu): ", g + 1, seed);
+  appendf(out, "game %llu (seed %llu): ", g + 1, seed);
   const auto& names = run.settings.personalities;
   if (r.won && r.winners[1] >= 0) {
-    appendf(record.text, "won by the alliance of slot %d (%s) and slot %d (%s)", r.winners[0],
+    appendf(out, "won by the alliance of slot %d (%s) and slot %d (%s)", r.winners[0],
             sideName(r.winners[0], names), r.winners[1], sideName(r.winners[1], names));
   } else if (r.won) {
-    appendf(record.text, "won by slot %d (%s)", r.winners[0], sideName(r.winners[0], names));
+    appendf(out, "won by slot %d (%s)", r.winners[0], sideName(r.winners[0], names));
   } else {
-    appendf(record.text, "no winner");
+    appendf(out, "no winner");
   }
-  record.won = r.won ? 1 : 0;
-  record.winners[0] = static_cast<int8_t>(r.winners[0]);
-  record.winners[1] = static_cast<int8_t>(r.winners[1]);
-  appendf(record.text, " after %d rounds, state hash %016llx\n", r.rounds,
-          static_cast<unsigned long long>(r.hash));
+  appendf(out, " after %d rounds, state hash %s\n", r.rounds, hashText(r.hash).c_str());
+}
+
+}  // namespace
+
+GameRecord playGame(const Run& run, unsigned long long g) {
+  GameRecord record;
+  std::srand(generatorSeed(run.firstSeed + g));
+  std::vector<uint64_t> roundHashes;
+  const bool standings = !run.quiet && !run.json;
+  std::function<void()> afterRound;
+  if (standings || run.hashes)
+    afterRound = [&] {
+      if (standings) appendStanding(record.text);
+      if (run.hashes && run.json) {
+        roundHashes.push_back(hashGameState());
+      } else if (run.hashes) {
+        appendf(record.text, "round %4d  state hash %016llx\n", roundNumber,
+                static_cast<unsigned long long>(hashGameState()));
+      }
+    };
+  const HeadlessResult r = playHeadlessGame(run.settings, afterRound);
+  record.rounds = r.rounds;
+  record.violation = r.violation.found ? 1 : 0;
+  record.won = r.won && !r.violation.found ? 1 : 0;
+  if (record.won) {
+    record.winners[0] = static_cast<int8_t>(r.winners[0]);
+    record.winners[1] = static_cast<int8_t>(r.winners[1]);
+  }
+  if (run.json)
+    record.text = gameJson(run, g, r, roundHashes).dump() + "\n";
+  else
+    appendGameLine(record.text, run, g, r);
   return record;
 }

@@ -16,6 +16,8 @@ constexpr unsigned kSeedOfZero = 4294967295u;
 void printHelp() {
   std::printf(
       "Usage: simulate [options]\n"
+      "       simulate merge [--json] FILE...  sums up the --json lines of a run's shards\n"
+      "       simulate compare A.json B.json   tells whether the win rates of two runs differ\n"
       "Plays games between computer players and checks the game state after every round.\n"
       "\n"
       "  --players A,B,C,D  personalities of slots 0 to 3: Blade, Doraperem, 1010011010,\n"
@@ -26,6 +28,8 @@ void printHelp() {
       "  --rounds N         round limit of each game, 1..2147483647 (default 300)\n"
       "  --jobs N           processes that play the games, 1..1024 (default: one per core);\n"
       "                     the report is the same for any number\n"
+      "  --shard K/N        only the games of shard K of N: games K, K+N, K+2N, ... of the\n"
+      "                     run, each printed as the whole run prints it\n"
       "  --fog              \"Unknown Teritory\"\n"
       "  --flat             \"Plain 2D Map\"\n"
       "  --simple           \"Simple Rules\"\n"
@@ -35,6 +39,9 @@ void printHelp() {
       "  --wrecks           \"Examine Wrecks\"\n"
       "  --quiet            no standing per round\n"
       "  --hashes           the state hash after every round\n"
+      "  --json             one JSON object per line instead of the texts: one per game (with\n"
+      "                     the final state of every slot), then the summary with the win rate\n"
+      "                     of each personality and its 95 %% interval; no standings\n"
       "  --battles FILE     the record of every battle fought, in FILE (the games are then\n"
       "                     played in this one process)\n"
       "  --help             this text\n"
@@ -82,6 +89,20 @@ bool readNumber(const char* option, const char* text, unsigned long long lowest,
   std::fprintf(stderr, "simulate: bad %s '%s': a whole number from %llu to %llu\n", option, text,
                lowest, highest);
   return false;
+}
+
+// --shard K/N: shard K of N, 1 <= K <= N.
+bool parseShard(const char* text, Run& run) {
+  const char* slash = std::strchr(text, '/');
+  if (!slash) return false;
+  const std::string k(text, slash);
+  unsigned long long shard = 0, shards = 0;
+  if (!parseNumber(k.c_str(), 1, kMaxGames, shard) ||
+      !parseNumber(slash + 1, 1, kMaxGames, shards) || shard > shards)
+    return false;
+  run.shard = shard;
+  run.shards = shards;
+  return true;
 }
 
 // The options that switch something on, each with the flag it sets.
@@ -150,10 +171,19 @@ int parseRunOptions(int argc, char** argv, Run& run) {
       if (!readNumber(arg, argv[++i], 1, kMaxRounds, rounds)) return 2;
     } else if (std::strcmp(arg, "--jobs") == 0 && hasValue) {
       if (!readNumber(arg, argv[++i], 1, kMaxJobs, run.jobs)) return 2;
+    } else if (std::strcmp(arg, "--shard") == 0 && hasValue) {
+      if (!parseShard(argv[++i], run)) {
+        std::fprintf(stderr,
+                     "simulate: bad --shard '%s': K/N, shard K of N, with 1 <= K <= N <= %llu\n",
+                     argv[i], kMaxGames);
+        return 2;
+      }
     } else if (std::strcmp(arg, "--quiet") == 0) {
       run.quiet = true;
     } else if (std::strcmp(arg, "--hashes") == 0) {
       run.hashes = true;
+    } else if (std::strcmp(arg, "--json") == 0) {
+      run.json = true;
     } else if (std::strcmp(arg, "--battles") == 0 && hasValue) {
       run.battles = argv[++i];
     } else {

@@ -2,13 +2,14 @@
 // that cannot be written whole (a full disk, a closed pipe) ends the run with a message.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "tools/simulate_summary.h"
 
 class Report {
  public:
-  explicit Report(const Run& run) : run_(run) {}
+  explicit Report(const Run& run);
   // Prints one game's lines and counts it; false when the run stops here (the game broke an
   // invariant, or the report could not be written).
   bool add(const GameRecord& r);
@@ -21,7 +22,14 @@ class Report {
 
  private:
   bool write(const std::string& text);
+  // On a terminal, one line on stderr with the games done, the games per second and the time
+  // left, drawn anew at most four times a second.
+  void showProgress();
   const Run& run_;
+  bool progress_ = false;  // stderr is a terminal and the run is not --quiet
+  bool stdoutTerminal_ = false;
+  bool progressShown_ = false;  // the line is on the terminal (and must go before the report)
+  std::chrono::steady_clock::time_point start_, lastShown_;
   Summary summary_;
   int code_ = 0;
   bool writeFailed_ = false;

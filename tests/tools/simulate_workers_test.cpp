@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,13 +96,6 @@ bool allEnd(const std::vector<pid_t>& pids) {
   return false;
 }
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Games enough to keep four workers busy far longer than any of these tests waits.
 const std::vector<std::string> kLongRun = {"--games", "100000", "--quiet", "--jobs", "4"};
 
@@ -142,7 +134,7 @@ TEST(SimulateWorkersTest, AWorkerThatDiesEndsTheRunAndNamesItsGame) {
   const int status = run.wait();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string message = fileText(folder.path("stderr"));
+  const std::string message = readFileText(folder.path("stderr"));
   unsigned long long game = 0;
   char rest[64] = "";
   EXPECT_EQ(
@@ -179,7 +171,7 @@ TEST(SimulateWorkersTest, AReportThatCannotBeWrittenEndsWithExitCode1) {
     const std::string line = simulate + " --games 20 --rounds 100 --jobs " + c.jobs + " 2>" +
                              folder.path("stderr") + " " + c.sink;
     EXPECT_EQ(shell(line), 1) << line;
-    EXPECT_EQ(fileText(folder.path("stderr")),
+    EXPECT_EQ(readFileText(folder.path("stderr")),
               std::string("simulate: cannot write the report: ") + c.message + "\n")
         << line;
   }
