@@ -253,7 +253,7 @@ int playInWorkers(const Run& run, Report& report) {
         report.fail("the process playing game %llu stopped without its result (%s)",
                     gameOfShard(run, playing - 1) + 1, how);
       else
-        report.fail("a process playing the games ended with %s", how);
+        report.fail("a process playing the games ended (%s) between two games", how);
     }
   }
   for (const pollfd& p : pipes) ::close(p.fd);

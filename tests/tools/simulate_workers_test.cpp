@@ -22,17 +22,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A simulate process started by a test, its stderr in a file; killed when the test ends.
+// A simulate process started by a test, its stdout and stderr in files; killed when the test
+// ends.
 class Simulate {
  public:
-  Simulate(const std::vector<std::string>& args, const std::string& errorFile) {
+  Simulate(const std::vector<std::string>& args, const std::string& errorFile,
+           const std::string& outFile = "/dev/null") {
     const std::string program = std::string(VQ_BINARY_DIR) + "/tools/simulate";
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT, 0600);
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
       pid_ = -1;
@@ -127,9 +129,14 @@ TEST(SimulateWorkersTest, WorkersEndWhenSimulateIsKilled) {
 
 TEST(SimulateWorkersTest, AWorkerThatDiesEndsTheRunAndNamesItsGame) {
   TempFolder folder;
-  Simulate run({"--games", "100000", "--quiet", "--jobs", "2"}, folder.path("stderr"));
+  Simulate run({"--games", "100000", "--quiet", "--jobs", "2"}, folder.path("stderr"),
+               folder.path("stdout"));
   const std::vector<pid_t> workers = run.workers(2);
   ASSERT_EQ(workers.size(), 2u);
+  // Once the report has come out, both workers are in their games.
+  for (auto until = std::chrono::steady_clock::now() + 10s;
+       readFileText(folder.path("stdout")).empty() && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(10ms);
   ASSERT_EQ(::kill(workers[1], SIGKILL), 0);
   const int status = run.wait();
   ASSERT_TRUE(WIFEXITED(status)) << status;
