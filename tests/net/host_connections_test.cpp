@@ -7,15 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "ai/headless_game.h"
 #include "net/client_view.h"
+#include "net/remote_game.h"
 #include "support/game_fixture.h"
 
 namespace {
 
 const uint8_t kGame[kGameIdBytes] = {3, 1, 4, 1, 5, 9, 2, 6};
-constexpr int kRemote = 0;  // the slot played from elsewhere; slot 1 is a computer
-constexpr int kOther = 2;   // a second slot with an invite, for a client that misbehaves
+constexpr int kRemote = kRemoteSlot;
+constexpr int kOther = 2;  // a second slot with an invite, for a client that misbehaves
 
 // What the host has sent and its clients have not read yet, for every connection.
 struct Wire {
@@ -97,15 +97,7 @@ class HostConnectionsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    std::srand(3);
-    HeadlessSettings settings;
-    settings.personalities[kRemote] = kHumanPlayer;
-    settings.personalities[1] = kBlade;
-    settings.personalities[2] = kNoPlayer;
-    settings.personalities[3] = kNoPlayer;
-    settings.options.unknownTeritory = 1;
-    setUpHeadlessGame(settings);
-    currentPlayer = kRemote;
+    setUpRemoteGame(3, true);
     for (int slot = 0; slot < kConfigurableSlots; ++slot)
       invites[slot] = newInvite("127.0.0.1", 7777, kGame, slot);
     restart();

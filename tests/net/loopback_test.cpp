@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "net/channel.h"
+#include "net/client_socket.h"
 
 namespace {
 
 const uint8_t kGame[kGameIdBytes] = {4, 4, 4, 4, 4, 4, 4, 4};
-constexpr int kSocketTimeoutSeconds = 10;  // a broken test stops instead of waiting for ever
 
 // Reads until the decoder has a whole frame; false when the stream ends or fails first.
 bool readFrame(GInputStream* in, FrameDecoder& decoder, Bytes& body) {
@@ -98,26 +98,9 @@ int serveOneClient(GSocketListener* listener, GCancellable* acceptCancel, const 
   return answered;
 }
 
-// A connection closed and released however the test leaves its scope, so that the host's side
-// ends too.
-struct OpenConnection {
-  GSocketClient* client = g_socket_client_new();
-  GSocketConnection* c = nullptr;
-  ~OpenConnection() {
-    if (c) {
-      g_io_stream_close(G_IO_STREAM(c), nullptr, nullptr);
-      g_object_unref(c);
-    }
-    g_object_unref(client);
-  }
-};
-
 // The client's side: the handshake, then three orders, each answered.
 void playAsClient(const Invite& invite) {
-  OpenConnection link;
-  g_socket_client_set_timeout(link.client, kSocketTimeoutSeconds);
-  link.c = withTimeout(g_socket_client_connect_to_host(link.client, invite.host.c_str(),
-                                                       invite.port, nullptr, nullptr));
+  ClientSocket link(invite.port);
   ASSERT_NE(link.c, nullptr);
   GInputStream* in = g_io_stream_get_input_stream(G_IO_STREAM(link.c));
   GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(link.c));
