@@ -12,7 +12,9 @@
 //   - BM_WholeGame: whole four-computer games in one process, with the invariant checks after
 //     every round (1) and without them (0), as games per second;
 //   - BM_SimulateJobs: the simulate program playing 240 games with 1 job, 16 jobs and one job
-//     per core, as games per second of wall time ("jobs" says how many ran).
+//     per core, as games per second of wall time ("jobs" says how many ran);
+//   - BM_SimulateReport: simulate playing 1,000 games with one job per core, its report as
+//     text and as JSON lines, as games per second of wall time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -290,6 +292,22 @@ std::string simulateProgram() {
   return access(path.c_str(), X_OK) == 0 ? path : "";
 }
 
+// Runs simulate with `args` (stdout to /dev/null) to its end; false when it failed.
+bool runSimulate(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 // 240 games of simulate (seeds 1..240, checks on, no standings) with `jobs` processes, timed by
 // the wall clock from start to exit, start-up of the processes included: enough games that
 // each of 16 workers plays about 15, so that the figure is the games' and not the start-up's
@@ -303,26 +321,10 @@ void BM_SimulateJobs(benchmark::State& state) {
   const long jobs =
       state.range(0) > 0 ? state.range(0) : static_cast<long>(std::thread::hardware_concurrency());
   const int kGames = 240;
-  const std::string jobsText = std::to_string(jobs);
-  const std::string gamesText = std::to_string(kGames);
   int64_t games = 0;
   for (auto _ : state) {
-    char* args[] = {const_cast<char*>(program.c_str()),
-                    const_cast<char*>("--quiet"),
-                    const_cast<char*>("--games"),
-                    const_cast<char*>(gamesText.c_str()),
-                    const_cast<char*>("--jobs"),
-                    const_cast<char*>(jobsText.c_str()),
-                    nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (!runSimulate(program, {"--quiet", "--games", std::to_string(kGames), "--jobs",
+                               std::to_string(jobs)})) {
       state.SkipWithError("simulate failed (does it take --jobs?)");
       return;
     }
@@ -336,6 +338,36 @@ BENCHMARK(BM_SimulateJobs)
     ->Arg(1)
     ->Arg(16)
     ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// 1,000 games of simulate with one job per core, reported as text (0) and as JSON lines (1):
+// the JSON report costs no more than the text one.
+void BM_SimulateReport(benchmark::State& state) {
+  const std::string program = simulateProgram();
+  if (program.empty()) {
+    state.SkipWithError("simulate not found beside the benchmarks (<build>/tools/simulate)");
+    return;
+  }
+  const int kGames = 1000;
+  std::vector<std::string> args{"--quiet", "--games", std::to_string(kGames)};
+  if (state.range(0) == 1) args.push_back("--json");
+  int64_t games = 0;
+  for (auto _ : state) {
+    if (!runSimulate(program, args)) {
+      state.SkipWithError("simulate failed (does it take --json?)");
+      return;
+    }
+    games += kGames;
+  }
+  state.counters["json"] = static_cast<double>(state.range(0));
+  state.counters["games_per_s"] =
+      benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimulateReport)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -2,14 +2,14 @@
 # Builds the engine's benchmarks in a Release folder (build-release, or the folder given) and
 # prints their headline figures side by side, each beside the floor it is measured against:
 # the round step beside its least work and beside the copies of what changed, whole games with
-# and without the checks, simulate with 1 job, 16 jobs and one job per core, and a load beside
-# zlib's inflate of the same file. The full output of each benchmark is kept in the folder.
+# and without the checks, simulate with 1 job, 16 jobs and one job per core, its 1,000 games
+# reported as JSON beside text, and a load beside zlib's inflate of the same file. The full output of each benchmark is kept in the folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-release}
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target bench_ai_bench bench_saved_game_bench simulate >/dev/null
-"$dir/bench/bench_ai_bench" --benchmark_filter='BM_RoundStep|BM_WholeGame|BM_SimulateJobs' \
+"$dir/bench/bench_ai_bench" --benchmark_filter='BM_RoundStep|BM_WholeGame|BM_SimulateJobs|BM_SimulateReport' \
   --benchmark_out="$dir/bench_ai.json" --benchmark_out_format=json >"$dir/bench_ai.txt" 2>&1
 "$dir/bench/bench_saved_game_bench" --benchmark_filter='BM_LoadSavedGame' \
   --benchmark_out="$dir/bench_saved_game.json" --benchmark_out_format=json \
@@ -37,6 +37,10 @@ one = jobs["BM_SimulateJobs/1/iterations:1/real_time"]["games_per_s"]
 for name, b in sorted(jobs.items(), key=lambda kv: kv[1]["jobs"]):
     rows.append((f"simulate, {int(b['jobs'])} jobs", f"{b['games_per_s']:.1f} games/s", "1 job",
                  f"{b['games_per_s'] / one:.1f} x"))
+text = runs["BM_SimulateReport/0/iterations:1/real_time"]["games_per_s"]
+json_lines = runs["BM_SimulateReport/1/iterations:1/real_time"]["games_per_s"]
+rows.append(("simulate 1000 games, --json", f"{json_lines:.1f} games/s", f"text {text:.1f} games/s",
+             f"{json_lines / text:.2f} x"))
 load = runs["BM_LoadSavedGame"]
 rows.append(("load of a 46 KB save", f"{load['load_ms']:.2f} ms", f"inflate {load['inflate_ms']:.2f} ms",
              f"{load['x_inflate']:.2f} x"))
