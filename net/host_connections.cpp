@@ -8,7 +8,7 @@
 struct HostConnections::Connection {
   Connection(const uint8_t (&gameId)[kGameIdBytes], SecretOfSlot secretOf, double now)
       : handshake(gameId, std::move(secretOf)), deadline(now + kHandshakeSeconds) {}
-  FrameDecoder decoder;
+  FrameDecoder decoder{kMaxHandshakeFrame};
   HostHandshake handshake;
   std::unique_ptr<SecureChannel> channel;
   double deadline;
@@ -75,6 +75,7 @@ void HostConnections::handleFrame(int id, Connection& c, const Bytes& body) {
 void HostConnections::established(int id, Connection& c) {
   c.channel = c.handshake.takeChannel();
   c.slot = c.handshake.slot();
+  c.decoder.setLimit(kMaxClientFrame);
   // The newer connection takes the slot over: a client that lost its connection comes back.
   const int holder = connectionOfSlot(c.slot);
   if (holder >= 0 && holder != id) end(holder, "Another connection took this slot over.");

@@ -15,6 +15,8 @@
 #include "net/protocol.h"
 
 constexpr double kHandshakeSeconds = 5.0;
+// The largest frame a client may send once it holds a slot: its orders take a few dozen bytes.
+constexpr size_t kMaxClientFrame = 4096;
 
 // Bytes for the transport to send on one connection, and whether to close it afterwards.
 struct HostOutput {

@@ -44,10 +44,10 @@ FrameDecoder::Result FrameDecoder::next(Bytes& body) {
   ByteReader header(buffer_.data() + start_, kFrameHeaderBytes);
   const uint32_t length = header.u32();
   if (length == 0) return fail("an empty frame");
-  if (length > kMaxFrameBody) {
+  if (length > limit_) {
     char text[96];
     std::snprintf(text, sizeof text, "a frame of %u bytes is above the limit of %zu", length,
-                  kMaxFrameBody);
+                  limit_);
     return fail(text);
   }
   if (pending() - kFrameHeaderBytes < length) return Result::kNeedMore;

@@ -24,6 +24,9 @@ constexpr uint16_t kProtocolVersion = 1;
 // a whole compressed view, stays far below this.
 constexpr size_t kFrameHeaderBytes = 4;
 constexpr size_t kMaxFrameBody = size_t{1} << 20;
+// The handshake's messages are small: before it is made, a peer that nobody knows yet can make
+// the other end hold no more than this for it.
+constexpr size_t kMaxHandshakeFrame = 512;
 
 // Texts of messages (refusals, errors, event messages): at most this many bytes, none of them a
 // control character; only event messages have line breaks.
@@ -38,6 +41,9 @@ Bytes frameOf(const Bytes& body);
 class FrameDecoder {
  public:
   enum class Result { kFrame, kNeedMore, kError };
+  explicit FrameDecoder(size_t limit = kMaxFrameBody) : limit_(limit) {}
+  // The largest body accepted from now on (at most kMaxFrameBody).
+  void setLimit(size_t limit) { limit_ = limit < kMaxFrameBody ? limit : kMaxFrameBody; }
   // Appends `n` bytes of the stream; after an error the rest is ignored.
   void feed(const uint8_t* data, size_t n);
   // The next whole frame's body into `body`, or kNeedMore, or kError (see error()).
@@ -51,6 +57,7 @@ class FrameDecoder {
 
  private:
   Result fail(std::string message);
+  size_t limit_;
   Bytes buffer_;
   size_t start_ = 0;  // first byte of buffer_ not yet taken
   bool failed_ = false;

@@ -223,6 +223,21 @@ TEST_F(HostConnectionsTest, AHandshakeThatDoesNotFinishInTimeEnds) {
   EXPECT_EQ(host->openConnections(), 0u);
 }
 
+TEST_F(HostConnectionsTest, BeforeItsHandshakeAConnectionSendsOnlySmallFrames) {
+  for (size_t length : {kMaxHandshakeFrame, kMaxHandshakeFrame + 1}) {
+    const int id = host->open(0.0);
+    Bytes head;
+    ByteWriter(head).u32(static_cast<uint32_t>(length));
+    host->receive(id, head.data(), head.size());
+    const std::vector<HostOutput> out = wire->takeFor(id);
+    // At the limit the host waits for the body; past it the connection ends from the length.
+    EXPECT_EQ(out.empty(), length == kMaxHandshakeFrame) << length;
+    if (!out.empty()) {
+      EXPECT_TRUE(out.back().close) << length;
+    }
+  }
+}
+
 TEST_F(HostConnectionsTest, HostileBytesEndTheirConnectionAlone) {
   struct Case {
     const char* name;
@@ -230,9 +245,12 @@ TEST_F(HostConnectionsTest, HostileBytesEndTheirConnectionAlone) {
   };
   Bytes oversized;
   ByteWriter(oversized).u32(0x80000000u);
+  Bytes pastTheLimit;
+  ByteWriter(pastTheLimit).u32(static_cast<uint32_t>(kMaxClientFrame + 1));
   const Case cases[] = {
       {"empty frame", {0, 0, 0, 0}},
       {"length 2^31", oversized},
+      {"a length past the limit of orders", pastTheLimit},
       {"a frame that fails its authentication", frameOf(Bytes(40, 0x33))},
       {"a view sent to the host", {}},
   };

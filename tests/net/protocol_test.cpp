@@ -85,6 +85,23 @@ TEST(FrameDecoderTest, FramesComeWholeFromChunksOfAnySize) {
   }
 }
 
+TEST(FrameDecoderTest, ALowerLimitRefusesFromTheLengthOnePastIt) {
+  FrameDecoder decoder(kMaxHandshakeFrame);
+  Bytes body;
+  const Bytes atLimit = frameOf(Bytes(kMaxHandshakeFrame, 1));
+  decoder.feed(atLimit.data(), atLimit.size());
+  EXPECT_EQ(decoder.next(body), FrameDecoder::Result::kFrame);
+  const Bytes past = header(kMaxHandshakeFrame + 1);
+  decoder.feed(past.data(), past.size());
+  EXPECT_EQ(decoder.next(body), FrameDecoder::Result::kError);
+  // A limit is never raised past the frame limit.
+  FrameDecoder raised;
+  raised.setLimit(kMaxFrameBody * 2);
+  const Bytes tooLong = header(kMaxFrameBody + 1);
+  raised.feed(tooLong.data(), tooLong.size());
+  EXPECT_EQ(raised.next(body), FrameDecoder::Result::kError);
+}
+
 TEST(FrameDecoderTest, AStreamThatEndsInsideAFrameIsAnError) {
   const Bytes frame = frameOf(Bytes(10, 1));
   for (size_t cut : {size_t{1}, size_t{3}, size_t{4}, size_t{13}}) {
