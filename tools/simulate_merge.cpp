@@ -52,16 +52,16 @@ void checkSameRun(const Json& line, RunSeen& seen, const std::string& place) {
   static const struct {
     const char* what;
     const char* keys[2];
-  } kParts[] = {{"version", {"version"}},
-                {"seed list", {"seed", "games"}},
-                {"rounds", {"rounds"}},
-                {"options", {"options"}},
-                {"personalities", {"personalities"}}};
+  } kParts[] = {{"the version differs", {"version"}},
+                {"the seed list differs", {"seed", "games"}},
+                {"the round limit differs", {"rounds"}},
+                {"the options differ", {"options"}},
+                {"the personalities differ", {"personalities"}}};
   for (const auto& part : kParts)
     for (const char* key : part.keys)
       if (key && run->value(key, Json()) != seen.run.value(key, Json()))
-        throw Refusal{std::string("a game of another ") + part.what + " than " + seen.place};
-  if (*run != seen.run) throw Refusal{"a game of another run than " + seen.place};
+        throw Refusal{"a line of another run than " + seen.place + " (" + part.what + ")"};
+  if (*run != seen.run) throw Refusal{"a line of another run than " + seen.place};
 }
 
 // The outcome a game's line tells, as a record for the summary.
