@@ -108,8 +108,8 @@ void AllianceDialog::onOk() {
   endDialog(kIdOk);
 }
 
-bool runAllianceDialog() {
-  if (!isPlayerSlot(currentPlayer)) return false;
-  AllianceDialog dialog(currentPlayer);
+bool runAllianceDialog(int slot) {
+  if (!isPlayerSlot(slot)) return false;
+  AllianceDialog dialog(slot);
   return dialog.run() == kIdOk;
 }

@@ -6,11 +6,10 @@
 #include "state/queries.h"
 #include "toolkit/dialog.h"
 
-// Runs the dialog for currentPlayer. On OK it proposes the alliance (proposeAlliance) or ends
-// the current one (dissolveAlliance), and tells a human proposer in a message box how the
-// proposal went; returns true when it was closed with OK. Does nothing when currentPlayer is
-// not a player slot.
-bool runAllianceDialog();
+// Runs the dialog for `slot`. On OK it gives the order to propose the alliance or to end the
+// current one, and tells a human proposer in a message box how the proposal went; returns true
+// when it was closed with OK. Does nothing when `slot` is not a player slot.
+bool runAllianceDialog(int slot);
 
 // The answer hook for human partners (setHumanAllianceAnswer): asks the partner in a Yes/No
 // box whether it accepts; Yes accepts.

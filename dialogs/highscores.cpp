@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dialogs/fixed_text.h"
+#include "rules/end_turn.h"
 #include "state/game_state.h"
 #include "state/gzip_file.h"
 #include "state/queries.h"
@@ -204,5 +205,5 @@ void showHighscoresAfterGame() {
   if (!highscoresDue()) return;
   HighscoreDialog dialog;
   dialog.run();
-  roundNumber = 0;
+  closeFinishedGame();
 }

@@ -60,7 +60,7 @@ int comparePlanetCells(const std::string& a, const std::string& b, int column) {
   return sign(std::strtol(a.c_str(), nullptr, 10), std::strtol(b.c_str(), nullptr, 10));
 }
 
-PlanetListDialog::PlanetListDialog() : Dialog("", 430, 214) {
+PlanetListDialog::PlanetListDialog(int slot) : Dialog("", 430, 214), slot_(slot) {
   std::vector<ListColumn> columns;
   const char* headings[] = {"Planetnames", "Coords", "Owner", "TL", "Production", "CR", "Neutral"};
   for (int c = 0; c < 7; ++c) columns.push_back({headings[c], dialogUnits(kWidthsInPixels[c])});
@@ -78,7 +78,7 @@ PlanetListDialog::PlanetListDialog() : Dialog("", 430, 214) {
 
 void PlanetListDialog::onInit() {
   clearRows(kListId);
-  int p = currentPlayer;
+  const int p = slot_;
   if (isPlayerSlot(p)) {
     for (int x = 0; x <= maxX; ++x)
       for (int y = 0; y <= maxY; ++y)
@@ -104,7 +104,7 @@ int PlanetListDialog::compareRows(intptr_t a, intptr_t b, int column) const {
                             cell(kListId, static_cast<int>(b), column), column);
 }
 
-void showPlanetList() {
-  PlanetListDialog dialog;
+void showPlanetList(int slot) {
+  PlanetListDialog dialog(slot);
   dialog.run();
 }

@@ -13,9 +13,10 @@ class PlanetListDialog : public Dialog {
   static constexpr int kCloseId = 2;
   static constexpr int kColumnCount = 13;  // name, coords, owner, TL, production, CR, 7 sides
 
-  PlanetListDialog();
+  // The list of what `slot` knows.
+  explicit PlanetListDialog(int slot);
 
-  // Fills the table from the current player's Intel view and sorts it by column 0.
+  // Fills the table from the slot's Intel view and sorts it by column 0.
   void onInit() override;
   // A click on a column header sorts by that column, always ascending.
   void onColumnClick(int listId, int column) override;
@@ -24,6 +25,9 @@ class PlanetListDialog : public Dialog {
   void sortByColumn(int column);
   // The comparison of the sort: rows `a` and `b` (item values) in `column`; -1, 0 or 1.
   int compareRows(intptr_t a, intptr_t b, int column) const;
+
+ private:
+  int slot_;
 };
 
 // How two cells of `column` compare: as text (columns 0..2), as floating point numbers
@@ -31,5 +35,5 @@ class PlanetListDialog : public Dialog {
 // fleet columns compare by fighters). -1, 0 or 1.
 int comparePlanetCells(const std::string& a, const std::string& b, int column);
 
-// The "Planet Infos" command: shows the list for the current player.
-void showPlanetList();
+// The "Planet Infos" command: shows the list for `slot`.
+void showPlanetList(int slot);

@@ -180,8 +180,8 @@ void ProductionDialog::onOk() {
   endDialog(kIdOk);
 }
 
-bool runProductionDialog() {
-  if (!isPlayerSlot(currentPlayer)) return false;
-  ProductionDialog dialog(Session.sourceX, Session.sourceY, Session.sourceZ, currentPlayer);
+bool runProductionDialog(int slot) {
+  if (!isPlayerSlot(slot)) return false;
+  ProductionDialog dialog(Session.sourceX, Session.sourceY, Session.sourceZ, slot);
   return dialog.run() == kIdOk;
 }

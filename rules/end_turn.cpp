@@ -319,3 +319,7 @@ void updateMorale() {
     }
   });
 }
+
+void closeFinishedGame() {
+  roundNumber = 0;
+}

@@ -9,3 +9,5 @@ void updateMorale();
 void updateKnowledge();
 // Ends the game when one slot, or one alliance of two, is left.
 void checkVictory();
+// After its highscores a finished game counts no rounds, so that they are not offered again.
+void closeFinishedGame();

@@ -47,7 +47,7 @@ void stepLevel(int32_t& level, int delta, int low, int high) {
 
 // A rotation arrow asks for the quarter turn that keeps its on-screen direction; at a roll
 // that is not a whole quarter it sets nothing.
-void rotationArrows() {
+void rotationArrows(int p) {
   struct Arrow {
     const ScreenBox* box;
     RotateArrow arrow;
@@ -57,7 +57,7 @@ void rotationArrows() {
                 {&kRotateRight, RotateArrow::Right}};
   for (const Arrow& a : arrows) {
     if (!mouseIn(*a.box)) continue;
-    const int command = rotateCommandForArrow(a.arrow, Session.roll[sessionSlot()]);
+    const int command = rotateCommandForArrow(a.arrow, Session.roll[p]);
     if (command != 0) Session.rotateCommand = command;
   }
 }
@@ -66,25 +66,28 @@ void rotationArrows() {
 
 void (*quitAction)() = [] { quitProgram(); };
 
-CommandMenu::CommandMenu(bool gameRunning) : Dialog("", 127, 142), gameRunning_(gameRunning) {
+CommandMenu::CommandMenu(bool gameRunning, int slot)
+    : Dialog("", 127, 142), gameRunning_(gameRunning), slot_(slot) {
   setPopup(true);
   for (int i = 0; i < 9; ++i)
     add(ControlKind::PushButton, kMenuButtons[i], kMenuTexts[i], {7, 7 + 14 * i + i, 112, 14});
 }
 
-bool commandEnabled(int command, bool gameRunning) {
+bool commandEnabled(int command, bool gameRunning, int slot) {
+  if (!isPlayerSlot(slot)) slot = 0;
+  const bool ownTurn = slot == currentPlayer;
   switch (command) {
     case kCmdProduction:
-      return gameRunning && !Options.simpleRules;
+      return gameRunning && ownTurn && !Options.simpleRules;
     case kCmdEndTurn:
+      return gameRunning && ownTurn;
     case kCmdPlanetInfos:
     case kCmdSave:
       return gameRunning;
     case kCmdMakeAlliance: {
       int inPlay = 0;
       for (int p = 0; p < kPlayerSlots; ++p) inPlay += PlayerType[p] > 0;
-      const int slot = isPlayerSlot(currentPlayer) ? currentPlayer : 0;
-      return gameRunning && allianceAllowed[slot] && inPlay >= 3;
+      return gameRunning && ownTurn && allianceAllowed[slot] && inPlay >= 3;
     }
     default:
       return true;
@@ -97,16 +100,16 @@ int shortcutCommand(unsigned char key) {
   return 0;
 }
 
-bool runShortcut(int command) {
-  if (command == 0 || !commandEnabled(command, Session.gameRunning != 0)) return false;
+bool runShortcut(int command, int slot) {
+  if (command == 0 || !commandEnabled(command, Session.gameRunning != 0, slot)) return false;
   Session.fullRedraw = 1;
   MarkPickingImageStale();
-  return runCommand(command);
+  return runCommand(command, slot);
 }
 
 void CommandMenu::onInit() {
   setTimer(kMenuTimer, 100);
-  for (int id : kMenuButtons) enable(id, commandEnabled(id, gameRunning_));
+  for (int id : kMenuButtons) enable(id, commandEnabled(id, gameRunning_, slot_));
 }
 
 void CommandMenu::onCommand(int id) {
@@ -145,7 +148,7 @@ void closeBoxCommand() {
   quitCommand(Session.gameRunning != 0);
 }
 
-bool runCommand(int command) {
+bool runCommand(int command, int slot) {
   switch (command) {
     case 0:
       return false;
@@ -157,17 +160,17 @@ bool runCommand(int command) {
       saveGameCommand();
       return false;
     case kCmdPlanetInfos:
-      showPlanetList();
+      showPlanetList(slot);
       return false;
     case kCmdMakeAlliance:
-      runAllianceDialog();
+      runAllianceDialog(slot);
       return false;
     case kCmdProduction:
       drawScreen();
-      runProductionDialog();
+      runProductionDialog(slot);
       return false;
     case kCmdEndTurn:
-      applyCommand(currentPlayer, EndTurn{});
+      applyCommand(slot, EndTurn{});
       return true;
     case kCmdAbout:
       showAbout(VQ_VERSION);
@@ -181,7 +184,7 @@ bool runCommand(int command) {
   }
 }
 
-bool sidePanelClick() {
+bool sidePanelClick(int slot) {
   GameSession& s = Session;
   bool replaced = false;
   const int heardX = Input.mouseX, heardY = Input.mouseY;
@@ -193,21 +196,21 @@ bool sidePanelClick() {
     MarkPickingImageStale();
     int result;
     {
-      CommandMenu menu(s.gameRunning != 0);
+      CommandMenu menu(s.gameRunning != 0, slot);
       result = menu.run();
     }
-    replaced = runCommand(result);
+    replaced = runCommand(result, slot);
     // The game window heard no motion while the menu and the command's windows were open: the
     // arrows below go by where the pointer is now. The clicks made meanwhile stay dropped.
     int x = 0, y = 0;
     if (pointerInGameWindow(&x, &y)) recordMotion(x, y);
   }
-  const int p = sessionSlot();
+  const int p = slot >= 0 && slot < kConfigurableSlots ? slot : 0;
   if (mouseIn(kViewUp)) stepLevel(s.viewLevel[p], +1, 0, 10);
   if (mouseIn(kViewDown)) stepLevel(s.viewLevel[p], -1, 0, 10);
   if (mouseIn(kZoomUp)) stepLevel(s.zoomLevel[p], +1, 0, 3);
   if (mouseIn(kZoomDown)) stepLevel(s.zoomLevel[p], -1, 0, 3);
-  rotationArrows();
+  rotationArrows(p);
   // The rest of the tick keeps the position of the click that opened the menu, so that this
   // click reaches nothing else (no sector of the map the pointer went to); the next motion
   // the window hears moves the cursor as usual.

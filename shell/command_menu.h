@@ -14,10 +14,11 @@ constexpr int kCmdEndTurn = 1028;
 constexpr int kCmdAbout = 1026;
 constexpr int kCmdQuit = 1027;
 
-// Whether the menu lets `command` be chosen: without a game there is no "Make Aliance", "End
-// Turn", "Planet Infos", "Save" or "Production"; "Production" needs the full rules; "Make
-// Aliance" needs the current slot's permission and three slots in play.
-bool commandEnabled(int command, bool gameRunning);
+// Whether the menu lets `slot` choose `command`: without a game there is no "Make Aliance",
+// "End Turn", "Planet Infos", "Save" or "Production"; those orders and "Production" need the
+// slot's own turn, "Production" the full rules; "Make Aliance" needs the slot's permission and
+// three slots in play.
+bool commandEnabled(int command, bool gameRunning, int slot);
 
 // The keys that choose a command without the menu: Ctrl+N New, Ctrl+O Load, Ctrl+S Save,
 // Ctrl+E End Turn, Ctrl+Q Quit (GLUT hands a Ctrl+letter over as its control character).
@@ -37,14 +38,14 @@ constexpr Shortcut kShortcuts[] = {{kCtrlN, kCmdNew},
                                    {kCtrlQ, kCmdQuit}};
 // The command of a shortcut key, 0 for any other key.
 int shortcutCommand(unsigned char key);
-// Runs a shortcut's command as the menu would (0 or a disabled command does nothing).
-// Returns true as runCommand does.
-bool runShortcut(int command);
+// Runs a shortcut's command for `slot` as the menu would (0 or a disabled command does
+// nothing). Returns true as runCommand does.
+bool runShortcut(int command, int slot);
 
 // The caption-less pop-up with the nine commands. Closes with 0 when it loses the focus.
 class CommandMenu : public Dialog {
  public:
-  explicit CommandMenu(bool gameRunning);
+  CommandMenu(bool gameRunning, int slot);
   void onInit() override;
   void onCommand(int id) override;
   void onCancel() override { endDialog(0); }
@@ -52,13 +53,15 @@ class CommandMenu : public Dialog {
 
  private:
   bool gameRunning_;
+  int slot_;
 };
 
-// Handles a left click on the side panel. Returns true when the command chosen started a new
-// game, loaded one or ended the turn, so that the caller keeps the slot the command left.
-bool sidePanelClick();
-// Performs a command of the menu (0 = nothing). Returns true as sidePanelClick does.
-bool runCommand(int command);
+// Handles a left click on the side panel of the screen of `slot` (the current player in a
+// human's turn, slot 0 while the computers play). Returns true when the command chosen started
+// a new game, loaded one or ended the turn.
+bool sidePanelClick(int slot);
+// Performs a command of the menu for `slot` (0 = nothing). Returns true as sidePanelClick does.
+bool runCommand(int command, int slot);
 // The "New" command: asks, runs the new game dialog, generates the galaxy. True when a new
 // game started.
 bool newGameCommand();

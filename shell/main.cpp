@@ -144,7 +144,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  currentPlayer = 0;
   char programName[] = "vorquendalithsar";
   char* glutArgs[] = {programName, nullptr};
   argc = 1;

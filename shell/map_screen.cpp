@@ -54,7 +54,7 @@ void releaseButtons() {
   MarkPickingImageStale();
 }
 
-// A computer's whole turn in one tick; the command menu stays usable for slot 0 meanwhile.
+// A computer's whole turn in one tick.
 void computerSlotFrame(bool humans) {
   computerTurn();
   if (!humans && Session.gameRunning) {
@@ -64,20 +64,18 @@ void computerSlotFrame(bool humans) {
   }
   if (Session.gameRunning) applyCommand(currentPlayer, EndTurn{});
 
-  const int8_t saved = currentPlayer;
-  currentPlayer = 0;
+  // The menu serves slot 0 meanwhile: it may save, load, start or leave a game and show what
+  // slot 0 knows; orders wait for a slot's own turn.
+  constexpr int kMenuSlot = 0;
   if (Input.leftDown && mouseIn(kCommandsBox) && !Session.commandsPressed) {
     Session.commandsPressed = 1;
     drawFrameNow();
   }
   if (!Input.leftDown && anyButtonPressed()) releaseButtons();
-  bool turnReplaced = false;
   if (Input.leftClicked)
-    turnReplaced = sidePanelClick();
+    sidePanelClick(kMenuSlot);
   else if (Pending.command)
-    turnReplaced = runShortcut(takePendingCommand());
-  // A new game, a load or an ended turn chosen from the menu decides the slot itself.
-  if (!turnReplaced) currentPlayer = saved;
+    runShortcut(takePendingCommand(), kMenuSlot);
 }
 
 // The send-fleet screen has returned: launch what the player chose.
@@ -162,7 +160,7 @@ bool panelClicks(bool running) {
       return true;
     }
   }
-  sidePanelClick();
+  sidePanelClick(currentPlayer);
   return false;
 }
 
@@ -386,7 +384,7 @@ void mapScreenFrame() {
   if (s.rotateCommand >= 1 && s.rotateCommand <= 4) ops.applyRotateCommand();
   buttonHighlights(running);
   if (panelClicks(running)) return;
-  runShortcut(takePendingCommand());
+  runShortcut(takePendingCommand(), currentPlayer);
   if (s.rotateCommand >= 1 && s.rotateCommand <= 4) ops.startSpin();
   if (running) pickUnderMouse();
 }

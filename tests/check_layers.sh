@@ -5,7 +5,8 @@
 # - state/, rules/ and ai/ build without any GUI: no GL, GLU, GLUT, GTK, GDK or X11 header, and
 #   no toolkit/ header either (a rule reports what happened; the layers above show it);
 # - net/ builds without any GUI either (GLib and GIO are allowed there);
-# - only shell/ and toolkit/ itself include the GTK host (toolkit/gtk_host.h).
+# - only shell/ and toolkit/ itself include the GTK host (toolkit/gtk_host.h);
+# - only state/ and rules/ write the game tables (check_table_writes.sh beside this file).
 # Usage: check_layers.sh [source root]
 set -u
 root=${1:-.}
@@ -64,6 +65,8 @@ while IFS= read -r hit; do
   [ -n "$hit" ] && report "$hit" "only shell/ includes the GTK host"
 done < <(grep -rnE '^\s*#\s*include\s*"toolkit/gtk_host\.h"' "$root/state" "$root/rules" \
   "$root/ai" "$root/net" "$root/dialogs" "$root/render" --include='*.cpp' --include='*.h' 2>/dev/null)
+
+bash "$(dirname "$0")/check_table_writes.sh" "$root" || failed=1
 
 if [ "$failed" -ne 0 ]; then exit 1; fi
 echo "every include points down the layers; the core library includes no GUI or toolkit header"

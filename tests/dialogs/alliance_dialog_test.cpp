@@ -43,7 +43,7 @@ class AllianceDialogTest : public GameTest {
 
   bool run(ScriptedHost::Step step) {
     host_.onNextDialog(std::move(step));
-    return runAllianceDialog();
+    return runAllianceDialog(currentPlayer);
   }
 
   // The index of the list item with value `partner`, -1 when it is not listed.
@@ -226,7 +226,7 @@ TEST_F(AllianceDialogTest, APartnerThatLeftTheGameIsNotEndedByOk) {
 
 TEST_F(AllianceDialogTest, NoDialogForASlotOutsideTheTables) {
   currentPlayer = 6;
-  EXPECT_FALSE(runAllianceDialog());
+  EXPECT_FALSE(runAllianceDialog(currentPlayer));
   EXPECT_TRUE(host_.dialogsRun.empty());
 }
 

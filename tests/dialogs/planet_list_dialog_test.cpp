@@ -43,7 +43,7 @@ class PlanetListTest : public GameTest {
         cells.push_back(d.cell(D::kListId, r, column));
       h.click(d, D::kCloseId);
     });
-    showPlanetList();
+    showPlanetList(currentPlayer);
     return cells;
   }
 
@@ -55,7 +55,7 @@ class PlanetListTest : public GameTest {
 };
 
 TEST_F(PlanetListTest, TheWindowCanBeEnlargedAndTheListGrowsWithIt) {
-  D d;
+  D d(0);
   EXPECT_TRUE(d.resizable());
   EXPECT_EQ(d.width(), 430);  // the size at opening stays
   EXPECT_EQ(d.height(), 214);
@@ -89,7 +89,7 @@ TEST_F(PlanetListTest, RowShowsTheViewInTheColumnsFormats) {
     for (const ListColumn& col : d.declaration(D::kListId)->columns) headings.push_back(col.title);
     h.click(d, D::kCloseId);
   });
-  showPlanetList();
+  showPlanetList(currentPlayer);
   std::vector<std::string> expected = {"Vulcan",
                                        "2 7 4",
                                        "Player4",

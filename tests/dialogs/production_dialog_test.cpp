@@ -56,7 +56,7 @@ class ProductionDialogTest : public GameTest {
 
   bool run(ScriptedHost::Step step) {
     host_.onNextDialog(std::move(step));
-    return runProductionDialog();
+    return runProductionDialog(currentPlayer);
   }
 
   ScriptedHost host_;
@@ -270,7 +270,7 @@ TEST_F(ProductionDialogTest, ACategoryCodeTheListLacksIsKept) {
 
 TEST_F(ProductionDialogTest, NoDialogForASlotOutsideTheTables) {
   currentPlayer = -1;
-  EXPECT_FALSE(runProductionDialog());
+  EXPECT_FALSE(runProductionDialog(currentPlayer));
   EXPECT_TRUE(host_.dialogsRun.empty());
 }
 

@@ -51,7 +51,7 @@ void useEveryAddition() {
     for (int target = 0; target < kSectorCount; ++target)
       if (Intel[target][p].hasPlanet) forecastFleet(p, home, target, own.fighters, own.destroyers);
     beginHumanTurn(p);  // autosave and, from the second slot on, the hand-over box
-    for (const Shortcut& s : kShortcuts) commandEnabled(s.command, Session.gameRunning != 0);
+    for (const Shortcut& s : kShortcuts) commandEnabled(s.command, Session.gameRunning != 0, p);
   }
   setWindowSize(800, 600);
   saveSettings();

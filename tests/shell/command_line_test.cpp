@@ -85,7 +85,7 @@ TEST(CommandLineTest, VersionAndAboutShowTheProjectVersion) {
     for (const ControlSpec& c : about.controls())
       if (c.text == "Version " + version) ++found;
   });
-  runCommand(kCmdAbout);
+  runCommand(kCmdAbout, 0);
   EXPECT_EQ(found, 1);
 }
 

@@ -742,7 +742,7 @@ class CommandMenuTest : public MapScreenTest {
                      kCmdEndTurn, kCmdAbout, kCmdQuit})
         if (d.enabled(id)) ids.push_back(id);
     });
-    CommandMenu menu(running);
+    CommandMenu menu(running, currentPlayer);
     EXPECT_EQ(menu.run(), 0);
     return ids;
   }
@@ -770,7 +770,7 @@ TEST_F(CommandMenuTest, MenuClosesEmptyWhenItLosesTheFocus) {
     h.setGameWindowActive(true);
     h.fireTimer(d, 1);
   });
-  CommandMenu menu(true);
+  CommandMenu menu(true, currentPlayer);
   EXPECT_EQ(menu.run(), 0);
 }
 
@@ -779,13 +779,13 @@ TEST_F(CommandMenuTest, QuitAsksAndNoChangesNothing) {
   quits = 0;
   quitAction = [] { ++quits; };
   host.answerMessage(kIdNo);
-  runCommand(kCmdQuit);
+  runCommand(kCmdQuit, currentPlayer);
   EXPECT_EQ(quits, 0);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "Do you really want to quit the game?");
   EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNo);
   host.answerMessage(kIdYes);
-  runCommand(kCmdQuit);
+  runCommand(kCmdQuit, currentPlayer);
   EXPECT_EQ(quits, 1);
 }
 
@@ -816,7 +816,7 @@ TEST_F(CommandMenuTest, TheCloseBoxAsksAsQuitDoesWhileAGameRuns) {
 }
 
 TEST_F(CommandMenuTest, UnknownCommandIsNotImplemented) {
-  runCommand(4711);
+  runCommand(4711, currentPlayer);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "Not implemented yet!");
 }
@@ -829,23 +829,26 @@ TEST_F(CommandMenuTest, NewGameDuringAGameAsksFirst) {
   EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);
 }
 
-TEST_F(CommandMenuTest, AMenuCommandThatEndsTheTurnDuringAComputerTurnDecidesTheSlot) {
+TEST_F(CommandMenuTest, DuringAComputerTurnTheMenuServesSlotZeroWithoutItsOrders) {
   // Slot 1 is a computer without a home: its tick plays nothing and hands the turn to slot 2.
-  // The click on "Commands" in that tick acts for slot 0.
+  // The click on "Commands" in that tick opens the menu for slot 0, whose turn it is not: its
+  // orders (End Turn, Make Aliance, Production) are greyed, the rest is offered.
   struct Case {
     int command;
-    int8_t slotAfter;
-  } cases[] = {{kCmdEndTurn, 1},  // slot 0's turn ended: slot 1 is next, whatever came before
-               {kCmdAbout, 2}};   // nothing changed hands: the computer turn's result stays
+    bool enabled;
+  } cases[] = {{kCmdEndTurn, false},    {kCmdMakeAlliance, false}, {kCmdProduction, false},
+               {kCmdPlanetInfos, true}, {kCmdSave, true},          {kCmdAbout, true}};
+  PlayerType[2] = kBlade;  // three slots in play
   for (const Case& c : cases) {
     PlayerType[1] = kBlade;
     homeX[1] = -1;
     currentPlayer = 1;
     allianceAllowed[0] = 1;
     scriptGameRand(std::vector<int>(1000, 0));
-    host.onNextDialog([&](Dialog& d, ScriptedHost& h) { h.click(d, c.command); });
+    host.onNextDialog(
+        [&](Dialog& d, ScriptedHost&) { EXPECT_EQ(d.enabled(c.command), c.enabled) << c.command; });
     clickAt(450, 285);
-    EXPECT_EQ(currentPlayer, c.slotAfter) << c.command;
+    EXPECT_EQ(currentPlayer, 2) << c.command;  // the computer turn's result stays
   }
 }
 
@@ -893,7 +896,7 @@ TEST_F(CommandMenuTest, ShortcutsFollowTheMenusEnableRules) {
     for (int id : {kCmdNew, kCmdLoad, kCmdSave, kCmdPlanetInfos, kCmdMakeAlliance, kCmdProduction,
                    kCmdEndTurn, kCmdAbout, kCmdQuit}) {
       const bool inMenu = std::find(enabled.begin(), enabled.end(), id) != enabled.end();
-      EXPECT_EQ(commandEnabled(id, sit.running), inMenu) << id;
+      EXPECT_EQ(commandEnabled(id, sit.running, currentPlayer), inMenu) << id;
     }
   }
 }
@@ -938,14 +941,14 @@ TEST_F(CommandMenuTest, CtrlEEndsTheTurnLikeTheMenuNotLikeThePanelButton) {
   EXPECT_EQ(currentPlayer, 0);
 }
 
-TEST_F(CommandMenuTest, CtrlEDuringAComputerTurnActsForSlotZeroLikeTheMenu) {
+TEST_F(CommandMenuTest, CtrlEDuringAComputerTurnEndsNoTurnOfSlotZero) {
   PlayerType[1] = kBlade;
   homeX[1] = -1;
   currentPlayer = 1;
   scriptGameRand(std::vector<int>(1000, 0));
   recordKey(kCtrlE);
   tick();
-  EXPECT_EQ(currentPlayer, 1);  // slot 0's turn ended: slot 1 is next
+  EXPECT_EQ(currentPlayer, 2);  // the computer's turn passed to slot 2; slot 0 has no turn to end
 }
 
 TEST_F(CommandMenuTest, CtrlQAndCtrlNAskAsTheirCommandsDo) {
@@ -992,7 +995,7 @@ TEST_F(CommandMenuTest, ArrowsStayWithinTheirBoundsAndStillRedraw) {
     *c.level = c.start;
     const int before = rec.frames;
     mouseAt(c.x, c.y);
-    sidePanelClick();
+    sidePanelClick(currentPlayer);
     EXPECT_EQ(*c.level, c.after);
     EXPECT_EQ(rec.frames, before + 1);
   }
@@ -1009,7 +1012,7 @@ TEST_F(CommandMenuTest, RotationArrowsFollowTheRoll) {
     Session.rotateCommand = 0;
     Session.roll[0] = c.roll;
     mouseAt(c.x, c.y);
-    sidePanelClick();
+    sidePanelClick(currentPlayer);
     EXPECT_EQ(Session.rotateCommand, c.command) << c.x << "," << c.y << " roll " << c.roll;
   }
 }

@@ -66,7 +66,7 @@ TEST_F(PointerAfterMenuTest, TheArrowsGoByWhereThePointerIsOnceTheMenuHasGone) {
       user.pressEscape(menu);
     });
     const int readsBefore = h.pointerReads;
-    sidePanelClick();
+    sidePanelClick(currentPlayer);
     EXPECT_EQ(h.dialogsRun.size(), 1u);
     EXPECT_EQ(h.pointerReads, readsBefore + 1);
     EXPECT_EQ(Session.viewLevel[0], c.viewLevel);
@@ -82,7 +82,7 @@ TEST_F(PointerAfterMenuTest, AClickOnAnArrowAloneReadsNoPointer) {
   host.setPointer(kCommandsX, kCommandsY);
   Input.mouseX = 105;
   Input.mouseY = 445;
-  sidePanelClick();
+  sidePanelClick(currentPlayer);
   EXPECT_EQ(host.pointerReads, 0);
   EXPECT_EQ(Session.viewLevel[0], 1);
   EXPECT_TRUE(host.dialogsRun.empty());

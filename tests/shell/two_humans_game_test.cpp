@@ -160,7 +160,7 @@ class TwoHumansGameTest : public GameTest {
       h.click(d, ProductionDialog::kTotalsId);
       h.click(d, kIdOk);
     });
-    runCommand(kCmdProduction);
+    runCommand(kCmdProduction, currentPlayer);
     EXPECT_EQ(defaultPlans[p].shares[0], 60);
     EXPECT_EQ(defaultPlans[p].absolute, wasAbsolute ? 0 : 1);  // "Totals" was clicked
     Session.sourceX = -1;
@@ -176,7 +176,7 @@ class TwoHumansGameTest : public GameTest {
       h.type(d, AllianceDialog::kWantedId, std::to_string(wanted));
       h.click(d, kIdOk);
     });
-    runCommand(kCmdMakeAlliance);
+    runCommand(kCmdMakeAlliance, currentPlayer);
   }
 
   // The AUTOMOVE fields typed, then "Do It": ships above the numbers go to the target.
