@@ -12,6 +12,7 @@
 #include "rules/random_events.h"
 #include "rules/standings.h"
 #include "rules/world_support.h"
+#include "state/cache_checks.h"
 #include "state/game_state.h"
 #include "state/transit_index.h"
 #include "state/value_ranges.h"
@@ -161,6 +162,7 @@ void runRoundStep() {
   checkVictory();
   // What each human knows at the end of the round goes into the overview's history.
   recordRoundSamples();
+  checkCachesAfterRound();
 }
 
 }  // namespace

@@ -11,10 +11,19 @@
 #include "ai_fixture.h"
 #include "rules/end_turn.h"
 #include "rules/fleets.h"
+#include "state/cache_checks.h"
 #include "state/transit_index.h"
 #include "state/view_changes.h"
 
 namespace {
+
+// The faults these tests plant go behind the caches' back, which a checks-on build reports
+// after the round step; here the checks of the tables are to find them.
+struct CacheChecksNoted {
+  CacheChecksNoted() : previous(setCacheProblemHandler([](int, int, const char*) {})) {}
+  ~CacheChecksNoted() { setCacheProblemHandler(previous); }
+  CacheProblemHandler previous;
+};
 
 class RoundChangesTest : public GameTest {};
 
@@ -223,6 +232,7 @@ TEST_F(RoundChangesTest, TheRoundsCheckFindsWhatARoundLeftBroken) {
   };
   HeadlessSettings s;
   s.options.unknownTeritory = 1;
+  const CacheChecksNoted noted;
   for (const PlantedViolation& c : cases) {
     std::srand(5);
     setUpHeadlessGame(s);
@@ -241,6 +251,7 @@ TEST_F(RoundChangesTest, AGameEndsWithTheWholeCheck) {
   s.roundLimit = 12;
   std::srand(5);
   bool planted = false;
+  const CacheChecksNoted noted;
   const HeadlessResult r = playHeadlessGame(s, [&] {
     if (roundNumber != 8) return;
     ASSERT_EQ(viewChanges.historyDepth[456], kViewsPerSector - 1) << "an empty sector settles";

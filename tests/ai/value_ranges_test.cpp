@@ -8,6 +8,8 @@
 #include "ai/headless_game.h"
 #include "state/invariants.h"
 #include "state/saved_game.h"
+#include "state/transit_index.h"
+#include "state/view_changes.h"
 #include "support/game_fixture.h"
 #include "support/temp_folder.h"
 
@@ -115,6 +117,9 @@ void pushToTheLimits(bool low) {
                                    kMaxCombatRate,         {},
                                    kMaxTechLevel,          1,
                                    static_cast<int8_t>(i), {}};
+  // Written like a load writes the tables: the caches beside them start over.
+  rebuildTransitIndex();
+  forgetViewChanges();
   Alliance[0] = AllianceRecord{2, kMaxAllianceShare, kMaxAllianceShare};
   Alliance[1] = AllianceRecord{1, kMaxAllianceShare, kMaxAllianceShare};
   roundNumber = kMaxRound - 1;
