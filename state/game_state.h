@@ -365,4 +365,33 @@ inline void terminateText(char (&text)[N]) {
   text[N - 1] = '\0';
 }
 
+// Calls visit(address, size) for every table of the game: what a saved game holds (the AUTOMOVE
+// fields and whether a game runs among it) and the alliances ended since the last round step.
+template <typename Visit>
+void forEachGameTable(Visit visit) {
+  visit(Galaxy, sizeof Galaxy);
+  visit(Intel, sizeof Intel);
+  visit(TransitTable, sizeof TransitTable);
+  visit(EventQueue, sizeof EventQueue);
+  visit(PlayerNames, sizeof PlayerNames);
+  visit(PlayerType, sizeof PlayerType);
+  visit(homeX, sizeof homeX);
+  visit(homeY, sizeof homeY);
+  visit(homeZ, sizeof homeZ);
+  visit(Alliance, sizeof Alliance);
+  visit(allianceAllowed, sizeof allianceAllowed);
+  visit(AllianceEnded, sizeof AllianceEnded);
+  visit(defaultPlans, sizeof defaultPlans);
+  visit(&Options, sizeof Options);
+  visit(&roundNumber, sizeof roundNumber);
+  visit(&currentPlayer, sizeof currentPlayer);
+  visit(&maxX, sizeof maxX);
+  visit(&maxY, sizeof maxY);
+  visit(&maxZ, sizeof maxZ);
+  visit(Session.autoMoveTarget, sizeof Session.autoMoveTarget);
+  visit(Session.autoMoveFighters, sizeof Session.autoMoveFighters);
+  visit(Session.autoMoveDestroyers, sizeof Session.autoMoveDestroyers);
+  visit(&Session.gameRunning, sizeof Session.gameRunning);
+}
+
 // gameRand() and its test hooks are in state/game_rand.h.

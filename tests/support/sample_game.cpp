@@ -110,24 +110,10 @@ Bytes serialized() {
 uLong gameChecksum() {
   uLong crc = crc32(0L, Z_NULL, 0);
   auto add = [&](const void* p, size_t n) { crc = crc32_z(crc, static_cast<const Bytef*>(p), n); };
-  add(EventQueue, sizeof EventQueue);
-  add(PlayerNames, sizeof PlayerNames);
-  add(PlayerType, sizeof PlayerType);
-  add(&Options, sizeof Options);
-  add(&currentPlayer, sizeof currentPlayer);
-  add(defaultPlans, sizeof defaultPlans);
-  add(Intel, sizeof Intel);
-  add(Galaxy, sizeof Galaxy);
-  add(TransitTable, sizeof TransitTable);
-  add(Alliance, sizeof Alliance);
-  add(&roundNumber, sizeof roundNumber);
-  add(homeX, sizeof homeX);
-  add(homeY, sizeof homeY);
-  add(homeZ, sizeof homeZ);
-  add(allianceAllowed, sizeof allianceAllowed);
-  add(AllianceEnded, sizeof AllianceEnded);
+  forEachGameTable(add);
+  // The whole session and the modes, which a load must leave alone too.
   add(&Session, sizeof Session);
-  int32_t scalars[] = {maxX, maxY, maxZ, GameMode, returnMode};
+  int32_t scalars[] = {GameMode, returnMode};
   add(scalars, sizeof scalars);
   return crc;
 }
