@@ -120,7 +120,9 @@ void Dialog::setSelection(int id, int index) {
   ControlState* s = state(id);
   const ControlSpec* sp = declaration(id);
   if (!s || !sp) return;
-  s->selection = (index >= 0 && index < static_cast<int>(sp->items.size())) ? index : -1;
+  // A drop-down chooses among its items, a list among its rows.
+  const size_t count = sp->kind == ControlKind::ReportList ? s->rows.size() : sp->items.size();
+  s->selection = (index >= 0 && index < static_cast<int>(count)) ? index : -1;
   changed(id);
 }
 
@@ -221,6 +223,7 @@ void Dialog::clearRows(int listId) {
   if (!s) return;
   s->rows.clear();
   s->rowData.clear();
+  s->selection = -1;
   changed(listId);
 }
 
@@ -346,6 +349,9 @@ bool gameWindowActive() {
 bool pointerInGameWindow(int* x, int* y) {
   return host().pointerInGameWindow(x, y);
 }
+bool saveDrawingAsPng(const Drawing& drawing, int pixelWidth, const std::string& path) {
+  return host().saveDrawingAsPng(drawing, pixelWidth, path);
+}
 void showNotice(const std::vector<std::string>& lines) {
   host().showNotice(lines);
 }
@@ -364,6 +370,19 @@ const std::vector<GraphSeries>& Dialog::series(int graphId) const {
   static const std::vector<GraphSeries> none;
   const ControlState* s = state(graphId);
   return s ? s->series : none;
+}
+
+void Dialog::setDrawing(int drawingId, Drawing drawing) {
+  ControlState* s = state(drawingId);
+  if (!s) return;
+  s->drawing = std::move(drawing);
+  changed(drawingId);
+}
+
+const Drawing& Dialog::drawing(int drawingId) const {
+  static const Drawing none;
+  const ControlState* s = state(drawingId);
+  return s ? s->drawing : none;
 }
 
 GraphAxes graphAxes(const std::vector<GraphSeries>& series) {

@@ -33,6 +33,7 @@ enum class ControlKind {
   ReportList,  // list with column headers, rows of texts with item data, sortable
   RichText,    // multi-line read-only text
   Graph,       // read-only line graph: series of points over x, a legend in their colours
+  Drawing,     // read-only picture of rectangles and texts (DrawShape), scaled to the control
 };
 
 struct DialogRect {
@@ -85,6 +86,24 @@ struct GraphSeries {
   std::vector<GraphPoint> points;
 };
 
+// One shape of a drawing, in the drawing's own units (x right, y down), which the host scales
+// to the control: a filled rectangle, or a text whose base line starts at (x, y) and whose
+// letters are h units high.
+struct DrawShape {
+  enum class Kind { Rect, Text } kind = Kind::Rect;
+  double x = 0, y = 0, w = 0, h = 0;
+  uint32_t colour = 0;  // 0xRRGGBB
+  std::string text;
+  bool operator==(const DrawShape&) const = default;
+};
+// A whole drawing: its size in its own units and its shapes in the order they are drawn.
+struct Drawing {
+  double width = 100, height = 100;
+  uint32_t background = 0;
+  std::vector<DrawShape> shapes;
+  bool operator==(const Drawing&) const = default;
+};
+
 // The axes a graph is drawn with: x from xMin to xMax, y from 0 to yMax in `yStep` steps
 // (1, 2 or 5 times a power of ten, at most kGraphYSteps of them). Every point of every series
 // lies within them; without points the axes run 0..1.
@@ -99,12 +118,13 @@ GraphAxes graphAxes(const std::vector<GraphSeries>& series);
 struct ControlState {
   std::string text;  // edit, rich text; caption of buttons and labels
   bool checked = false;
-  int selection = -1;  // drop-down
+  int selection = -1;  // drop-down item; report list row (-1 = none)
   bool enabled = true;
   int leftMargin = 0;                          // edits: extra space in pixels before the text
   std::vector<std::vector<std::string>> rows;  // report list cells
   std::vector<intptr_t> rowData;               // report list item data
   std::vector<GraphSeries> series;             // graph lines
+  Drawing drawing;                             // drawing shapes
 };
 
 class Dialog;
@@ -137,7 +157,7 @@ class Dialog {
   virtual void onInit() {}
   virtual void onCommand(int id);                 // push button, check box or radio clicked
   virtual void onEditChanged(int /*id*/) {}       // the user changed an edit's text
-  virtual void onSelectionChanged(int /*id*/) {}  // the user chose another drop-down item
+  virtual void onSelectionChanged(int /*id*/) {}  // another drop-down item or list row chosen
   virtual void onColumnClick(int /*listId*/, int /*column*/) {}
   virtual void onTimer(int /*timerId*/) {}
   virtual void onOk() { endDialog(kIdOk); }
@@ -189,6 +209,9 @@ class Dialog {
   // Graphs: the lines shown (unknown ids read as no lines).
   void setSeries(int graphId, std::vector<GraphSeries> series);
   const std::vector<GraphSeries>& series(int graphId) const;
+  // Drawings: the picture shown (unknown ids read as an empty drawing).
+  void setDrawing(int drawingId, Drawing drawing);
+  const Drawing& drawing(int drawingId) const;
 
   void setTimer(int timerId, int milliseconds);
   void killTimer(int timerId);
@@ -287,6 +310,12 @@ class InteractionHost : public DialogHost {
   // Where the pointer is now, in pixels of the game window (origin top left); false when the
   // host cannot tell. The game window hears no motion while a dialog of the host is open.
   virtual bool pointerInGameWindow(int* /*x*/, int* /*y*/) { return false; }
+  // Writes `drawing` as a PNG image of `pixelWidth` pixels across to `path`; false when it
+  // could not be written.
+  virtual bool saveDrawingAsPng(const Drawing& /*drawing*/, int /*pixelWidth*/,
+                                const std::string& /*path*/) {
+    return false;
+  }
   // A small undecorated notice window without buttons; hideNotice() removes it.
   virtual void showNotice(const std::vector<std::string>& lines) = 0;
   virtual void hideNotice() = 0;
@@ -303,5 +332,6 @@ int messageBox(const std::string& text, const std::string& caption,
 std::optional<std::string> chooseFile(const FileChooserRequest& request);
 bool gameWindowActive();
 bool pointerInGameWindow(int* x, int* y);
+bool saveDrawingAsPng(const Drawing& drawing, int pixelWidth, const std::string& path);
 void showNotice(const std::vector<std::string>& lines);
 void hideNotice();

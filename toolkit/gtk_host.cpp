@@ -216,14 +216,24 @@ void syncControl(Running* r, int id) {
       break;
     case ControlKind::Spin:
       break;
-    case ControlKind::ReportList:
+    case ControlKind::ReportList: {
       syncList(r, id);
+      GtkTreeSelection* chosen = gtk_tree_view_get_selection(GTK_TREE_VIEW(w));
+      if (s->selection >= 0 && s->selection < static_cast<int>(s->rows.size())) {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(s->selection, -1);
+        gtk_tree_selection_select_path(chosen, path);
+        gtk_tree_path_free(path);
+      } else {
+        gtk_tree_selection_unselect_all(chosen);
+      }
       break;
+    }
     case ControlKind::RichText:
       gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(w)), utf8(s->text).c_str(),
                                -1);
       break;
     case ControlKind::Graph:
+    case ControlKind::Drawing:
       gtk_widget_queue_draw(w);
       break;
   }
@@ -322,6 +332,25 @@ void onComboChanged(GtkComboBox* combo, gpointer data) {
   Running* r = b->run;
   if (r->syncing || r->dialog->ended()) return;
   r->dialog->state(b->id)->selection = gtk_combo_box_get_active(combo);
+  r->dialog->onSelectionChanged(b->id);
+  settle(r);
+}
+
+// A row chosen in a list: its index becomes the list's selection.
+void onListSelectionChanged(GtkTreeSelection* chosen, gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  Running* r = b->run;
+  if (r->syncing || r->dialog->ended()) return;
+  GtkTreeModel* model = nullptr;
+  GtkTreeIter it;
+  int row = -1;
+  if (gtk_tree_selection_get_selected(chosen, &model, &it)) {
+    GtkTreePath* path = gtk_tree_model_get_path(model, &it);
+    row = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+  }
+  if (row == r->dialog->state(b->id)->selection) return;
+  r->dialog->state(b->id)->selection = row;
   r->dialog->onSelectionChanged(b->id);
   settle(r);
 }
@@ -523,6 +552,37 @@ gboolean onGraphDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   return TRUE;
 }
 
+// Paints `drawing` over a surface of `width` x `height` pixels: scaled to fit, centred.
+void paintDrawing(cairo_t* cr, const Drawing& drawing, double width, double height) {
+  setColour(cr, drawing.background);
+  cairo_paint(cr);
+  if (!(drawing.width > 0 && drawing.height > 0)) return;
+  const double scale = std::min(width / drawing.width, height / drawing.height);
+  cairo_save(cr);
+  cairo_translate(cr, (width - drawing.width * scale) / 2, (height - drawing.height * scale) / 2);
+  cairo_scale(cr, scale, scale);
+  cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  for (const DrawShape& s : drawing.shapes) {
+    setColour(cr, s.colour);
+    if (s.kind == DrawShape::Kind::Rect) {
+      cairo_rectangle(cr, s.x, s.y, s.w, s.h);
+      cairo_fill(cr);
+    } else {
+      cairo_set_font_size(cr, s.h);
+      cairo_move_to(cr, s.x, s.y);
+      cairo_show_text(cr, utf8(s.text).c_str());
+    }
+  }
+  cairo_restore(cr);
+}
+
+gboolean onDrawingDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  paintDrawing(cr, b->run->dialog->drawing(b->id), gtk_widget_get_allocated_width(widget),
+               gtk_widget_get_allocated_height(widget));
+  return TRUE;
+}
+
 // --------------------------------------------------------------------------------------------
 // Building the widgets
 // --------------------------------------------------------------------------------------------
@@ -617,6 +677,8 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
         g_signal_connect(column, "clicked", G_CALLBACK(onColumnClicked), b);
         gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
       }
+      g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), "changed",
+                       G_CALLBACK(onListSelectionChanged), b);
       return view;
     }
     case ControlKind::RichText: {
@@ -636,6 +698,11 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
     case ControlKind::Graph: {
       GtkWidget* area = gtk_drawing_area_new();
       g_signal_connect(area, "draw", G_CALLBACK(onGraphDraw), r->bind(sp.id));
+      return area;
+    }
+    case ControlKind::Drawing: {
+      GtkWidget* area = gtk_drawing_area_new();
+      g_signal_connect(area, "draw", G_CALLBACK(onDrawingDraw), r->bind(sp.id));
       return area;
     }
   }
@@ -991,6 +1058,27 @@ int GtkHost::messageBox(const std::string& text, const std::string& caption, Mes
   finishWindow(box);
   if (!yesNo) return kIdOk;
   return response == GTK_RESPONSE_YES ? kIdYes : kIdNo;
+}
+
+bool GtkHost::saveDrawingAsPng(const Drawing& drawing, int pixelWidth, const std::string& path) {
+  if (pixelWidth <= 0 || pixelWidth > 4096 || !(drawing.width > 0 && drawing.height > 0))
+    return false;
+  const int pixelHeight =
+      std::max(1, static_cast<int>(std::lround(pixelWidth * drawing.height / drawing.width)));
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelWidth, pixelHeight);
+  cairo_t* cr = cairo_create(surface);
+  paintDrawing(cr, drawing, pixelWidth, pixelHeight);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  // Written beside the target and renamed over it, so that a failed write leaves no half image.
+  const std::string temporary = path + ".part";
+  const bool written =
+      cairo_surface_write_to_png(surface, temporary.c_str()) == CAIRO_STATUS_SUCCESS &&
+      std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!written) std::remove(temporary.c_str());
+  cairo_surface_destroy(surface);
+  return written;
 }
 
 std::optional<std::string> GtkHost::chooseFile(const FileChooserRequest& request) {

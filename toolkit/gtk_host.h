@@ -57,6 +57,7 @@ class GtkHost : public InteractionHost {
   int messageBox(const std::string& text, const std::string& caption, MessageButtons buttons,
                  bool defaultYes) override;
   std::optional<std::string> chooseFile(const FileChooserRequest& request) override;
+  bool saveDrawingAsPng(const Drawing& drawing, int pixelWidth, const std::string& path) override;
   // True when the game window holds the focus or, without a window manager, nobody does;
   // false while a dialog, message box or file chooser of ours is open and the game does not,
   // and while a dialog opens before it has had the focus.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 ScriptedHost::ScriptedHost() {
   setHost(this);
@@ -209,6 +210,17 @@ void ScriptedHost::choose(Dialog& d, int dropDownId, int index) {
   d.onSelectionChanged(dropDownId);
 }
 
+void ScriptedHost::chooseRow(Dialog& d, int listId, int row) {
+  const ControlSpec* sp = target(d, listId, {ControlKind::ReportList}, "choose a row of");
+  if (!sp || !d.enabled(listId)) return;
+  if (row < 0 || row >= d.rowCount(listId)) {
+    ADD_FAILURE() << "list " << listId << " has no row " << row;
+    return;
+  }
+  d.state(listId)->selection = row;
+  d.onSelectionChanged(listId);
+}
+
 void ScriptedHost::clickColumn(Dialog& d, int listId, int column) {
   const ControlSpec* sp = target(d, listId, {ControlKind::ReportList}, "click column of");
   if (!sp || !d.enabled(listId)) return;
@@ -242,6 +254,20 @@ void ScriptedHost::fireTimer(Dialog& d, int timerId) {
 std::vector<GraphSeries> ScriptedHost::readGraph(Dialog& d, int graphId) {
   if (!target(d, graphId, {ControlKind::Graph}, "read graph")) return {};
   return d.series(graphId);
+}
+
+Drawing ScriptedHost::readDrawing(Dialog& d, int drawingId) {
+  if (!target(d, drawingId, {ControlKind::Drawing}, "read drawing")) return {};
+  return d.drawing(drawingId);
+}
+
+bool ScriptedHost::saveDrawingAsPng(const Drawing& drawing, int pixelWidth,
+                                    const std::string& path) {
+  imagesSaved.push_back({drawing, pixelWidth, path});
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fputs("scripted image\n", f) >= 0;
+  return std::fclose(f) == 0 && written;
 }
 
 void ScriptedHost::pressEscape(Dialog& d) {

@@ -38,12 +38,15 @@ class ScriptedHost : public InteractionHost {
   void click(Dialog& d, int id);  // push button, check box (toggles) or radio (selects)
   void choose(Dialog& d, int dropDownId, int index);
   void clickColumn(Dialog& d, int listId, int column);
-  void spin(Dialog& d, int spinId, int steps);  // up (+) or down (-) by whole steps
-  void fireTimer(Dialog& d, int timerId);       // the timer must be armed
+  void chooseRow(Dialog& d, int listId, int row);  // a click on a row of a report list
+  void spin(Dialog& d, int spinId, int steps);     // up (+) or down (-) by whole steps
+  void fireTimer(Dialog& d, int timerId);          // the timer must be armed
   void pressEscape(Dialog& d);
   // What a user sees of a graph of the open dialog: its lines (none for a wrong id or kind,
   // which fails the test).
   std::vector<GraphSeries> readGraph(Dialog& d, int graphId);
+  // The same of a drawing: its shapes.
+  Drawing readDrawing(Dialog& d, int drawingId);
 
   // The keyboard. The control that has the focus: the one the dialog names for its opening,
   // else the first that takes the focus in GTK's order (top to bottom, then left to right);
@@ -101,6 +104,14 @@ class ScriptedHost : public InteractionHost {
   int pointerReads = 0;  // calls of pointerInGameWindow
   void showNotice(const std::vector<std::string>& lines) override;
   void hideNotice() override;
+  // Keeps the drawing and writes a small stand-in file to `path` (not a real image).
+  bool saveDrawingAsPng(const Drawing& drawing, int pixelWidth, const std::string& path) override;
+  struct SavedImage {
+    Drawing drawing;
+    int pixelWidth;
+    std::string path;
+  };
+  std::vector<SavedImage> imagesSaved;
 
  private:
   std::deque<Step> steps_;

@@ -20,6 +20,7 @@
 #include "gtk_host_fixture.h"
 #include "support/sample_dialog.h"
 #include "support/temp_dir.h"
+#include "support/temp_folder.h"
 
 // Xlib's macros (None, Bool) clash with GoogleTest's names: it comes last.
 #include <X11/Xatom.h>
@@ -1320,6 +1321,45 @@ TEST_F(GameWindowTest, PointerIsReadInTheGameWindowsPixels) {
   EXPECT_EQ(y, 41);
   GtkHost detached;
   EXPECT_FALSE(detached.pointerInGameWindow(&x, &y));  // no game window: it cannot tell
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing saved as a PNG: scaled to the width asked for, its shapes where they belong; a
+// place that cannot be written leaves no file.
+TEST_F(GtkHostTest, ADrawingIsSavedAsAPngOfItsShapes) {
+  TempFolder folder;
+  Drawing d;
+  d.width = 100;
+  d.height = 50;
+  d.background = 0x000010;
+  d.shapes.push_back({DrawShape::Kind::Rect, 10, 10, 20, 20, 0xFF0000, ""});
+  d.shapes.push_back({DrawShape::Kind::Text, 50, 40, 0, 12, 0xFFFFFF, "Vulcan"});
+  const std::string path = folder.path("battle.png");
+  ASSERT_TRUE(saveDrawingAsPng(d, 200, path));
+  cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(image), 200);
+  EXPECT_EQ(cairo_image_surface_get_height(image), 100);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  auto pixel = [&](int x, int y) {
+    uint32_t v;
+    std::memcpy(&v, data + y * stride + x * 4, 4);
+    return v & 0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(40, 40), 0xFF0000u);  // inside the rectangle (20..60 in pixels)
+  EXPECT_EQ(pixel(61, 40), 0x000010u);  // just past it
+  EXPECT_EQ(pixel(5, 5), 0x000010u);
+  int lit = 0;  // the text's letters, somewhere right of x 100 and above y 80
+  for (int y = 50; y < 82; ++y)
+    for (int x = 100; x < 200; ++x) lit += pixel(x, y) != 0x000010u;
+  EXPECT_GT(lit, 20);
+  cairo_surface_destroy(image);
+  EXPECT_FALSE(saveDrawingAsPng(d, 200, folder.path("none/battle.png")));
+  EXPECT_FALSE(std::filesystem::exists(folder.path("none/battle.png.part")));
 }
 
 }  // namespace
