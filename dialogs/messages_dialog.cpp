@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "dialogs/battle_dialog.h"
 #include "dialogs/events_dialog.h"
 #include "state/game_state.h"
 #include "state/round_history.h"
@@ -45,13 +46,14 @@ std::string messageLogText(int viewer) {
   return text;
 }
 
-MessagesDialog::MessagesDialog(int viewer) : Dialog("Messages", 300, 250) {
+MessagesDialog::MessagesDialog(int viewer) : Dialog("Messages", 300, 250), viewer_(viewer) {
   char title[64];
   std::snprintf(title, sizeof title, "Messages of %s", playerName(viewer));
   add(ControlKind::Label, -1, title, {7, 7, 286, 8});
   add(ControlKind::RichText, kLogId, messageLogText(viewer), {7, 18, 286, 190}).readOnly = true;
   add(ControlKind::CheckBox, kOneReportId, "Show each round's messages in one report",
       {7, 214, 200, 10});
+  add(ControlKind::PushButton, kBattlesId, "Battles...", {187, 229, 50, 14});
   add(ControlKind::PushButton, kIdOk, "Close", {243, 229, 50, 14}).isDefault = true;
 }
 
@@ -62,6 +64,10 @@ void MessagesDialog::onInit() {
 void MessagesDialog::onCommand(int id) {
   if (id == kOneReportId) {
     setOneReportPerRound(checked(kOneReportId));
+    return;
+  }
+  if (id == kBattlesId) {
+    showBattles(viewer_);
     return;
   }
   Dialog::onCommand(id);

@@ -11,10 +11,14 @@ class MessagesDialog : public Dialog {
  public:
   static constexpr int kLogId = 10;
   static constexpr int kOneReportId = 11;
+  static constexpr int kBattlesId = 12;
 
   explicit MessagesDialog(int viewer);
   void onInit() override;
   void onCommand(int id) override;
+
+ private:
+  int viewer_;
 };
 
 // The log of `viewer` as the dialog shows it.

@@ -16,16 +16,6 @@ constexpr double kHarder = 1.15;
 // Defenses that let through less than this share are worth a word.
 constexpr float kNotableShare = 0.95f;
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(text, sizeof text, fmt, args);
-  va_end(args);
-  return text;
-}
-
 int32_t strength(const BattleSide& s) {
   return s.fighters + 5 * s.destroyers;
 }
@@ -42,7 +32,7 @@ double hitChance(int8_t combatRate) {
 
 std::string shipsText(int32_t fighters, int32_t destroyers) {
   auto count = [](int32_t n, const char* one, const char* many) {
-    return format("%d %s", n, n == 1 ? one : many);
+    return formatText("%d %s", n, n == 1 ? one : many);
   };
   if (fighters > 0 && destroyers > 0)
     return count(fighters, "fighter", "fighters") + " and " +
@@ -76,14 +66,14 @@ std::string fleetText(const BattleRecord& r, int k, int viewer) {
   const BattleSide& s = r.sides[k];
   const std::string owner = k == 0 ? "" : naming(r, k, viewer).possessive + " ";
   const std::string ships =
-      k == 0 ? format("%s of the neutral side", shipsText(s.fighters, s.destroyers).c_str())
+      k == 0 ? formatText("%s of the neutral side", shipsText(s.fighters, s.destroyers).c_str())
              : shipsText(s.fighters, s.destroyers);
-  return owner + ships + format(" (tech %.1f, combat rate %d)", s.techLevel, s.combatRate);
+  return owner + ships + formatText(" (tech %.1f, combat rate %d)", s.techLevel, s.combatRate);
 }
 
 std::string placeText(const BattleRecord& r) {
-  if (r.before.hasPlanet) return format("at %s", r.before.name);
-  return format("in deep space (sector %03d)", r.sector);
+  if (r.before.hasPlanet) return formatText("at %s", r.before.name);
+  return formatText("in deep space (sector %03d)", r.sector);
 }
 
 // A share as the words a person would use.
@@ -139,13 +129,13 @@ std::string whySentence(const BattleRecord& r, const BattleSides& p, int viewer)
     return std::string(tech && rate ? "tech and combat rate" : tech ? "tech" : "combat rate");
   };
   if (ratio >= kHarder) {
-    text = format("Ship for ship, %s %s gave %s %.1f hits for each of %s", them.possessive.c_str(),
-                  reasons(t, o).c_str(), p.theirs == viewer + 1 ? "you" : "them", ratio,
-                  us.owned.c_str());
+    text = formatText("Ship for ship, %s %s gave %s %.1f hits for each of %s",
+                      them.possessive.c_str(), reasons(t, o).c_str(),
+                      p.theirs == viewer + 1 ? "you" : "them", ratio, us.owned.c_str());
   } else if (ratio > 0 && 1 / ratio >= kHarder) {
-    text = format("Ship for ship, %s %s gave %s %.1f hits for each of %s", us.possessive.c_str(),
-                  reasons(o, t).c_str(), p.ours == viewer + 1 ? "you" : "them", 1 / ratio,
-                  them.owned.c_str());
+    text = formatText("Ship for ship, %s %s gave %s %.1f hits for each of %s",
+                      us.possessive.c_str(), reasons(o, t).c_str(),
+                      p.ours == viewer + 1 ? "you" : "them", 1 / ratio, them.owned.c_str());
   } else {
     text = "Ship for ship, both sides hit about as hard";
   }
@@ -153,22 +143,22 @@ std::string whySentence(const BattleRecord& r, const BattleSides& p, int viewer)
   const int attacker = o.defending ? p.theirs : p.ours;
   const BattleSide& a = r.sides[attacker];
   if (!a.defending && a.shareThrough < kNotableShare && r.before.defenses > 0)
-    text +=
-        format("; the planet's %d defenses stopped %s of %s shots", r.before.defenses,
-               shareWords(1.0 - a.shareThrough), naming(r, attacker, viewer).possessive.c_str());
+    text += formatText("; the planet's %d defenses stopped %s of %s shots", r.before.defenses,
+                       shareWords(1.0 - a.shareThrough),
+                       naming(r, attacker, viewer).possessive.c_str());
   text += ".";
   const double more = strength(t) > 0 ? double(strength(o)) / strength(t) : 0;
   if (more >= 1.5)
-    text += format(" %s had %.1f times %s strength.", capitalised(us.subject).c_str(), more,
-                   them.possessive.c_str());
+    text += formatText(" %s had %.1f times %s strength.", capitalised(us.subject).c_str(), more,
+                       them.possessive.c_str());
   else if (more > 0 && 1 / more >= 1.5)
-    text += format(" %s had %.1f times %s strength.", capitalised(them.subject).c_str(), 1 / more,
-                   us.possessive.c_str());
+    text += formatText(" %s had %.1f times %s strength.", capitalised(them.subject).c_str(),
+                       1 / more, us.possessive.c_str());
   for (int k : {p.ours, p.theirs}) {
     const int other = k == p.ours ? p.theirs : p.ours;
     if (surgeGaveFirstShot(r, k, other))
-      text += format(" Newly arrived ships gave %s the first shot.",
-                     naming(r, k, viewer).subject.c_str());
+      text += formatText(" Newly arrived ships gave %s the first shot.",
+                         naming(r, k, viewer).subject.c_str());
   }
   return text;
 }
@@ -187,14 +177,14 @@ std::string endSentences(const BattleRecord& r, const BattleSides& p, int viewer
   const int winner = battleWinner(r, p);
   const int rounds = kBattleRounds;
   if (winner >= 0) {
-    text = format("%s won after %d rounds.", capitalised(naming(r, winner, viewer).subject).c_str(),
-                  rounds);
+    text = formatText("%s won after %d rounds.",
+                      capitalised(naming(r, winner, viewer).subject).c_str(), rounds);
     if (winner != p.ours && p.ours == viewer + 1)
-      text = format("You lost after %d rounds.", rounds);
+      text = formatText("You lost after %d rounds.", rounds);
   } else if (p.theirs >= 0 && alive(r.sides[p.ours]) && alive(r.sides[p.theirs])) {
-    text = format("After %d rounds both sides still have ships: the battle goes on.", rounds);
+    text = formatText("After %d rounds both sides still have ships: the battle goes on.", rounds);
   } else {
-    text = format("After %d rounds no side was left standing.", rounds);
+    text = formatText("After %d rounds no side was left standing.", rounds);
   }
   if (p.theirs >= 0)
     text += " " + lossesText(r, p.ours, viewer) + "; " + lossesText(r, p.theirs, viewer) + ".";
@@ -216,35 +206,45 @@ std::string endSentences(const BattleRecord& r, const BattleSides& p, int viewer
       }
     }
   if (first) {
-    text += format(" The destroyers' bombardment brought the defenses from %d down to %d",
-                   first->defensesBefore, last->defensesAfter);
+    text += formatText(" The destroyers' bombardment brought the defenses from %d down to %d",
+                       first->defensesBefore, last->defensesAfter);
     if (last->bombardTLAfter != first->bombardTLBefore && !last->planetDestroyed)
-      text += format(" and the tech level from %.2f to %.2f", first->bombardTLBefore,
-                     last->bombardTLAfter);
+      text += formatText(" and the tech level from %.2f to %.2f", first->bombardTLBefore,
+                         last->bombardTLAfter);
     text += ".";
-    if (last->planetDestroyed) text += format(" %s was destroyed.", r.before.name);
+    if (last->planetDestroyed) text += formatText(" %s was destroyed.", r.before.name);
   }
   if (study)
-    text += format(" Studying the wrecks raised the planet's tech level from %.2f to %.2f.",
-                   study->wrecksTLBefore, lastStudy->wrecksTLAfter);
+    text += formatText(" Studying the wrecks raised the planet's tech level from %.2f to %.2f.",
+                       study->wrecksTLBefore, lastStudy->wrecksTLAfter);
   if (r.outcome == BattleOutcome::kConquered && r.winner >= 0) {
-    text += format(" %s took %s.", capitalised(naming(r, r.winner, viewer).subject).c_str(),
-                   r.after.hasPlanet ? r.after.name : "the sector");
+    text += formatText(" %s took %s.", capitalised(naming(r, r.winner, viewer).subject).c_str(),
+                       r.after.hasPlanet ? r.after.name : "the sector");
     if (r.techCaptured)
-      text += format(" The victors' tech raised the planet's tech level from %.2f to %.2f.",
-                     r.capturedTLBefore, r.capturedTLAfter);
+      text += formatText(" The victors' tech raised the planet's tech level from %.2f to %.2f.",
+                         r.capturedTLBefore, r.capturedTLAfter);
     if (r.after.morale != r.before.morale)
-      text += format(" Morale there fell to %d.", r.after.morale);
+      text += formatText(" Morale there fell to %d.", r.after.morale);
   } else if (r.outcome == BattleOutcome::kStaysNeutral && r.after.hasPlanet) {
-    text += format(" %s stays neutral.", r.after.name);
+    text += formatText(" %s stays neutral.", r.after.name);
   } else if (r.outcome == BattleOutcome::kKept && r.after.hasPlanet) {
-    text += format(" %s keeps %s.",
+    text +=
+        formatText(" %s keeps %s.",
                    capitalised(naming(r, r.after.owner + 1, viewer).subject).c_str(), r.after.name);
   }
   return text;
 }
 
 }  // namespace
+
+std::string formatText(const char* fmt, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  return text;
+}
 
 BattleSides principalSides(const BattleRecord& r, int viewer) {
   BattleSides p;
@@ -338,7 +338,7 @@ const char* factorName(BattleFactor factor) {
 
 std::string battleStory(const BattleRecord& r, int viewer) {
   const BattleSides p = principalSides(r, viewer);
-  if (p.ours < 0) return format("A battle was fought %s.", placeText(r).c_str());
+  if (p.ours < 0) return formatText("A battle was fought %s.", placeText(r).c_str());
   std::string text;
   if (p.theirs < 0) {
     text = capitalised(fleetText(r, p.ours, viewer)) + " met no one to fight " + placeText(r) + ".";
@@ -354,11 +354,11 @@ std::string battleStory(const BattleRecord& r, int viewer) {
   for (int k = 0; k < kFleetSides; ++k)
     if (r.sides[k].present() && k != p.ours && k != p.theirs) ++others;
   if (others == 1) text += " One other fleet took part.";
-  if (others > 1) text += format(" %d other fleets took part.", others);
+  if (others > 1) text += formatText(" %d other fleets took part.", others);
   if (p.theirs >= 0) text += " " + whySentence(r, p, viewer);
   text += " " + endSentences(r, p, viewer);
   const BattleFactor factor = decidingFactor(r, p);
   if (factor != BattleFactor::kNone)
-    text += format(" The deciding factor was %s.", factorName(factor));
+    text += formatText(" The deciding factor was %s.", factorName(factor));
   return text;
 }

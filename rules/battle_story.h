@@ -27,5 +27,8 @@ int battleWinner(const BattleRecord& record, const BattleSides& sides);
 BattleFactor decidingFactor(const BattleRecord& record, const BattleSides& sides);
 const char* factorName(BattleFactor factor);
 
+// printf-style formatting into a string, cut at 511 characters.
+std::string formatText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // The sentences, one paragraph, for `viewer` (a configurable slot).
 std::string battleStory(const BattleRecord& record, int viewer);

@@ -25,7 +25,8 @@
 #include "toolkit/gtk_host.h"
 
 static_assert(kLeftButton == GLUT_LEFT_BUTTON && kButtonDown == GLUT_DOWN && kButtonUp == GLUT_UP);
-static_assert(kKeyF1 == GLUT_KEY_F1 && kKeyF2 == GLUT_KEY_F2 && kKeyF3 == GLUT_KEY_F3);
+static_assert(kKeyF1 == GLUT_KEY_F1 && kKeyF2 == GLUT_KEY_F2 && kKeyF3 == GLUT_KEY_F3 &&
+              kKeyF4 == GLUT_KEY_F4);
 static_assert(kFullScreenKey == GLUT_KEY_F11);
 
 namespace {

@@ -1,5 +1,6 @@
 #include "shell/war_room_keys.h"
 
+#include "dialogs/battle_dialog.h"
 #include "dialogs/help_dialog.h"
 #include "dialogs/messages_dialog.h"
 #include "dialogs/overview_dialog.h"
@@ -15,6 +16,7 @@ void recordFunctionKey(int key) {
   if (key == kKeyF1) pending = WarRoomWindow::kHelp;
   if (key == kKeyF2) pending = WarRoomWindow::kOverview;
   if (key == kKeyF3) pending = WarRoomWindow::kMessages;
+  if (key == kKeyF4) pending = WarRoomWindow::kBattles;
 }
 
 WarRoomWindow requestedWindow() {
@@ -42,6 +44,9 @@ bool openRequestedWindow() {
       return true;
     case WarRoomWindow::kMessages:
       showMessages(warRoomViewer());
+      return true;
+    case WarRoomWindow::kBattles:
+      showBattles(warRoomViewer());
       return true;
     case WarRoomWindow::kNone:
       break;

@@ -1,15 +1,16 @@
-// The function keys of the added windows: F1 help, F2 overview, F3 messages. The window's
-// callback only records the key; the map screen opens the window at its next frame (in a
+// The function keys of the added windows: F1 help, F2 overview, F3 messages, F4 battles. The
+// window's callback only records the key; the map screen opens the window at its next frame (in a
 // human's turn, in a computer's turn and without a game alike), for the human whose turn it
 // is. The windows change nothing of the game.
 #pragma once
 
-// Function keys as GLUT numbers them (GLUT_KEY_F1 ... GLUT_KEY_F3).
+// Function keys as GLUT numbers them (GLUT_KEY_F1 ... GLUT_KEY_F4).
 constexpr int kKeyF1 = 1;
 constexpr int kKeyF2 = 2;
 constexpr int kKeyF3 = 3;
+constexpr int kKeyF4 = 4;
 
-enum class WarRoomWindow { kNone, kHelp, kOverview, kMessages };
+enum class WarRoomWindow { kNone, kHelp, kOverview, kMessages, kBattles };
 
 // The window callback's part: a later key replaces an earlier one not yet served; other keys
 // are ignored.

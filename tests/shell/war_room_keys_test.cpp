@@ -32,7 +32,8 @@ TEST_F(WarRoomKeysTest, EachFunctionKeyOpensItsWindowAtTheNextFrame) {
     int key;
     const char* caption;
   };
-  const Case cases[] = {{kKeyF1, "Help"}, {kKeyF2, "Overview"}, {kKeyF3, "Messages"}};
+  const Case cases[] = {
+      {kKeyF1, "Help"}, {kKeyF2, "Overview"}, {kKeyF3, "Messages"}, {kKeyF4, "Battles"}};
   PlayerType[0] = kHumanPlayer;
   currentPlayer = 0;
   for (const Case& c : cases) {
@@ -47,7 +48,7 @@ TEST_F(WarRoomKeysTest, EachFunctionKeyOpensItsWindowAtTheNextFrame) {
 }
 
 TEST_F(WarRoomKeysTest, OtherKeysAskForNothingAndALaterKeyWins) {
-  recordFunctionKey(4);
+  recordFunctionKey(5);
   recordFunctionKey(0);
   EXPECT_EQ(requestedWindow(), WarRoomWindow::kNone);
   recordFunctionKey(kKeyF1);
