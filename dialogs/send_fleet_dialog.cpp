@@ -49,7 +49,7 @@ SendFleetDialog::Forecast sessionForecast() {
 
 SendFleetDialog::SendFleetDialog(const std::string& fromName, const std::string& toName,
                                  int fightersAvailable, int destroyersAvailable)
-    : Dialog("Send Fleet", 123, 151),
+    : Dialog("Send Fleet", 123, 169),
       fromName_(fromName),
       toName_(toName),
       fightersAvailable_(std::max(0, fightersAvailable)),
@@ -74,7 +74,9 @@ SendFleetDialog::SendFleetDialog(const std::string& fromName, const std::string&
   spin("Spin2", kDestroyersSpinId, kDestroyersId, 93);
   add(ControlKind::Label, kArrivalId, "", {kLabelX, 110, kForecastW, kLabelH});
   add(ControlKind::Label, kChanceId, "", {kLabelX, 119, kForecastW, kLabelH});
-  add(ControlKind::PushButton, kIdOk, "OK", {58, 130, 26, 14}).isDefault = true;
+  // Two lines, since the text names the number of fleets and the round.
+  add(ControlKind::Label, kJointId, "", {kLabelX, 128, kForecastW, 2 * kLabelH});
+  add(ControlKind::PushButton, kIdOk, "OK", {58, 148, 26, 14}).isDefault = true;
   // The number of fighters is typed at once: "5" and Return send five.
   setInitialFocus(kFightersId);
 }
@@ -111,11 +113,24 @@ std::string chanceText(const FleetForecast& forecast) {
   return text;
 }
 
+std::string jointText(const FleetForecast& forecast) {
+  if (!forecast.hasChance || forecast.jointFleets <= 0) return "";
+  char text[96];
+  if (forecast.jointFleets == 1)
+    std::snprintf(text, sizeof text, "Together with the fleet arriving in round %d: %d %%",
+                  forecast.arrivalRound, forecast.jointChancePercent);
+  else
+    std::snprintf(text, sizeof text, "Together with the %d fleets arriving in round %d: %d %%",
+                  forecast.jointFleets, forecast.arrivalRound, forecast.jointChancePercent);
+  return text;
+}
+
 void SendFleetDialog::showForecast() {
   if (!forecast_) return;
   const FleetForecast forecast = forecast_(fightersToSend_, destroyersToSend_);
   setText(kArrivalId, arrivalText(forecast));
   setText(kChanceId, chanceText(forecast));
+  setText(kJointId, jointText(forecast));
 }
 
 void SendFleetDialog::readFields() {

@@ -33,7 +33,8 @@ void runSendFleetDialog();
 
 // "Send Fleet": two read-only names, the available counts and two numbers to send, each bound
 // to an up-down control limited to 0..available. Below them two lines tell the arrival round
-// and the chance to take the target, when a forecast is given.
+// and the chance to take the target, when a forecast is given, and a third the chance of the
+// fleet together with the sender's fleets in flight that arrive there in the same round.
 class SendFleetDialog : public Dialog {
  public:
   static constexpr int kFromId = 1053;
@@ -46,6 +47,7 @@ class SendFleetDialog : public Dialog {
   static constexpr int kDestroyersSpinId = 1059;
   static constexpr int kArrivalId = 1060;  // "Arrives in round N"
   static constexpr int kChanceId = 1061;   // "Chance to take it: NN %", or nothing
+  static constexpr int kJointId = 1062;    // the chance with own fleets of the same round
 
   // The forecast for the numbers to send (fighters, destroyers).
   using Forecast = std::function<FleetForecast(int, int)>;
@@ -85,3 +87,6 @@ class SendFleetDialog : public Dialog {
 // or "" when there is nothing to take.
 std::string arrivalText(const FleetForecast& forecast);
 std::string chanceText(const FleetForecast& forecast);
+// "Together with the N fleets arriving in round R: NN %" ("the fleet" for one), or "" when no
+// own fleet in flight arrives with it or there is nothing to take.
+std::string jointText(const FleetForecast& forecast);

@@ -237,6 +237,22 @@ TEST(SendFleetForecastText, ReadsAsTheLinesOfTheDialog) {
   EXPECT_EQ(chanceText(f), "Chance to take it: 100 %");
 }
 
+TEST(SendFleetForecastText, TheJointLineNamesTheFleetsAndTheirRound) {
+  FleetForecast f;
+  f.arrivalRound = 9;
+  f.hasChance = true;
+  f.chancePercent = 0;
+  EXPECT_EQ(jointText(f), "");  // nothing else in flight that round
+  f.jointFleets = 1;
+  f.jointChancePercent = 64;
+  EXPECT_EQ(jointText(f), "Together with the fleet arriving in round 9: 64 %");
+  f.jointFleets = 3;
+  f.jointChancePercent = 100;
+  EXPECT_EQ(jointText(f), "Together with the 3 fleets arriving in round 9: 100 %");
+  f.hasChance = false;  // the sender's own planet: nothing to take together either
+  EXPECT_EQ(jointText(f), "");
+}
+
 TEST_F(SendFleetDialogTest, TheForecastFollowsTheNumbersToSend) {
   // A stand-in forecast that shows which numbers it was asked about.
   std::vector<std::pair<int, int>> asked;
@@ -293,8 +309,35 @@ TEST_F(SendFleetDialogTest, TheGameStepForecastsTheSelectedFleetOfTheCurrentPlay
   run([](Dialog& d, ScriptedHost& h) {
     EXPECT_EQ(d.text(D::kArrivalId), "Arrives in round 6");
     EXPECT_EQ(d.text(D::kChanceId), "Chance to take it: 0 %");
+    EXPECT_EQ(d.text(D::kJointId), "");
     h.type(d, D::kFightersId, "1");
     EXPECT_EQ(d.text(D::kChanceId), "Chance to take it: 100 %");
+    d.onCommand(kIdOk);
+  });
+}
+
+TEST_F(SendFleetDialogTest, TheGameStepAddsTheFleetsOfTheSameRoundInFlight) {
+  currentPlayer = 1;
+  roundNumber = 4;
+  Session.sourceX = 1, Session.sourceY = 2, Session.sourceZ = 3;
+  Session.targetX = 1, Session.targetY = 2, Session.targetZ = 5;  // distance 2: round 6
+  Intel[123][1].fleets[2].techLevel = 1.0;
+  SectorView& known = Intel[125][1];
+  known.hasPlanet = 1;
+  known.owner = kOwnerNeutral;
+  // Two fleets of the player arrive in round 6, one in round 7, one of slot 0 in round 6.
+  const int turns[] = {2, 2, 3, 2};
+  const int owners[] = {1, 1, 1, 0};
+  for (int i = 0; i < 4; ++i) {
+    FleetSlot& slot = TransitTable[125][i];
+    slot.fighters = 10;
+    slot.techLevel = 1.0;
+    slot.turnsLeft = static_cast<uint8_t>(turns[i]);
+    slot.owner = static_cast<int8_t>(owners[i]);
+  }
+  run([](Dialog& d, ScriptedHost&) {
+    // Nobody defends the neutral planet: the fleets in flight take it whatever is added.
+    EXPECT_EQ(d.text(D::kJointId), "Together with the 2 fleets arriving in round 6: 100 %");
     d.onCommand(kIdOk);
   });
 }

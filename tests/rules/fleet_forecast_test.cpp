@@ -7,6 +7,7 @@
 
 #include "ai/headless_game.h"
 #include "rules/fleets.h"
+#include "state/transit_index.h"
 #include "support/case_names.h"
 #include "support/game_fixture.h"
 
@@ -181,6 +182,116 @@ TEST_F(FleetForecastTest, ASlowFleetJoinsOwnShipsAtTheTargetWithTechLevelOne) {
   const int atOne = forecast(150, 0).chancePercent;
   own.techLevel = 0.5;  // the launch sends it at tech level 1
   EXPECT_EQ(forecast(150, 0).chancePercent, atOne);
+}
+
+// --- the joint forecast with own fleets already in flight ------------------------------------
+
+class JointForecastTest : public FleetForecastTest {
+ protected:
+  // From (1, 2, 3) to (4, 5, 6) at tech level 1: sqrt(27) = 5.2, six turns, round 13.
+  static constexpr int32_t kArrival = 13;
+
+  void SetUp() override {
+    FleetForecastTest::SetUp();
+    Intel[kSource][kSender].fleets[kSender + 1].combatRate = 127;
+  }
+
+  // A fleet of `owner` already in flight to the target with `turns` still to go.
+  void inFlight(int slot, int fighters, int turns, int owner = kSender) {
+    FleetSlot& f = TransitTable[kTarget][slot];
+    f.fighters = fighters;
+    f.turnsLeft = static_cast<uint8_t>(turns);
+    f.techLevel = 1.0;
+    f.combatRate = 127;
+    f.owner = static_cast<int8_t>(owner);
+    noteTransitSlot(kTarget, slot);
+  }
+
+  // 250 defending fighters at tech level 1 with a planet of combat rate 0 (one hit in 100).
+  void weakGarrison() {
+    knownPlanet(kEnemy, 250, 0);
+    Intel[kTarget][kSender].combatRate = 0;
+  }
+};
+
+TEST_F(JointForecastTest, OnlyOwnFleetsArrivingInTheSameRoundAreCounted) {
+  weakGarrison();
+  inFlight(0, 110, 6);          // round 13: joined
+  inFlight(1, 500, 7);          // round 14: one round later, not joined
+  inFlight(2, 500, 5);          // round 12: one round earlier, not joined
+  inFlight(3, 500, 6, kEnemy);  // someone else's
+  inFlight(5, 120, 6);          // round 13 again, after a free slot
+  const FleetForecast f = forecast(100, 0);
+  EXPECT_EQ(f.arrivalRound, kArrival);
+  EXPECT_EQ(f.jointFleets, 2);
+}
+
+TEST_F(JointForecastTest, AJointStrikeWinsWhereEachFleetAloneLoses) {
+  // A fleet of F fighters hits at most F + 1 times in each of its two attacks: alone 100, 110
+  // or 120 fighters kill at most 2 * 121 = 242 of the 250. Together the 330 fighters hit
+  // about 33 times for every one of their 20 draws that succeeds (64 in 100), and eight
+  // draws already kill the garrison: fewer than eight come in about one battle of a hundred,
+  // and the garrison's rare hits cost a few dozen ships at most.
+  weakGarrison();
+  for (int fighters : {100, 110, 120}) {
+    SCOPED_TRACE(fighters);
+    EXPECT_EQ(forecast(fighters, 0).chancePercent, 0);
+  }
+  inFlight(0, 110, 6);
+  inFlight(1, 120, 6);
+  const FleetForecast f = forecast(100, 0);
+  EXPECT_EQ(f.jointFleets, 2);
+  EXPECT_EQ(f.chancePercent, 0);  // the new fleet alone still loses
+  EXPECT_GE(f.jointChancePercent, 95);
+  EXPECT_LT(f.jointChancePercent, 100);  // some battles are lost: the dice were thrown
+}
+
+TEST_F(JointForecastTest, AFleetOneRoundLaterDoesNotHelp) {
+  weakGarrison();
+  inFlight(0, 110, 6);
+  inFlight(1, 120, 7);  // arrives after the battle of round 13
+  const FleetForecast f = forecast(100, 0);
+  EXPECT_EQ(f.jointFleets, 1);
+  // 210 fighters at 21 hits a draw need 12 of the 20 draws: a fight, not a sure thing.
+  EXPECT_GT(f.jointChancePercent, 0);
+  EXPECT_LT(f.jointChancePercent, 95);
+}
+
+TEST_F(JointForecastTest, NothingToTakeOrNothingInFlightGivesNoJointChance) {
+  struct Case {
+    const char* what;
+    int8_t owner;
+    int turns;  // of the fleet in flight with 500 fighters
+    int expectedFleets;
+    int expectedChance;
+  };
+  const Case cases[] = {
+      {"own planet", kSender, 6, 0, 0},
+      {"nothing in flight that round", kEnemy, 8, 0, 0},
+      // One fighter of the garrison against 500 and one: taken in every battle.
+      {"a sure strike", kEnemy, 6, 1, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    knownPlanet(c.owner, 1, 0);
+    inFlight(0, 500, c.turns);
+    const FleetForecast f = forecast(1, 0);
+    EXPECT_EQ(f.jointFleets, c.expectedFleets);
+    EXPECT_EQ(f.jointChancePercent, c.expectedChance);
+  }
+}
+
+TEST_F(JointForecastTest, NeitherDrawsFromTheGameNorChangesIt) {
+  weakGarrison();
+  Galaxy[kTarget][0] = Intel[kTarget][kSender];
+  inFlight(0, 110, 6);
+  inFlight(1, 120, 6);
+  const uint64_t before = hashGameState();
+  scriptGameRand({});
+  const FleetForecast f = forecast(100, 0);
+  EXPECT_GT(f.jointChancePercent, 0);
+  EXPECT_EQ(gameRandDrawCount(), 0);
+  EXPECT_EQ(hashGameState(), before);
 }
 
 TEST(ChancePercentTest, RoundsButKeepsZeroAndHundredForNoneAndAll) {
