@@ -83,7 +83,7 @@ void setUpHeadlessGame(const HeadlessSettings& settings) {
     setUp.types[p] = settings.personalities[p];
     char name[kNameSize];
     std::snprintf(name, sizeof name, "%s-%d", personalityName(setUp.types[p]), p);
-    copyText(setUp.names[2 * p], name);
+    copyText(setUp.names[2 * p], settings.names[p][0] != '\0' ? settings.names[p] : name);
   }
   setUp.types[kAlienSlot] = kNoPlayer;
   setUp.types[kRobotSlot] = kNoPlayer;

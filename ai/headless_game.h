@@ -15,6 +15,8 @@ struct HeadlessSettings {
   GameOptions options{};
   int32_t roundLimit = 300;
   bool checkInvariants = true;  // the invariant and elimination checks after every turn and round
+  // The players' names; an empty one is the personality's name and the slot ("Blade-0").
+  char names[kConfigurableSlots][kNameSize] = {};
 };
 
 struct HeadlessResult {

@@ -151,3 +151,10 @@ int HostConnections::connectionOfSlot(int slot) const {
     if (c->channel && !c->ending && c->slot == slot) return id;
   return -1;
 }
+
+bool HostConnections::sentViewHash(int slot, uint64_t& hash) const {
+  const int id = connectionOfSlot(slot);
+  if (id < 0) return false;
+  hash = viewHash(connections_.at(id)->viewSent);
+  return true;
+}

@@ -46,6 +46,8 @@ class HostConnections {
 
   // What to send and close since the last call.
   std::vector<HostOutput> takeOutput();
+  // The hash of the view last sent to the connection holding `slot`; false when none holds it.
+  bool sentViewHash(int slot, uint64_t& hash) const;
   // The connection holding `slot`, or -1.
   int connectionOfSlot(int slot) const;
   // The connections still open.

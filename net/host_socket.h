@@ -27,6 +27,9 @@ class HostSocket {
   bool listen(const std::string& address, uint16_t port, std::string& error);
   // The port it listens on.
   uint16_t port() const { return port_; }
+  // Sends the views that changed and everything HostConnections gave back (for a caller that
+  // told the connections something between two events of the socket).
+  void flush();
 
  private:
   struct Peer;
@@ -36,8 +39,6 @@ class HostSocket {
   void accept();
   // Reads what `peer` sent; false when it has gone.
   bool readFrom(Peer& peer);
-  // Sends the views that changed and everything HostConnections gave back.
-  void flush();
   // Writes what `peer` has waiting; false when the connection failed.
   bool writeTo(Peer& peer);
   void watch(Peer& peer);

@@ -49,24 +49,6 @@ void printHelp() {
       "Exit code 0 when every game kept the invariants, 1 on a violation, 2 on bad usage.\n");
 }
 
-bool parsePersonality(const std::string& word, uint8_t& type) {
-  static const struct {
-    const char* name;
-    uint8_t type;
-  } kNames[] = {{"none", kNoPlayer},           {"Blade", kBlade},   {"Doraperem", kDoraperem},
-                {"1010011010", kBinaryPlayer}, {"Azrael", kAzrael}, {"Roderick", kRoderick}};
-  for (const auto& n : kNames)
-    if (strcasecmp(word.c_str(), n.name) == 0) {
-      type = n.type;
-      return true;
-    }
-  if (word.size() == 1 && word[0] >= '0' && word[0] <= '6' && word[0] != '1') {
-    type = static_cast<uint8_t>(word[0] - '0');
-    return true;
-  }
-  return false;
-}
-
 bool parsePlayers(const char* list, HeadlessSettings& settings) {
   std::string rest = list;
   for (int p = 0; p < kConfigurableSlots; ++p) {
@@ -105,9 +87,27 @@ bool parseShard(const char* text, Run& run) {
   return true;
 }
 
-// The options that switch something on, each with the flag it sets.
-uint8_t* flagOf(const char* arg, Run& run) {
-  GameOptions& o = run.settings.options;
+}  // namespace
+
+bool parsePersonality(const std::string& word, uint8_t& type) {
+  static const struct {
+    const char* name;
+    uint8_t type;
+  } kNames[] = {{"none", kNoPlayer},           {"Blade", kBlade},   {"Doraperem", kDoraperem},
+                {"1010011010", kBinaryPlayer}, {"Azrael", kAzrael}, {"Roderick", kRoderick}};
+  for (const auto& n : kNames)
+    if (strcasecmp(word.c_str(), n.name) == 0) {
+      type = n.type;
+      return true;
+    }
+  if (word.size() == 1 && word[0] >= '0' && word[0] <= '6' && word[0] != '1') {
+    type = static_cast<uint8_t>(word[0] - '0');
+    return true;
+  }
+  return false;
+}
+
+uint8_t* gameOptionFlag(const char* arg, GameOptions& o) {
   const struct {
     const char* name;
     uint8_t* flag;
@@ -119,8 +119,6 @@ uint8_t* flagOf(const char* arg, Run& run) {
     if (std::strcmp(arg, f.name) == 0) return f.flag;
   return nullptr;
 }
-
-}  // namespace
 
 unsigned long long gamesOfShard(const Run& run) {
   return run.games / run.shards + (run.shard <= run.games % run.shards ? 1 : 0);
@@ -153,7 +151,7 @@ int parseRunOptions(int argc, char** argv, Run& run) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (uint8_t* flag = flagOf(arg, run)) {
+    if (uint8_t* flag = gameOptionFlag(arg, run.settings.options)) {
       *flag = 1;
     } else if (std::strcmp(arg, "--help") == 0) {
       printHelp();

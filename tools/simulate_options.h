@@ -1,6 +1,8 @@
 // The options of a simulate run: what to play and how to report it, read from the command line.
 #pragma once
 
+#include <string>
+
 #include "ai/headless_game.h"
 
 // Seeds of --seed: every one gives its own game.
@@ -34,6 +36,14 @@ unsigned generatorSeed(unsigned long long seed);
 // A whole decimal number within lowest..highest: digits only, nothing before or after them.
 bool parseNumber(const char* text, unsigned long long lowest, unsigned long long highest,
                  unsigned long long& value);
+
+// A personality by name (any case: Blade, Doraperem, 1010011010, Azrael, Roderick, none) or by
+// its type digit; false for anything else.
+bool parsePersonality(const std::string& word, uint8_t& type);
+
+// The option of the game that `arg` switches on (--fog, --flat, --simple, --neutral-ships,
+// --aliens, --revolts, --wrecks), or nullptr.
+uint8_t* gameOptionFlag(const char* arg, GameOptions& options);
 
 // Reads the options of a run that plays games into `run`. Returns -1 to go on and play, or the
 // exit code: 0 after --help, 2 after a message on stderr about bad usage.

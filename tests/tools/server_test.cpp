@@ -1,0 +1,146 @@
+// The host program as a user starts it: bad arguments refused with exit 2 and a message before
+// anything is played, the edges of the port accepted, invites that parse, and a clean end on
+// SIGTERM.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "net/invite.h"
+#include "support/case_names.h"
+#include "support/child_process.h"
+
+namespace {
+
+// Generous bounds for a loaded machine; the conditions end the waits long before.
+constexpr double kStartSeconds = 30;
+constexpr double kEndSeconds = 60;
+
+std::string serverPath() {
+  return std::string(VQ_BINARY_DIR) + "/tools/vorquendalithsar-server";
+}
+
+struct BadArguments {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* message;  // a part of what it says on stderr
+};
+
+class ServerRefuses : public testing::TestWithParam<BadArguments> {};
+
+TEST_P(ServerRefuses, WithExit2AndAMessage) {
+  ChildProcess server(serverPath(), GetParam().arguments, true);
+  const std::vector<std::string> lines = server.restOfOutput(kEndSeconds);
+  EXPECT_EQ(server.waitExit(kEndSeconds), 2);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(GetParam().message), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find("invite"), std::string::npos);
+}
+
+const BadArguments kBadArguments[] = {
+    {"port_0", {"--port", "0", "--players", "remote"}, "bad --port '0'"},
+    {"port_65536", {"--port", "65536", "--players", "remote"}, "bad --port '65536'"},
+    {"port_negative", {"--port", "-1", "--players", "remote"}, "bad --port '-1'"},
+    {"port_not_a_number", {"--port", "80x", "--players", "remote"}, "bad --port '80x'"},
+    {"no_port", {"--players", "remote"}, "--port N is needed"},
+    {"no_players", {"--port", "5000"}, "--players"},
+    {"unknown_slot_type", {"--port", "5000", "--players", "remote,human"}, "bad --players"},
+    {"type_digit", {"--port", "5000", "--players", "remote,2"}, "bad --players"},
+    {"five_slots", {"--port", "5000", "--players", "remote,none,none,none,none"}, "bad --players"},
+    {"empty_name", {"--port", "5000", "--players", "remote", "--names", ",B"}, "bad --names"},
+    {"name_too_long",
+     {"--port", "5000", "--players", "remote", "--names", "ABCDEFGHIJKLMNOPQRSTU"},
+     "bad --names"},
+    {"seed_past_range",
+     {"--port", "5000", "--players", "remote", "--seed", "4294967295"},
+     "bad --seed"},
+    {"rounds_0", {"--port", "5000", "--players", "remote", "--rounds", "0"}, "bad --rounds"},
+    {"address_unresolved",
+     {"--port", "5000", "--bind", "no-such-host.invalid", "--players", "remote"},
+     "does not resolve"},
+    {"unknown_option", {"--port", "5000", "--players", "remote", "--colour"}, "unknown"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ServerRefuses, testing::ValuesIn(kBadArguments),
+                         [](const auto& info) { return caseName(info.param.name); });
+
+// A socket listening on 127.0.0.1 at a free port, closed at the end.
+struct Listener {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  uint16_t port = 0;
+  Listener() {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd, 1) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+      port = ntohs(a.sin_port);
+  }
+  ~Listener() { close(fd); }
+};
+
+TEST(Server, RefusesAPortInUse) {
+  Listener taken;
+  ASSERT_NE(taken.port, 0);
+  ChildProcess server(
+      serverPath(),
+      {"--port", std::to_string(taken.port), "--bind", "127.0.0.1", "--players", "remote,Blade"},
+      true);
+  const std::vector<std::string> lines = server.restOfOutput(kEndSeconds);
+  EXPECT_EQ(server.waitExit(kEndSeconds), 2);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("cannot listen"), std::string::npos) << lines[0];
+}
+
+// The highest port is a port: a game of computers alone plays its one round and ends.
+TEST(Server, AcceptsPort65535) {
+  ChildProcess server(serverPath(), {"--port", "65535", "--bind", "127.0.0.1", "--players",
+                                     "Blade,Azrael", "--rounds", "2", "--seed", "5"});
+  const std::vector<std::string> lines = server.restOfOutput(kEndSeconds);
+  EXPECT_EQ(server.waitExit(kEndSeconds), 0);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "round 2");
+  EXPECT_EQ(lines[1], "no winner after 2 rounds");
+  EXPECT_EQ(lines[2].rfind("slot 0 Blade-0: ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("slot 1 Azrael-1: ", 0), 0u) << lines[3];
+}
+
+// One invite per remote slot, for this host and port, each with its own secret; SIGTERM while
+// the host waits for a remote turn ends it with exit 0.
+TEST(Server, PrintsInvitesAndEndsOnSigterm) {
+  Listener probe;  // a port that was free a moment ago
+  const uint16_t port = probe.port;
+  close(probe.fd);
+  probe.fd = -1;
+  ChildProcess server(serverPath(),
+                      {"--port", std::to_string(port), "--bind", "127.0.0.1", "--players",
+                       "remote,Blade,none,remote", "--names", "Ann,Bob,Cy,Dee"});
+  Invite invites[2];
+  const int slots[2] = {0, 3};
+  const char* names[2] = {"Ann", "Dee"};
+  for (int i = 0; i < 2; ++i) {
+    std::string line;
+    ASSERT_TRUE(server.readLine(line, kStartSeconds));
+    const std::string head = "invite " + std::to_string(slots[i]) + " " + names[i] + " ";
+    ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+    std::string error;
+    ASSERT_TRUE(parseInvite(line.substr(head.size()), invites[i], error)) << error;
+    EXPECT_EQ(invites[i].host, "127.0.0.1");
+    EXPECT_EQ(invites[i].port, port);
+    EXPECT_EQ(invites[i].slot, slots[i]);
+  }
+  EXPECT_EQ(std::memcmp(invites[0].gameId, invites[1].gameId, kGameIdBytes), 0);
+  EXPECT_NE(std::memcmp(invites[0].secret, invites[1].secret, kInviteSecretBytes), 0);
+  kill(server.pid(), SIGTERM);
+  const std::vector<std::string> rest = server.restOfOutput(kEndSeconds);
+  EXPECT_EQ(server.waitExit(kEndSeconds), 0);
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ(rest[0], "stopped in round 1");
+}
+
+}  // namespace

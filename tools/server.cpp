@@ -1,0 +1,368 @@
+// vorquendalithsar-server: a host without a window that keeps one game. Computer slots play
+// their turns here; a remote slot's turn waits for the orders and the end of turn of the client
+// holding that slot's invite. One line per invite at the start, one per round step, the final
+// standings at the end.
+#include <gio/gio.h>
+#include <glib-unix.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ai/headless_game.h"
+#include "net/client_view.h"
+#include "net/host_connections.h"
+#include "net/host_socket.h"
+#include "net/invite.h"
+#include "rules/standings.h"
+#include "tools/simulate_options.h"
+
+namespace {
+
+constexpr uint8_t kRemote = 0xff;  // a slot type of --players beside the personalities
+// After the game, how long the host waits for its clients to read the end and leave.
+constexpr double kGoodbyeSeconds = 5.0;
+
+struct ServerOptions {
+  unsigned long long port = 0;
+  std::string bind = "0.0.0.0";
+  std::string advertiseHost;  // empty: the bound address, or this machine's name
+  unsigned long long advertisePort = 0;
+  uint8_t types[kConfigurableSlots] = {kNoPlayer, kNoPlayer, kNoPlayer, kNoPlayer};
+  HeadlessSettings settings;
+  unsigned long long seed = 1;
+  unsigned long long rounds = 300;
+};
+
+void printHelp() {
+  std::printf(
+      "Usage: vorquendalithsar-server --port N --players T0,T1,T2,T3 [options]\n"
+      "Hosts one game for players elsewhere.\n"
+      "  --port N             the TCP port to listen on, 1..65535\n"
+      "  --bind ADDR          the address or name to listen on (default every address)\n"
+      "  --advertise HOST[:PORT]  where the invites tell clients to connect\n"
+      "  --players T0,..,T3   each slot: remote, a personality (Blade, Doraperem, 1010011010,\n"
+      "                       Azrael, Roderick) or none\n"
+      "  --names A,B,C,D      the players' names\n"
+      "  --fog --flat --simple --neutral-ships --aliens --revolts --wrecks  the game's options\n"
+      "  --seed S             the random seed, 0..%llu (default 1)\n"
+      "  --rounds N           stop after round N (default 300)\n"
+      "Exit code 0 after the game, 2 on bad usage.\n",
+      kMaxSeed);
+}
+
+int usage(const char* format, const char* value) {
+  std::fprintf(stderr, "vorquendalithsar-server: ");
+  std::fprintf(stderr, format, value);
+  std::fprintf(stderr, "\n");
+  return 2;
+}
+
+// The comma-separated fields of `list`, at most kConfigurableSlots; false for more.
+bool splitSlots(const char* list, std::string (&fields)[kConfigurableSlots], int& count) {
+  std::string rest = list;
+  for (count = 0; count < kConfigurableSlots; ++count) {
+    const size_t comma = rest.find(',');
+    fields[count] = rest.substr(0, comma);
+    if (comma == std::string::npos) {
+      ++count;
+      return true;
+    }
+    rest = rest.substr(comma + 1);
+  }
+  return false;
+}
+
+bool parseSlotTypes(const char* list, ServerOptions& o) {
+  std::string fields[kConfigurableSlots];
+  int count = 0;
+  if (!splitSlots(list, fields, count)) return false;
+  for (int p = 0; p < count; ++p) {
+    if (strcasecmp(fields[p].c_str(), "remote") == 0) {
+      o.types[p] = kRemote;
+    } else if (!parsePersonality(fields[p], o.types[p]) || fields[p].size() == 1) {
+      return false;  // the type digits of simulate are no slot types here
+    }
+  }
+  return true;
+}
+
+bool parseNames(const char* list, ServerOptions& o) {
+  std::string fields[kConfigurableSlots];
+  int count = 0;
+  if (!splitSlots(list, fields, count)) return false;
+  for (int p = 0; p < count; ++p) {
+    const std::string& name = fields[p];
+    if (name.empty() || name.size() >= kNameSize) return false;
+    for (const char c : name)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    copyText(o.settings.names[p], name.c_str());
+  }
+  return true;
+}
+
+// HOST or HOST:PORT, the host as an invite may carry it.
+bool parseAdvertise(const char* text, ServerOptions& o) {
+  std::string host = text;
+  const size_t colon = host.rfind(':');
+  if (colon != std::string::npos && host.find(':') == colon) {
+    if (!parseNumber(host.c_str() + colon + 1, 1, 65535, o.advertisePort)) return false;
+    host.resize(colon);
+  }
+  o.advertiseHost = host;
+  return validInviteHost(host);
+}
+
+// The IP address of `name` (an address or a host name), or empty.
+std::string resolve(const std::string& name) {
+  if (GInetAddress* inet = g_inet_address_new_from_string(name.c_str())) {
+    g_object_unref(inet);
+    return name;
+  }
+  GResolver* resolver = g_resolver_get_default();
+  GList* found = g_resolver_lookup_by_name(resolver, name.c_str(), nullptr, nullptr);
+  g_object_unref(resolver);
+  if (!found) return {};
+  gchar* text = g_inet_address_to_string(G_INET_ADDRESS(found->data));
+  std::string address = text;
+  g_free(text);
+  g_resolver_free_addresses(found);
+  return address;
+}
+
+// Reads the command line into `o`: -1 to go on, else the exit code.
+int parseServerOptions(int argc, char** argv, ServerOptions& o) {
+  bool players = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (uint8_t* flag = gameOptionFlag(arg, o.settings.options)) {
+      *flag = 1;
+    } else if (std::strcmp(arg, "--help") == 0) {
+      printHelp();
+      return 0;
+    } else if (std::strcmp(arg, "--port") == 0 && hasValue) {
+      if (!parseNumber(argv[++i], 1, 65535, o.port))
+        return usage("bad --port '%s': a whole number from 1 to 65535", argv[i]);
+    } else if (std::strcmp(arg, "--bind") == 0 && hasValue) {
+      o.bind = argv[++i];
+    } else if (std::strcmp(arg, "--advertise") == 0 && hasValue) {
+      if (!parseAdvertise(argv[++i], o))
+        return usage("bad --advertise '%s': HOST or HOST:PORT, PORT from 1 to 65535", argv[i]);
+    } else if (std::strcmp(arg, "--players") == 0 && hasValue) {
+      if (!parseSlotTypes(argv[++i], o))
+        return usage(
+            "bad --players '%s': up to four of remote, Blade, Doraperem, 1010011010, Azrael, "
+            "Roderick and none",
+            argv[i]);
+      players = true;
+    } else if (std::strcmp(arg, "--names") == 0 && hasValue) {
+      if (!parseNames(argv[++i], o))
+        return usage("bad --names '%s': up to four names of 1 to 20 characters", argv[i]);
+    } else if (std::strcmp(arg, "--seed") == 0 && hasValue) {
+      if (!parseNumber(argv[++i], 0, kMaxSeed, o.seed))
+        return usage("bad --seed '%s': a whole number from 0 to 4294967294", argv[i]);
+    } else if (std::strcmp(arg, "--rounds") == 0 && hasValue) {
+      if (!parseNumber(argv[++i], 1, kMaxRounds, o.rounds))
+        return usage("bad --rounds '%s': a whole number from 1 to 2147483647", argv[i]);
+    } else {
+      return usage("unknown or incomplete option '%s' (see --help)", arg);
+    }
+  }
+  if (o.port == 0) return usage("%s", "--port N is needed");
+  if (!players) return usage("%s", "--players T0,T1,T2,T3 is needed");
+  return -1;
+}
+
+volatile bool stopRequested = false;
+
+gboolean onStopSignal(gpointer) {
+  stopRequested = true;
+  return G_SOURCE_CONTINUE;
+}
+
+void watchStopSignal(int signal, GMainContext* context) {
+  GSource* source = g_unix_signal_source_new(signal);
+  g_source_set_callback(source, onStopSignal, nullptr, nullptr);
+  g_source_attach(source, context);
+  g_source_unref(source);
+}
+
+// The host's game: its invites, its connections and the loop of turns.
+class Host {
+ public:
+  Host(const ServerOptions& o, GMainContext* context)
+      : options_(o),
+        context_(context),
+        connections_(gameId_,
+                     [this](int slot, uint8_t (&secret)[kInviteSecretBytes]) {
+                       return secretOf(slot, secret);
+                     }),
+        socket_(connections_, context) {}
+
+  // Listens and prints the invites; false after a message.
+  bool start(const std::string& address) {
+    std::string error;
+    if (!socket_.listen(address, static_cast<uint16_t>(options_.port), error)) {
+      std::fprintf(stderr, "vorquendalithsar-server: cannot listen on %s port %llu: %s\n",
+                   address.c_str(), options_.port, error.c_str());
+      return false;
+    }
+    std::string host = options_.advertiseHost;
+    if (host.empty()) host = address == "0.0.0.0" || address == "::" ? g_get_host_name() : address;
+    if (!validInviteHost(host)) {
+      std::fprintf(stderr,
+                   "vorquendalithsar-server: '%s' cannot stand in an invite; name the host "
+                   "with --advertise\n",
+                   host.c_str());
+      return false;
+    }
+    const uint16_t port =
+        static_cast<uint16_t>(options_.advertisePort ? options_.advertisePort : socket_.port());
+    newGameId(gameId_);
+    for (int p = 0; p < kConfigurableSlots; ++p) {
+      if (options_.types[p] != kRemote) continue;
+      invites_[p] = newInvite(host, port, gameId_, p);
+      hasInvite_[p] = true;
+      std::printf("invite %d %s %s\n", p, PlayerNames[2 * p], encodeInvite(invites_[p]).c_str());
+    }
+    std::fflush(stdout);
+    return true;
+  }
+
+  // Plays the game to its end, --rounds or a stop signal.
+  void play() {
+    while (Session.gameRunning && roundNumber < static_cast<int32_t>(options_.rounds) &&
+           !stopRequested) {
+      const int c = currentPlayer;
+      if (isRemote(c)) {
+        tell(RoundEvent::kTurnStarted);
+        while (currentPlayer == c && Session.gameRunning && !stopRequested)
+          g_main_context_iteration(context_, TRUE);
+      } else {
+        playHeadlessTurn(false);
+      }
+      // The round step runs when the turn comes back to slot 0.
+      if ((currentPlayer != c && currentPlayer == 0) || !Session.gameRunning) roundDone();
+      while (g_main_context_iteration(context_, FALSE)) {
+      }
+    }
+    tell(RoundEvent::kGameOver);
+    goodbye();
+    printStandings();
+  }
+
+ private:
+  bool isRemote(int slot) const {
+    return slot >= 0 && slot < kConfigurableSlots && options_.types[slot] == kRemote;
+  }
+
+  bool secretOf(int slot, uint8_t (&secret)[kInviteSecretBytes]) const {
+    if (slot < 0 || slot >= kConfigurableSlots || !hasInvite_[slot]) return false;
+    std::memcpy(secret, invites_[slot].secret, sizeof secret);
+    return true;
+  }
+
+  // Sends every client its view as it is now and then the notice.
+  void tell(RoundEvent event) {
+    connections_.sendViews();
+    connections_.broadcast({roundNumber, currentPlayer, event});
+    socket_.flush();
+  }
+
+  // The round's line: the round and the hash of the view each remote slot was sent.
+  void roundDone() {
+    tell(RoundEvent::kRoundStepDone);
+    std::string line = "round " + std::to_string(roundNumber);
+    for (int p = 0; p < kConfigurableSlots; ++p) {
+      if (!isRemote(p)) continue;
+      uint64_t hash = 0;
+      line += " " + std::to_string(p) + ":" +
+              (connections_.sentViewHash(p, hash) ? viewHashText(hash) : std::string("-"));
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+
+  // Gives the clients a few seconds to read the end and leave.
+  void goodbye() {
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(kGoodbyeSeconds * 1e6);
+    while (connections_.openConnections() > 0 && g_get_monotonic_time() < end) {
+      GSource* timeout = g_timeout_source_new(100);
+      g_source_set_callback(
+          timeout, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+      g_source_attach(timeout, context_);
+      g_main_context_iteration(context_, TRUE);
+      g_source_destroy(timeout);
+      g_source_unref(timeout);
+    }
+  }
+
+  void printStandings() const {
+    int winners[2];
+    const int won = Session.gameRunning ? 0 : victoryWinners(winners);
+    if (stopRequested) std::printf("stopped in round %d\n", roundNumber);
+    if (won == 2) {
+      std::printf("won by the alliance of slot %d and slot %d after %d rounds\n", winners[0],
+                  winners[1], roundNumber);
+    } else if (won == 1) {
+      std::printf("won by slot %d after %d rounds\n", winners[0], roundNumber);
+    } else {
+      std::printf("no winner after %d rounds\n", roundNumber);
+    }
+    for (int p = 0; p < kConfigurableSlots; ++p) {
+      if (PlayerType[p] == kNoPlayer) continue;
+      const Standing s = standingOf(p);
+      std::printf("slot %d %s: %d planets, production %d, %lld fighters, %lld destroyers\n", p,
+                  PlayerNames[2 * p], s.planets, s.production, static_cast<long long>(s.fighters),
+                  static_cast<long long>(s.destroyers));
+    }
+    std::fflush(stdout);
+  }
+
+  const ServerOptions& options_;
+  GMainContext* context_;
+  uint8_t gameId_[kGameIdBytes] = {};
+  Invite invites_[kConfigurableSlots];
+  bool hasInvite_[kConfigurableSlots] = {};
+  HostConnections connections_;
+  HostSocket socket_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ServerOptions o;
+  const int parsed = parseServerOptions(argc, argv, o);
+  if (parsed >= 0) return parsed;
+  const std::string address = resolve(o.bind);
+  if (address.empty()) return usage("the address '%s' does not resolve", o.bind.c_str());
+
+  // A client that goes away while the host writes to it must not end the host.
+  std::signal(SIGPIPE, SIG_IGN);
+  GMainContext* context = g_main_context_new();
+  watchStopSignal(SIGTERM, context);
+  watchStopSignal(SIGINT, context);
+
+  for (int p = 0; p < kConfigurableSlots; ++p)
+    o.settings.personalities[p] = o.types[p] == kRemote ? uint8_t{kHumanPlayer} : o.types[p];
+  for (int p = 0; p < kConfigurableSlots; ++p)
+    if (o.types[p] == kRemote && o.settings.names[p][0] == '\0')
+      copyText(o.settings.names[p], kDefaultPlayerNames[2 * p]);
+  std::srand(generatorSeed(o.seed));
+  setUpHeadlessGame(o.settings);
+
+  int code = 0;
+  {
+    Host host(o, context);
+    if (host.start(address)) {
+      host.play();
+    } else {
+      code = 2;
+    }
+  }
+  g_main_context_unref(context);
+  return code;
+}
