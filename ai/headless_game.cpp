@@ -5,6 +5,7 @@
 
 #include "ai/alliance_policy.h"
 #include "ai/computer_turn.h"
+#include "rules/command_log.h"
 #include "rules/commands.h"
 #include "rules/new_game.h"
 #include "rules/standings.h"
@@ -91,6 +92,7 @@ void setUpHeadlessGame(const HeadlessSettings& settings) {
   storeGameSetUp(setUp);
   setExtentsForOptions();
   generateGalaxy();  // round 0, the game running
+  restartCommandLog();
 }
 
 InvariantViolation playHeadlessTurn(bool checks) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "rules/alliances.h"
+#include "rules/command_log.h"
 #include "rules/end_turn.h"
 #include "rules/fleets.h"
 #include "rules/world_support.h"
@@ -207,8 +208,9 @@ CommandResult check(int slot, const Command& command) {
 CommandResult applyCommand(int slot, const Command& command) {
   CommandResult result = check(slot, command);
   if (result.refused) return result;
-  // The orders act for the current player: the rule functions read it.
+  logCommandStart(slot, command);
   std::visit(Applier{slot, result}, command);
+  logCommandEnd();
   return result;
 }
 

@@ -11,6 +11,7 @@ std::vector<int> script;
 size_t next = 0;
 int draws = 0;
 int overruns = 0;
+unsigned long long allDraws = 0;
 
 // An exhausted script means the code under test draws more than the test expects: going on
 // with made-up values could loop forever, so the default stops at once.
@@ -22,6 +23,7 @@ GameRandOverrunHandler overrunHandler = abortOnOverrun;
 }  // namespace
 
 int gameRand() {
+  ++allDraws;
   if (!scripted) return std::rand();
   ++draws;
   if (next < script.size()) return script[next++];
@@ -62,4 +64,8 @@ int gameRandOverruns() {
 }
 int gameRandRemaining() {
   return static_cast<int>(script.size() - next);
+}
+
+unsigned long long gameRandTotalDraws() {
+  return allDraws;
 }

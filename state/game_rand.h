@@ -10,6 +10,8 @@
 int gameRand();
 // Seeds std::rand() with the current time in seconds. Called once, at program start.
 void seedGameRand();
+// Every draw made since the program started, scripted or not: what a command log counts.
+unsigned long long gameRandTotalDraws();
 
 // Test hooks. While a script is installed, gameRand() returns its values in order. A draw
 // past its end is a fault of the test: it is counted as an overrun and handed to the overrun

@@ -14,6 +14,7 @@
 
 #include "rules/battle_record.h"
 #include "tools/simulate_merge.h"
+#include "tools/simulate_record.h"
 #include "tools/simulate_workers.h"
 
 namespace {
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "compare") == 0) return compareCommand(argc - 2, argv + 2);
   Run run;
   if (const int code = parseRunOptions(argc, argv, run); code >= 0) return code;
+  if (run.replay) return replayRecord(run.replay);
+  GameRecorder recorder(run);
+  if (run.record) run.afterRound = [&] { recorder.roundEnded(); };
   std::FILE* battles = run.battles ? std::fopen(run.battles, "w") : nullptr;
   if (run.battles && !battles) {
     std::fprintf(stderr, "simulate: cannot write the battles to '%s': %s\n", run.battles,
@@ -54,10 +58,18 @@ int main(int argc, char** argv) {
   if (run.jobs > 1) {
     playInWorkers(run, report);
   } else {
-    for (unsigned long long i = 0; i < gamesOfShard(run); ++i)
-      if (!report.add(playGame(run, gameOfShard(run, i)))) break;
+    for (unsigned long long i = 0; i < gamesOfShard(run); ++i) {
+      if (run.record) recorder.startGame(gameOfShard(run, i));
+      const bool goOn = report.add(playGame(run, gameOfShard(run, i)));
+      if (run.record) recorder.endGame();
+      if (!goOn) break;
+    }
   }
-  const int code = report.finish();
+  int code = report.finish();
+  if (run.record && !recorder.write(run.record)) {
+    std::fprintf(stderr, "simulate: cannot write the record '%s'\n", run.record);
+    if (code == 0) code = 1;
+  }
   if (!battles) return code;
   setBattleSink(nullptr);
   if (std::fclose(battles) != 0 || battleFile.failed()) {

@@ -75,7 +75,7 @@ GameRecord playGame(const Run& run, unsigned long long g) {
   std::vector<uint64_t> roundHashes;
   const bool standings = !run.quiet && !run.json;
   std::function<void()> afterRound;
-  if (standings || run.hashes)
+  if (standings || run.hashes || run.afterRound)
     afterRound = [&] {
       if (standings) appendStanding(record.text);
       if (run.hashes && run.json) {
@@ -84,6 +84,7 @@ GameRecord playGame(const Run& run, unsigned long long g) {
         appendf(record.text, "round %4d  state hash %016llx\n", roundNumber,
                 static_cast<unsigned long long>(hashGameState()));
       }
+      if (run.afterRound) run.afterRound();
     };
   const HeadlessResult r = playHeadlessGame(run.settings, afterRound);
   record.rounds = r.rounds;

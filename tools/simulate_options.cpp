@@ -44,6 +44,10 @@ void printHelp() {
       "                     of each personality and its 95 %% interval; no standings\n"
       "  --battles FILE     the record of every battle fought, in FILE (the games are then\n"
       "                     played in this one process)\n"
+      "  --record FILE      the record of the games' set-ups, orders and round hashes, in FILE\n"
+      "                     (played in this one process)\n"
+      "  --replay FILE      replays a record, printing the state hash after every round; a\n"
+      "                     round whose hash differs from the record ends it with exit code 1\n"
       "  --help             this text\n"
       "\n"
       "Exit code 0 when every game kept the invariants, 1 on a violation, 2 on bad usage.\n");
@@ -184,6 +188,10 @@ int parseRunOptions(int argc, char** argv, Run& run) {
       run.json = true;
     } else if (std::strcmp(arg, "--battles") == 0 && hasValue) {
       run.battles = argv[++i];
+    } else if (std::strcmp(arg, "--record") == 0 && hasValue) {
+      run.record = argv[++i];
+    } else if (std::strcmp(arg, "--replay") == 0 && hasValue) {
+      run.replay = argv[++i];
     } else {
       std::fprintf(stderr, "simulate: unknown or incomplete option '%s' (see --help)\n", arg);
       return 2;
@@ -197,5 +205,6 @@ int parseRunOptions(int argc, char** argv, Run& run) {
   run.settings.roundLimit = static_cast<int32_t>(rounds);
   if (run.jobs > gamesOfShard(run)) run.jobs = gamesOfShard(run);
   if (run.battles) run.jobs = 1;  // one sink sees the battles of every game in order
+  if (run.record) run.jobs = 1;   // one log sees the orders of every game in order
   return -1;
 }

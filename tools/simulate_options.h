@@ -1,6 +1,7 @@
 // The options of a simulate run: what to play and how to report it, read from the command line.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ai/headless_game.h"
@@ -19,9 +20,12 @@ struct Run {
   unsigned long long shards = 1;  // shard-1, shard-1+shards, ... (0-based)
   unsigned long long jobs = 1;
   bool quiet = false;
-  bool hashes = false;            // a line with the state hash after every round
-  bool json = false;              // one JSON object per line instead of the texts
-  const char* battles = nullptr;  // the file that receives every battle's record
+  bool hashes = false;               // a line with the state hash after every round
+  bool json = false;                 // one JSON object per line instead of the texts
+  const char* battles = nullptr;     // the file that receives every battle's record
+  const char* record = nullptr;      // the file that receives the record of the games' orders
+  const char* replay = nullptr;      // a record to replay instead of playing
+  std::function<void()> afterRound;  // called after each round, after the report's lines
 };
 
 // The games this process plays (of its shard).

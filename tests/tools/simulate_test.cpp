@@ -189,3 +189,113 @@ TEST(SimulateTest, GamesThatEndOutOfOrderArePrintedInGameOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string fileText(const std::string& path) {
+  const Bytes bytes = readFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void writeText(const std::string& path, const std::string& text) {
+  writeFileBytes(path, Bytes(text.begin(), text.end()));
+}
+
+// The lines "round N  state hash H" of a report, in order.
+std::string hashLines(const std::string& output) {
+  std::string lines;
+  for (size_t at = 0; at < output.size();) {
+    const size_t end = output.find('\n', at);
+    const std::string line = output.substr(at, end - at);
+    if (line.rfind("round ", 0) == 0 && line.find("state hash") != std::string::npos)
+      lines += line + "\n";
+    at = end == std::string::npos ? output.size() : end + 1;
+  }
+  return lines;
+}
+
+// --record leaves the report as it was and --replay reaches every round's hash again, with
+// every option and with the alliances the computers make and answer.
+TEST(SimulateRecordTest, AReplayReachesTheRecordedHashAfterEveryRound) {
+  TempFolder folder;
+  const std::string path = folder.path("games.commands");
+  for (const char* options :
+       {"--seed 11 --games 2 --rounds 60", "--seed 4 --games 2 --rounds 60 --fog",
+        "--seed 9 --games 1 --rounds 80 --neutral-ships --aliens --revolts --wrecks --fog --flat "
+        "--simple",
+        "--seed 100 --games 1 --rounds 80 --players 1010011010,Blade,Roderick,Azrael --fog"}) {
+    SCOPED_TRACE(options);
+    const std::string args = std::string(options) + " --hashes";
+    const Outcome plain = simulate(args);
+    const Outcome recorded = simulate(args + " --record " + path);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    EXPECT_EQ(recorded.output, plain.output);
+    const Outcome replayed = simulate("--replay " + path);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(replayed.output, hashLines(plain.output));
+    EXPECT_GT(replayed.output.size(), 1000u);
+  }
+  EXPECT_NE(fileText(path).find(" O "), std::string::npos) << "an alliance was proposed";
+}
+
+// An edited order or hash stops the replay at its round with exit code 1; a damaged or
+// hostile record is refused with a message before anything is played (exit code 2).
+TEST(SimulateRecordTest, AnEditedRecordStopsAtItsRoundAndADamagedOneIsRefused) {
+  TempFolder folder;
+  const std::string path = folder.path("game.commands");
+  ASSERT_EQ(simulate("--seed 2 --games 1 --rounds 40 --record " + path).exitCode, 0);
+  const std::string text = fileText(path);
+  const std::string edited = folder.path("edited.commands");
+
+  // The hash after round 20 changed: rounds 2 to 19 are printed, then the difference.
+  std::string hash = text;
+  const size_t h = hash.find("\nh 20 ");
+  ASSERT_NE(h, std::string::npos);
+  hash.replace(h + 6, 16, "0123456789abcdef");
+  writeText(edited, hash);
+  Outcome o = simulate("--replay " + edited);
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.output.find("differs from the record in round 20"), std::string::npos) << o.output;
+  EXPECT_EQ(o.output.find("round   21"), std::string::npos);
+
+  // One fighter fewer in a launch of round 10: the hash after that round differs.
+  std::string order = text;
+  const size_t c = order.find("\nc 10 ");
+  const size_t l = order.find(" L ", c);
+  ASSERT_NE(l, std::string::npos);
+  const size_t lineEnd = order.find('\n', l);
+  const size_t lastSpace = order.rfind(' ', lineEnd - 1);
+  const size_t count = order.rfind(' ', lastSpace - 1);
+  const int fighters = std::atoi(order.c_str() + count + 1);
+  ASSERT_GT(fighters, 0);
+  order.replace(count + 1, lastSpace - count - 1, std::to_string(fighters - 1));
+  writeText(edited, order);
+  o = simulate("--replay " + edited);
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.output.find("differs from the record in round 11"), std::string::npos) << o.output;
+
+  const struct {
+    const char* what;
+    std::string text;
+  } damaged[] = {
+      {"another version", "vorquendalithsar commands 2\n" + text.substr(text.find('\n') + 1)},
+      {"no end", text.substr(0, text.rfind("end\n"))},
+      {"a long line", text + std::string(300, 'c') + "\n"},
+      {"an unknown order", text.substr(0, text.find("\nc ")) + "\nc 1 0 0 Q 1\nend\n"},
+      {"a slot out of range", "vorquendalithsar commands 1\ngame 2 2 2 2 2 0 40\nc 1 6 0 E\nend\n"},
+      {"a human player", "vorquendalithsar commands 1\ngame 2 1 2 2 2 0 40\nend\n"},
+      {"too many draws",
+       "vorquendalithsar commands 1\ngame 2 2 2 2 2 0 40\nc 1 0 100000001 E\nend\n"},
+      {"empty", ""},
+  };
+  for (const auto& d : damaged) {
+    writeText(edited, d.text);
+    o = simulate("--replay " + edited);
+    EXPECT_EQ(o.exitCode, 2) << d.what << ": " << o.output;
+    EXPECT_NE(o.output.find("is damaged at line"), std::string::npos) << d.what << ": " << o.output;
+    EXPECT_EQ(o.output.find("state hash"), std::string::npos) << d.what;
+  }
+  EXPECT_EQ(simulate("--replay " + folder.path("missing")).exitCode, 2);
+}
+
+}  // namespace
