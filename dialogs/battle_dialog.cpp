@@ -110,7 +110,7 @@ std::string battleStepText(const BattleRecord& r, int step) {
     }
     text += ".";
   }
-  if (round.cutShort) text += "\nOnly allies were left to fire at: the round ended.";
+  if (round.cutShort) text += "\nNo enemy was left to fire at: the round ended.";
   if (round.attackCount == 0 && !round.cutShort) text += "\nNobody fired.";
   text += "\nLosses:";
   for (int k = 0; k < kFleetSides; ++k) {

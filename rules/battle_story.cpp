@@ -163,11 +163,13 @@ std::string whySentence(const BattleRecord& r, const BattleSides& p, int viewer)
   return text;
 }
 
-std::string lossesText(const BattleRecord& r, int k, int viewer) {
+// "You lost 3 fighters", or after a semicolon (`first` false) "the neutral side lost nothing".
+std::string lossesText(const BattleRecord& r, int k, int viewer, bool first) {
   const BattleSide& s = r.sides[k];
   const int32_t fighters = s.fighters - s.fightersLeft,
                 destroyers = s.destroyers - s.destroyersLeft;
-  const std::string who = capitalised(naming(r, k, viewer).subject);
+  const std::string subject = naming(r, k, viewer).subject;
+  const std::string who = first ? capitalised(subject) : subject;
   if (fighters <= 0 && destroyers <= 0) return who + " lost nothing";
   return who + " lost " + shipsText(fighters, destroyers);
 }
@@ -187,7 +189,8 @@ std::string endSentences(const BattleRecord& r, const BattleSides& p, int viewer
     text = formatText("After %d rounds no side was left standing.", rounds);
   }
   if (p.theirs >= 0)
-    text += " " + lossesText(r, p.ours, viewer) + "; " + lossesText(r, p.theirs, viewer) + ".";
+    text += " " + lossesText(r, p.ours, viewer, true) + "; " +
+            lossesText(r, p.theirs, viewer, false) + ".";
   // The bombardment, from its first strike to its last.
   const BattleAttack* first = nullptr;
   const BattleAttack* last = nullptr;

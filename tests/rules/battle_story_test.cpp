@@ -153,6 +153,28 @@ TEST(BattleStoryTest, TheDefenderHearsItFromItsSide) {
   EXPECT_NE(story.find("You won after 2 rounds."), std::string::npos) << story;
 }
 
+TEST(BattleStoryTest, AFightWithTheNeutralSideNamesItAfterTheSemicolonInLowerCase) {
+  BattleRecord r = captured(handMade({13, 4.6, 40, 13}, {0, 1.0, 26, 0}));
+  r.sides[2] = BattleSide{};
+  BattleSide& neutral = r.sides[0];
+  copyText(neutral.name, "Neutral");
+  neutral.fighters = 6;
+  neutral.techLevel = 1.0;
+  neutral.combatRate = 26;
+  neutral.defending = 1;
+  r.before.owner = kOwnerNeutral;
+  const std::string story = battleStory(r, 0);
+  EXPECT_EQ(story.rfind("Your 13 fighters (tech 4.6, combat rate 40) attacked 6 fighters of the "
+                        "neutral side (tech 1.0, combat rate 26) at Aurora.",
+                        0),
+            0u)
+      << story;
+  EXPECT_NE(story.find("You won after 2 rounds. You lost nothing; the neutral side lost 6 "
+                       "fighters. You took Aurora."),
+            std::string::npos)
+      << story;
+}
+
 TEST(BattleStoryTest, ABombardmentAndACaptureAreTold) {
   BattleRecord r = captured(handMade({300, 3.0, 40, 250}, {50, 2.0, 40, 0}));
   BattleAttack& a = r.rounds[0].attacks[0];
