@@ -8,42 +8,8 @@
 #include <vector>
 
 #include "net/protocol.h"
-#include "rules/standings.h"
+#include "rules/slot_view.h"
 #include "state/game_state.h"
-
-// One of the slot's own fleets in flight.
-struct ViewFleet {
-  int destination = 0;  // sector number
-  Fleet fleet{};
-};
-
-// A player slot as the viewer sees it: its names, its type and its standing.
-struct ViewPlayer {
-  char name[kNameSize] = {};
-  char homeName[kNameSize] = {};
-  uint8_t type = kNoPlayer;
-  KnownStanding standing;
-};
-
-struct SlotView {
-  int slot = 0;  // 0..3, the viewer
-  int32_t round = 0;
-  int currentPlayer = -1;
-  uint8_t optionFlags = 0;  // as packOptionFlags() gives them
-  MapExtents map;
-  AllianceRecord alliance{};
-  uint8_t allianceAllowed = 0;
-  ProductionPlan defaultPlan{};
-  int homeSector = -1;  // -1 = none
-  char autoMoveTarget[4] = {};
-  int32_t autoMoveFighters = 0;
-  int32_t autoMoveDestroyers = 0;
-  // The slot's knowledge of every sector, by sector number; sectors off the map stay zero.
-  std::vector<SectorView> sectors = std::vector<SectorView>(kSectorCount);
-  std::vector<ViewFleet> fleets;      // destination order, then slot order
-  std::vector<std::string> messages;  // in the order they are shown
-  ViewPlayer players[kPlayerSlots];
-};
 
 // The view of configurable slot `slot` (0..3) from the tables. Other empires' plans, morale
 // and destroyer progress, which the game never shows another player, are left out; the

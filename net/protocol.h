@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rules/commands.h"
+#include "rules/slot_view.h"
 #include "state/game_state.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -169,12 +170,6 @@ constexpr uint8_t commandKind() {
     return commandKind<T, I + 1>();
 }
 
-// The grid the sectors of a message must lie on: the game's extents (a flat map has maxZ 0).
-struct MapExtents {
-  int maxX = kGridSide - 1;
-  int maxY = kGridSide - 1;
-  int maxZ = kGridSide - 1;
-};
 // The extents of the running game.
 MapExtents currentExtents();
 // True when `sector` is a sector number whose digits lie within `map`.

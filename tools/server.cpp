@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "ai/headless_game.h"
@@ -193,19 +194,18 @@ void watchStopSignal(int signal, GMainContext* context) {
 // The host's game: its invites, its connections and the loop of turns.
 class Host {
  public:
-  Host(const ServerOptions& o, GMainContext* context)
-      : options_(o),
-        context_(context),
-        connections_(gameId_,
-                     [this](int slot, uint8_t (&secret)[kInviteSecretBytes]) {
-                       return secretOf(slot, secret);
-                     }),
-        socket_(connections_, context) {}
+  Host(const ServerOptions& o, GMainContext* context) : options_(o), context_(context) {
+    newGameId(gameId_);
+    connections_ = std::make_unique<HostConnections>(
+        gameId_,
+        [this](int slot, uint8_t(&secret)[kInviteSecretBytes]) { return secretOf(slot, secret); });
+    socket_ = std::make_unique<HostSocket>(*connections_, context);
+  }
 
   // Listens and prints the invites; false after a message.
   bool start(const std::string& address) {
     std::string error;
-    if (!socket_.listen(address, static_cast<uint16_t>(options_.port), error)) {
+    if (!socket_->listen(address, static_cast<uint16_t>(options_.port), error)) {
       std::fprintf(stderr, "vorquendalithsar-server: cannot listen on %s port %llu: %s\n",
                    address.c_str(), options_.port, error.c_str());
       return false;
@@ -220,8 +220,7 @@ class Host {
       return false;
     }
     const uint16_t port =
-        static_cast<uint16_t>(options_.advertisePort ? options_.advertisePort : socket_.port());
-    newGameId(gameId_);
+        static_cast<uint16_t>(options_.advertisePort ? options_.advertisePort : socket_->port());
     for (int p = 0; p < kConfigurableSlots; ++p) {
       if (options_.types[p] != kRemote) continue;
       invites_[p] = newInvite(host, port, gameId_, p);
@@ -267,9 +266,9 @@ class Host {
 
   // Sends every client its view as it is now and then the notice.
   void tell(RoundEvent event) {
-    connections_.sendViews();
-    connections_.broadcast({roundNumber, currentPlayer, event});
-    socket_.flush();
+    connections_->sendViews();
+    connections_->broadcast({roundNumber, currentPlayer, event});
+    socket_->flush();
   }
 
   // The round's line: the round and the hash of the view each remote slot was sent.
@@ -280,7 +279,7 @@ class Host {
       if (!isRemote(p)) continue;
       uint64_t hash = 0;
       line += " " + std::to_string(p) + ":" +
-              (connections_.sentViewHash(p, hash) ? viewHashText(hash) : std::string("-"));
+              (connections_->sentViewHash(p, hash) ? viewHashText(hash) : std::string("-"));
     }
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -289,7 +288,7 @@ class Host {
   // Gives the clients a few seconds to read the end and leave.
   void goodbye() {
     const gint64 end = g_get_monotonic_time() + static_cast<gint64>(kGoodbyeSeconds * 1e6);
-    while (connections_.openConnections() > 0 && g_get_monotonic_time() < end) {
+    while (connections_->openConnections() > 0 && g_get_monotonic_time() < end) {
       GSource* timeout = g_timeout_source_new(100);
       g_source_set_callback(
           timeout, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
@@ -327,8 +326,8 @@ class Host {
   uint8_t gameId_[kGameIdBytes] = {};
   Invite invites_[kConfigurableSlots];
   bool hasInvite_[kConfigurableSlots] = {};
-  HostConnections connections_;
-  HostSocket socket_;
+  std::unique_ptr<HostConnections> connections_;
+  std::unique_ptr<HostSocket> socket_;
 };
 
 }  // namespace
