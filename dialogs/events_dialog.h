@@ -23,7 +23,7 @@ class RoundReportDialog : public Dialog {
   explicit RoundReportDialog(const std::vector<std::string>& messages);
 };
 
-// One step of GameMode 4: shows the next message for currentPlayer in the Events dialog, or
+// One step of GameMode 4: shows the next message for the local player in the Events dialog, or
 // returns to returnMode when there is none left. With the one-report setting on, the whole
 // walk runs in this step and its messages are shown in one RoundReportDialog.
 void showEvents();

@@ -30,14 +30,14 @@ std::string boundedText(const char (&text)[N]) {
   return std::string(text, strnlen(text, N));
 }
 
-// The forecast for the fleet the map screen is sending: the current player's, from the
-// selected source to the selected target.
+// The forecast for the fleet the map screen is sending, as the local player (whose turn it is
+// when it sends) knows the way: from the selected source to the selected target.
 SendFleetDialog::Forecast sessionForecast() {
   const GameSession& s = Session;
   for (int32_t digit : {s.sourceX, s.sourceY, s.sourceZ, s.targetX, s.targetY, s.targetZ})
     if (digit < 0 || digit >= kGridSide) return {};
-  if (!isPlayerSlot(currentPlayer)) return {};
-  const int sender = currentPlayer;
+  const int sender = localPlayer();
+  if (!isPlayerSlot(sender)) return {};
   const int source = sectorNumber(s.sourceX, s.sourceY, s.sourceZ);
   const int target = sectorNumber(s.targetX, s.targetY, s.targetZ);
   return [=](int fighters, int destroyers) {

@@ -296,7 +296,8 @@ void drawShipHull(float k) {
 }  // namespace
 
 int drawingSlot() {
-  return isPlayerSlot(currentPlayer) ? currentPlayer : 0;
+  const int p = localPlayer();
+  return isPlayerSlot(p) ? p : 0;
 }
 
 MapLayout currentMapLayout() {

@@ -14,7 +14,7 @@ enum class MapLayout { WholeGalaxy, FlatMap, Zoom1, Zoom2, Zoom3 };
 // The layout the current options, zoom level and "Send from" text choose.
 MapLayout currentMapLayout();
 
-// The Intel view index used for drawing: currentPlayer, or slot 0 while it is not a slot.
+// The Intel view index used for drawing: the local player, or slot 0 while it is not a slot.
 int drawingSlot();
 
 // A sector is shown when its view holds a planet or the owner's ships were seen there.

@@ -69,7 +69,7 @@ int nextEventFor(int slot) {
 // Teritory" off the round's report at slot 0's turn is read by every human at the screen; a
 // human whose own bit the entry carries reads it again at its own turn and is logged then.
 void logForReaders(const EventMessage& entry, const char* text) {
-  const int c = currentPlayer;
+  const int c = localPlayer();
   if (c < kConfigurableSlots && PlayerType[c] == kHumanPlayer)
     logShownMessage(roundNumber, c, text);
   if (Options.unknownTeritory || c != 0) return;
@@ -82,7 +82,7 @@ void logForReaders(const EventMessage& entry, const char* text) {
 
 const char* takeNextEvent() {
   EventDisplayState& d = EventDisplay;
-  const int i = nextEventFor(currentPlayer);
+  const int i = nextEventFor(localPlayer());
   if (i < 0) {
     GameMode = returnMode;
     returnMode = 0;

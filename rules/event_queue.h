@@ -18,7 +18,7 @@ uint8_t worldMask(uint8_t fogMask);
 bool eventMeantFor(const EventMessage& entry, int slot);
 
 // One step of GameMode 4's walk (its state is EventDisplay in state/game_state.h): the next
-// message for currentPlayer, kept in EventDisplay.lastText; nullptr when the walk is over, and
+// message for the local player, kept in EventDisplay.lastText; nullptr when the walk is over, and
 // GameMode has returned to returnMode. The dialog that shows the message is in
 // dialogs/events_dialog.h.
 const char* takeNextEvent();

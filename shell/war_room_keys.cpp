@@ -24,9 +24,9 @@ WarRoomWindow requestedWindow() {
 }
 
 int warRoomViewer() {
-  if (isPlayerSlot(currentPlayer) && currentPlayer < kConfigurableSlots &&
-      PlayerType[currentPlayer] == kHumanPlayer)
-    return currentPlayer;
+  const int local = localPlayer();
+  if (isPlayerSlot(local) && local < kConfigurableSlots && PlayerType[local] == kHumanPlayer)
+    return local;
   for (int p = 0; p < kConfigurableSlots; ++p)
     if (PlayerType[p] == kHumanPlayer) return p;
   return sessionSlot();

@@ -20,6 +20,6 @@ WarRoomWindow requestedWindow();
 // Opens the window asked for, if any, and clears the request. True when one was opened.
 bool openRequestedWindow();
 
-// The human the windows are for: the current slot when it is human, else the first human
+// The human the windows are for: the local player when it is human, else the first human
 // slot, else the current slot's settings slot.
 int warRoomViewer();

@@ -23,6 +23,7 @@ GameOptions Options;
 
 int32_t roundNumber;
 int8_t currentPlayer;
+LocalSeat Seat{1, 0};
 int32_t maxX = 9, maxY = 9, maxZ = 9;
 int32_t GameMode = kModeMap;
 int32_t returnMode = kModeMap;
@@ -132,6 +133,7 @@ void resetGameState() {
   std::memset(&Options, 0, sizeof Options);
   roundNumber = 0;
   currentPlayer = 0;
+  Seat = LocalSeat{1, 0};
   maxX = maxY = maxZ = 9;
   GameMode = kModeMap;
   returnMode = kModeMap;

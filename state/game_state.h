@@ -260,7 +260,20 @@ extern ProductionPlan defaultPlans[kPlayerSlots];
 extern GameOptions Options;
 
 extern int32_t roundNumber;
-extern int8_t currentPlayer;  // -1 right after a galaxy is generated
+extern int8_t currentPlayer;  // whose turn it is; -1 right after a galaxy is generated
+
+// Whom this screen shows, apart from whose turn it is. In hot-seat every player sits at the
+// one screen and the local player follows the turn; a client of a game across machines has a
+// slot of its own, shown while the others move. Not saved; resetGameState() sets hot-seat.
+struct LocalSeat {
+  uint8_t followsTurn;  // 1: the local player is currentPlayer
+  int8_t slot;          // the local player while followsTurn is 0
+};
+extern LocalSeat Seat;
+// The slot this screen shows: what may be drawn, listed and told asks this one.
+inline int localPlayer() {
+  return Seat.followsTurn ? currentPlayer : Seat.slot;
+}
 extern int32_t maxX, maxY, maxZ;
 extern int32_t GameMode;
 extern int32_t returnMode;
@@ -328,10 +341,11 @@ bool inExtents(int x, int y, int z);
 inline bool isPlayerSlot(int slot) {
   return slot >= 0 && slot < kPlayerSlots;
 }
-// The slot whose camera and panel settings apply now: currentPlayer for slots 0..3; the
+// The slot whose camera and panel settings apply now: the local player for slots 0..3; the
 // aliens, the robots and "no slot yet" (-1) use slot 0's settings.
 inline int sessionSlot() {
-  return (currentPlayer >= 0 && currentPlayer < kConfigurableSlots) ? currentPlayer : 0;
+  const int p = localPlayer();
+  return (p >= 0 && p < kConfigurableSlots) ? p : 0;
 }
 // fleets index of an owner byte, or -1 when the owner has no entry (owner -2 or garbage).
 inline int fleetIndexOf(int owner) {

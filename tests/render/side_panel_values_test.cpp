@@ -56,6 +56,22 @@ TEST_F(PanelTexts, APlanetShowsItsValuesInTheirFormats) {
   EXPECT_STREQ(t.distance, "");
 }
 
+// The panel describes the sector as the local player knows it, whoever's turn it is.
+TEST_F(PanelTexts, ThePanelShowsTheLocalPlayersKnowledge) {
+  Intel[345][1].hasPlanet = 1;
+  copyText(Intel[345][1].name, "Vulcan");
+  Intel[345][3].hasPlanet = 1;
+  copyText(Intel[345][3].name, "Romulus");
+  Seat = LocalSeat{0, 3};
+  PanelValues t = currentPanelValues();
+  EXPECT_STREQ(t.player, "Player4");
+  EXPECT_STREQ(t.planet, "Romulus");
+  Seat = LocalSeat{1, 0};
+  t = currentPanelValues();
+  EXPECT_STREQ(t.player, "Player2");
+  EXPECT_STREQ(t.planet, "Vulcan");
+}
+
 TEST_F(PanelTexts, WithoutAGameOnlyTheTopBarHasValues) {
   Session.gameRunning = 0;
   PanelValues t = currentPanelValues();

@@ -95,4 +95,22 @@ TEST_F(MessageLogTest, WithoutTheFogAHumanSlotZeroKeepsTheReportOnce) {
   EXPECT_EQ(logOf(2), std::vector<std::string>{"report"});
 }
 
+// The walk shows and logs what the local player may read, whoever's turn it is.
+TEST_F(MessageLogTest, TheWalkIsForTheLocalPlayer) {
+  Options.unknownTeritory = 1;
+  PlayerType[1] = kHumanPlayer;
+  PlayerType[2] = kHumanPlayer;
+  put(0, 2, "for slot 1");
+  put(1, 4, "for slot 2");
+  Seat = LocalSeat{0, 2};
+  currentPlayer = 1;
+  GameMode = kModeEvents;
+  returnMode = kModeMap;
+  std::vector<std::string> shown;
+  while (const char* text = takeNextEvent()) shown.push_back(text);
+  EXPECT_EQ(shown, std::vector<std::string>{"for slot 2"});
+  EXPECT_EQ(logOf(2), std::vector<std::string>{"for slot 2"});
+  EXPECT_TRUE(logOf(1).empty());
+}
+
 }  // namespace

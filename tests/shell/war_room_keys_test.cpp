@@ -74,4 +74,13 @@ TEST_F(WarRoomKeysTest, TheWindowsAreForTheHumanWhoseTurnItIs) {
   EXPECT_EQ(warRoomViewer(), 0);
 }
 
+// A screen with a seat of its own opens the windows for its human while the others move.
+TEST_F(WarRoomKeysTest, TheWindowsAreForTheLocalHuman) {
+  PlayerType[1] = kHumanPlayer;
+  PlayerType[2] = kHumanPlayer;
+  Seat = LocalSeat{0, 2};
+  currentPlayer = 1;
+  EXPECT_EQ(warRoomViewer(), 2);
+}
+
 }  // namespace
