@@ -10,6 +10,7 @@
 #include <string>
 
 #include "build_folder.h"
+#include "render/screen_record.h"
 #include "render/text.h"
 #include "render/textures.h"
 #include "render/tga.h"
@@ -17,8 +18,11 @@
 
 namespace {
 
+// The screen whose GL names the set-up makes.
+ScreenRecord ThisScreen;
+
 void releaseTextures() {
-  for (TextureImage& t : Session.textures) {
+  for (TextureImage& t : ThisScreen.gl.textures) {
     if (t.textureId) glDeleteTextures(1, &t.textureId);
     t = TextureImage{};
   }
@@ -44,7 +48,7 @@ void BM_ReadRawPlanet(benchmark::State& state) {
 
 void BM_LoadTextures(benchmark::State& state) {
   for (auto _ : state) {
-    LoadTextures();
+    LoadTextures(ThisScreen.gl);
     glFinish();
     state.PauseTiming();
     releaseTextures();
@@ -55,10 +59,10 @@ void BM_LoadTextures(benchmark::State& state) {
 
 void BM_BuildOutlineFont(benchmark::State& state) {
   for (auto _ : state) {
-    BuildOutlineFont();
+    BuildOutlineFont(ThisScreen.gl);
     glFinish();
     state.PauseTiming();
-    glDeleteLists(static_cast<GLuint>(Session.fontListBase), 256);
+    glDeleteLists(static_cast<GLuint>(ThisScreen.gl.fontListBase), 256);
     state.ResumeTiming();
   }
 }
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
   }
   if (!enterBuildFolder("render_assets_bench")) return 1;
   resetGameState();
+  ShowScreen(ThisScreen);
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(64, 64);

@@ -15,12 +15,16 @@
 #include "build_folder.h"
 #include "render/frame.h"
 #include "render/gl_setup.h"
+#include "render/screen_record.h"
 #include "state/game_state.h"
 
 namespace {
 
 int windows[2] = {0, 0};
 const int kSizes[2][2] = {{640, 480}, {1280, 960}};
+
+// The screen the frames are drawn from.
+ScreenRecord ThisScreen;
 
 struct Resources {
   int32_t listBase, fontListBase;
@@ -31,10 +35,7 @@ void drawNothing() {}
 
 // A mid-game galaxy: 40 planets of four owners, fleets in deep space and in flight.
 void fillGalaxy() {
-  TextureImage textures[kTextureEntries];
-  std::memcpy(textures, Session.textures, sizeof textures);
   resetGameState();
-  std::memcpy(Session.textures, textures, sizeof textures);
   Session.gameRunning = 1;
   roundNumber = 23;
   PlayerType[0] = kHumanPlayer;
@@ -52,7 +53,7 @@ void fillGalaxy() {
     v.hasPlanet = 1;
     v.owner = static_cast<int8_t>(i % 4 - 1);
     copyText(v.name, kPlanetNames[i]);
-    v.textureId = static_cast<int32_t>(Session.textures[1 + i].textureId);
+    v.textureId = static_cast<int32_t>(ThisScreen.gl.textures[1 + i].textureId);
     v.fleets[v.owner + 1].fighters = 20 + i;
     v.ownerFleetCopy = v.fleets[v.owner + 1];
     if (i % 3 == 0) v.fleets[3].fighters = 4;  // foreign ships: red markers
@@ -66,23 +67,23 @@ void fillGalaxy() {
     v.ownerFleetCopy = v.fleets[1];
     TransitTable[(s + 50) % kSectorCount][0] = Fleet{10, 1, 30, {}, 1.0, 2, 0, {}};
   }
-  Session.sourceX = -1;
-  Session.cursorX = 1, Session.cursorY = 1, Session.cursorZ = 3;
+  ThisScreen.sourceX = -1;
+  ThisScreen.cursorX = 1, ThisScreen.cursorY = 1, ThisScreen.cursorZ = 3;
 }
 
 void useWindow(int index) {
   glutSetWindow(windows[index]);
   windowWidth = kSizes[index][0];
   windowHeight = kSizes[index][1];
-  Session.listBase = resources[index].listBase;
-  Session.fontListBase = resources[index].fontListBase;
-  Session.sphere = resources[index].sphere;
+  ThisScreen.gl.listBase = resources[index].listBase;
+  ThisScreen.gl.fontListBase = resources[index].fontListBase;
+  ThisScreen.gl.sphere = resources[index].sphere;
 }
 
 // True when every image of the texture table has its texture.
 bool everyTextureLoaded() {
   for (int i = 1; i < kTextureEntries; ++i)
-    if (Session.textures[i].textureId == 0) {
+    if (ThisScreen.gl.textures[i].textureId == 0) {
       std::fprintf(stderr, "render_bench: image %d of the texture table did not load\n", i);
       return false;
     }
@@ -103,9 +104,9 @@ bool openWindows() {
     glShadeModel(GL_SMOOTH);
     glEnable(GL_LIGHT0);
     glDisable(GL_DITHER);
-    SetUpRenderResources();
+    SetUpRenderResources(ThisScreen.gl);
     if (!everyTextureLoaded()) return false;
-    resources[i] = {Session.listBase, Session.fontListBase, Session.sphere};
+    resources[i] = {ThisScreen.gl.listBase, ThisScreen.gl.fontListBase, ThisScreen.gl.sphere};
   }
   for (int i = 0; i < 10; ++i) glutMainLoopEvent();
   // The first frames compile llvmpipe's shaders for each state used; keep that out of the
@@ -167,10 +168,10 @@ void BM_WindowSizeQuery(benchmark::State& state) {
 void BM_SetUpRenderResources(benchmark::State& state) {
   useWindow(0);
   for (auto _ : state) {
-    SetUpRenderResources();
+    SetUpRenderResources(ThisScreen.gl);
     glFinish();
   }
-  Session.listBase = resources[0].listBase;
+  ThisScreen.gl.listBase = resources[0].listBase;
 }
 
 // Arguments: window (0 = 640 x 480, 1 = 1280 x 960) and, for frames, the static layer (1)
@@ -196,6 +197,8 @@ int main(int argc, char** argv) {
   }
   if (!enterBuildFolder("render_bench")) return 1;
   resetGameState();
+  resetScreenRecord(ThisScreen);
+  ShowScreen(ThisScreen);
   if (!openWindows()) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

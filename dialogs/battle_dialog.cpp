@@ -323,8 +323,7 @@ void BattleDialog::openShared() {
   show(kLastStep);
 }
 
-void showBattles(int viewer) {
-  const int sector = sectorNumber(Session.cursorX, Session.cursorY, Session.cursorZ);
+void showBattles(int viewer, int sector) {
   BattleDialog dialog(GameBattles, viewer, sector);
   dialog.run();
 }

@@ -65,5 +65,5 @@ std::string battleStepText(const BattleRecord& record, int step);
 // The bars of every side at `step`, in the viewer's colours.
 Drawing battleDrawing(const BattleRecord& record, int step, int viewer);
 
-// The F4 window for `viewer`, on the game's battles.
-void showBattles(int viewer);
+// The F4 window for `viewer`, on the game's battles; `sector` is the one under the map's cursor.
+void showBattles(int viewer, int sector);

@@ -46,7 +46,8 @@ std::string messageLogText(int viewer) {
   return text;
 }
 
-MessagesDialog::MessagesDialog(int viewer) : Dialog("Messages", 300, 250), viewer_(viewer) {
+MessagesDialog::MessagesDialog(int viewer, int sector)
+    : Dialog("Messages", 300, 250), viewer_(viewer), sector_(sector) {
   char title[64];
   std::snprintf(title, sizeof title, "Messages of %s", playerName(viewer));
   add(ControlKind::Label, -1, title, {7, 7, 286, 8});
@@ -67,13 +68,13 @@ void MessagesDialog::onCommand(int id) {
     return;
   }
   if (id == kBattlesId) {
-    showBattles(viewer_);
+    showBattles(viewer_, sector_);
     return;
   }
   Dialog::onCommand(id);
 }
 
-void showMessages(int viewer) {
-  MessagesDialog dialog(viewer);
+void showMessages(int viewer, int sector) {
+  MessagesDialog dialog(viewer, sector);
   dialog.run();
 }

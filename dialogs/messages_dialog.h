@@ -13,16 +13,18 @@ class MessagesDialog : public Dialog {
   static constexpr int kOneReportId = 11;
   static constexpr int kBattlesId = 12;
 
-  explicit MessagesDialog(int viewer);
+  // `sector`: the one under the map's cursor, for the battles window opened from here.
+  MessagesDialog(int viewer, int sector);
   void onInit() override;
   void onCommand(int id) override;
 
  private:
   int viewer_;
+  int sector_;
 };
 
 // The log of `viewer` as the dialog shows it.
 std::string messageLogText(int viewer);
 
-// The F3 window for `viewer`.
-void showMessages(int viewer);
+// The F3 window for `viewer`, with the sector under the map's cursor.
+void showMessages(int viewer, int sector);

@@ -180,8 +180,8 @@ void ProductionDialog::onOk() {
   endDialog(kIdOk);
 }
 
-bool runProductionDialog(int slot) {
+bool runProductionDialog(int slot, int sourceX, int sourceY, int sourceZ) {
   if (!isPlayerSlot(slot)) return false;
-  ProductionDialog dialog(Session.sourceX, Session.sourceY, Session.sourceZ, slot);
+  ProductionDialog dialog(sourceX, sourceY, sourceZ, slot);
   return dialog.run() == kIdOk;
 }

@@ -7,10 +7,10 @@
 #include "state/game_state.h"
 #include "toolkit/dialog.h"
 
-// Runs the dialog for `slot` with the selected fleet source (Session.sourceX/Y/Z, sourceX -1 =
-// none). Returns true when it was closed with OK. What the radio switches stored stays stored
-// however it closes. Does nothing when `slot` is not a player slot.
-bool runProductionDialog(int slot);
+// Runs the dialog for `slot` with the selected fleet source (sourceX -1 = none). Returns true
+// when it was closed with OK. What the radio switches stored stays stored however it closes.
+// Does nothing when `slot` is not a player slot.
+bool runProductionDialog(int slot, int sourceX, int sourceY, int sourceZ);
 
 class ProductionDialog : public Dialog {
  public:

@@ -32,8 +32,8 @@ std::string boundedText(const char (&text)[N]) {
 
 // The forecast for the fleet the map screen is sending, as the local player (whose turn it is
 // when it sends) knows the way: from the selected source to the selected target.
-SendFleetDialog::Forecast sessionForecast() {
-  const GameSession& s = Session;
+SendFleetDialog::Forecast requestForecast() {
+  const SendFleetRequest& s = SendFleet;
   for (int32_t digit : {s.sourceX, s.sourceY, s.sourceZ, s.targetX, s.targetY, s.targetZ})
     if (digit < 0 || digit >= kGridSide) return {};
   const int sender = localPlayer();
@@ -181,7 +181,7 @@ void runSendFleetDialog() {
   {
     SendFleetDialog dialog(boundedText(SendFleet.fromName), boundedText(SendFleet.toName),
                            fightersAvailable, destroyersAvailable);
-    dialog.setForecast(sessionForecast());
+    dialog.setForecast(requestForecast());
     // However the dialog closed (OK, Escape or the close box), its last values are taken.
     dialog.run();
     SendFleet.fightersToSend = std::clamp(dialog.fightersToSend(), 0, fightersAvailable);

@@ -20,6 +20,8 @@ struct SendFleetRequest {
   char toName[kNameSize];    // the destination, likewise
   int32_t fightersAvailable;
   int32_t destroyersAvailable;
+  int32_t sourceX, sourceY, sourceZ;  // the selected source and target, digits 0..9 each
+  int32_t targetX, targetY, targetZ;
   uint8_t pending;  // the dialog has returned since the last map-screen frame
 };
 extern SendFleetRequest SendFleet;

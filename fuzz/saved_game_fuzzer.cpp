@@ -14,6 +14,7 @@
 
 #include "ai/headless_game.h"
 #include "memory_file.h"
+#include "render/screen_record.h"
 #include "render/side_panel.h"
 #include "state/game_state.h"
 #include "state/invariants.h"
@@ -64,10 +65,13 @@ std::vector<uint8_t> sampleGame() {
 
 // The side panel's texts for the cursor over every sector.
 void describeEverySector() {
+  static ScreenRecord screen;
+  resetScreenRecord(screen);
+  ShowScreen(screen);
   for (int s = 0; s < kSectorCount; ++s) {
-    Session.cursorX = sectorX(s);
-    Session.cursorY = sectorY(s);
-    Session.cursorZ = sectorZ(s);
+    screen.cursorX = sectorX(s);
+    screen.cursorY = sectorY(s);
+    screen.cursorZ = sectorZ(s);
     currentPanelValues();
   }
 }

@@ -10,6 +10,7 @@
 #include "render/gl_setup.h"
 #include "render/render_lists.h"
 #include "render/scene.h"
+#include "render/screen_record.h"
 #include "render/side_panel.h"
 #include "render/text.h"
 #include "render/textures.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-// The one quadric of the run; the session keeps a copy of the handle.
+// The one quadric of the run; the screen record keeps a copy of the handle.
 GLUquadric* planetQuadric = nullptr;
 
 void releaseQuadric() {
@@ -61,7 +62,7 @@ void drawBackground() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
   glColor3f(0.3f, 0.3f, 0.3f);
-  glCallList(static_cast<GLuint>(Session.listBase + kBackgroundList));
+  glCallList(static_cast<GLuint>(ShownScreen().gl.listBase + kBackgroundList));
 }
 
 // What the back buffer holds. The GL keeps the last frame's picture in it across a swap, which
@@ -122,16 +123,16 @@ void backdropQuad() {
 // and the running spin, then the galaxy frame centred on the view axis.
 void applyCamera() {
   const int slot = sessionSlot();
-  glTranslatef(0.0f, 0.0f, static_cast<float>(Session.viewLevel[slot] * 40 - 600));
+  glTranslatef(0.0f, 0.0f, static_cast<float>(ShownScreen().viewLevel[slot] * 40 - 600));
   if (!Options.plain2DMap) {
-    glRotatef(Session.yaw[slot], 0.0f, 1.0f, 0.0f);
-    glRotatef(Session.pitch[slot], 1.0f, 0.0f, 0.0f);
+    glRotatef(ShownScreen().yaw[slot], 0.0f, 1.0f, 0.0f);
+    glRotatef(ShownScreen().pitch[slot], 1.0f, 0.0f, 0.0f);
     float axis[3];
-    if (rollAxis(Session.orientation[slot], axis))
-      glRotatef(Session.roll[slot], axis[0], axis[1], axis[2]);
-    glRotatef(Session.spin[0], 0.0f, 1.0f, 0.0f);
-    glRotatef(Session.spin[1], 1.0f, 0.0f, 0.0f);
-    glRotatef(Session.spin[2], 0.0f, 0.0f, 1.0f);
+    if (rollAxis(ShownScreen().orientation[slot], axis))
+      glRotatef(ShownScreen().roll[slot], axis[0], axis[1], axis[2]);
+    glRotatef(ShownScreen().spin[0], 0.0f, 1.0f, 0.0f);
+    glRotatef(ShownScreen().spin[1], 1.0f, 0.0f, 0.0f);
+    glRotatef(ShownScreen().spin[2], 0.0f, 0.0f, 1.0f);
   }
   glTranslatef(-200.0f, -200.0f, 200.0f);
 }
@@ -140,8 +141,8 @@ void drawLogo() {
   glDisable(GL_LIGHTING);
   glEnable(GL_TEXTURE_2D);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glBindTexture(GL_TEXTURE_2D, Session.textures[kLogoTexture].textureId);
-  const float s = static_cast<float>(Session.logoSize);
+  glBindTexture(GL_TEXTURE_2D, ShownScreen().gl.textures[kLogoTexture].textureId);
+  const float s = static_cast<float>(ShownScreen().logoSize);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);
   glVertex3f(-s, -s, 0);
@@ -162,31 +163,31 @@ ViewportRect OverlayViewport() {
 }
 
 ViewportRect MapViewport() {
-  const int s = Session.mapSize;
+  const int s = ShownScreen().mapSize;
   const int d = (400 - s) / 2;
   return {windowWidth * (d + 20) / 640, windowHeight * (d + 60) / 480, s * windowWidth / 640,
           s * windowHeight / 480};
 }
 
-void SetUpRenderResources() {
+void SetUpRenderResources(RenderNames& names) {
   showNotice({"Computing...", "Please Wait."});
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  LoadTextures();
-  BuildOutlineFont();
+  LoadTextures(names);
+  BuildOutlineFont(names);
   glEnable(GL_TEXTURE_2D);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   if (!planetQuadric) {
     planetQuadric = gluNewQuadric();
     std::atexit(releaseQuadric);
   }
-  Session.sphere = planetQuadric;
+  names.sphere = planetQuadric;
   if (planetQuadric) {
     gluQuadricDrawStyle(planetQuadric, GLU_FILL);
     gluQuadricNormals(planetQuadric, GLU_SMOOTH);
     gluQuadricTexture(planetQuadric, GL_TRUE);
   }
-  Session.listBase = static_cast<int32_t>(glGenLists(kRenderListCount));
+  names.listBase = static_cast<int32_t>(glGenLists(kRenderListCount));
   CompilePlanetLists();
   CompileShipLists();
   CompileBackgroundList();
@@ -211,16 +212,16 @@ void drawFrameLayers() {
   // Panel units; the labels, the camera controls and the level numbers.
   loadProjection(panelUnits);
   if (staticLayer) {
-    glCallList(static_cast<GLuint>(Session.listBase + kPanelLabelsList));
+    glCallList(static_cast<GLuint>(ShownScreen().gl.listBase + kPanelLabelsList));
     if (!Options.plain2DMap) {
       const int slot = sessionSlot();
-      glCallList(static_cast<GLuint>(Session.listBase + kCameraControlsList));
+      glCallList(static_cast<GLuint>(ShownScreen().gl.listBase + kCameraControlsList));
       glColor3f(0.0f, 1.0f, 0.0f);
       glPushMatrix();
       glTranslatef(12.0f, 2.3f, 0.0f);
-      PrintText("%d", Session.viewLevel[slot]);
+      PrintText("%d", ShownScreen().viewLevel[slot]);
       glTranslatef(22.0f, 0.0f, 0.0f);
-      PrintText("%d", Session.zoomLevel[slot]);
+      PrintText("%d", ShownScreen().zoomLevel[slot]);
       glPopMatrix();
     }
   }
@@ -246,8 +247,6 @@ void DrawBackgroundOnly() {
   setViewport(OverlayViewport());
   drawBackground();
   swapBuffers();
-  // The next frame draws the whole window again.
-  redrawRequested = 1;
 }
 
 void DrawMapScene() {
@@ -289,7 +288,7 @@ void DrawMapScene() {
     glEnable(GL_LIGHTING);
     DrawMapObjects();
   } else {
-    glTranslatef(0.0f, 0.0f, static_cast<float>(Session.viewLevel[sessionSlot()] * 40 - 600));
+    glTranslatef(0.0f, 0.0f, static_cast<float>(ShownScreen().viewLevel[sessionSlot()] * 40 - 600));
     drawLogo();
   }
   // The state the overlay drawing expects: no lighting, textures, depth test or colour material.

@@ -1,8 +1,12 @@
 // The frame: resources, camera, the visible frame and the picking image.
 #pragma once
 
-// Creates textures, display lists, the font and the quadric (first map-screen frame).
-void SetUpRenderResources();
+#include "render/screen_record.h"
+
+// Creates textures, display lists, the font and the quadric (first map-screen frame) and keeps
+// their names in `names`, which is the shown record's (ShowScreen): the lists compiled here
+// print with the font made here.
+void SetUpRenderResources(RenderNames& names);
 // Draws the frame and swaps the buffers. The static layer (background, labels, camera
 // controls) is drawn while redrawRequested is set and whenever the back buffer may have lost
 // it (the window changed size, or the GL reports an older buffer); a frame that the window
@@ -14,8 +18,8 @@ void SetUpRenderResources();
 // it stale (PickingImageStale), so that the next pick draws the image anew; DrawPickingScene
 // alone leaves it to be read.
 void DrawFrame();
-// Draws the tiled background alone over the whole window, swaps, and asks for a whole frame
-// next: nothing of the map or the panel can be seen.
+// Draws the tiled background alone over the whole window and swaps: nothing of the map or the
+// panel can be seen. The next frame has the whole window to draw again (redrawRequested).
 void DrawBackgroundOnly();
 // Draws the map viewport alone (backdrop, frame, objects or title logo); no swap.
 void DrawMapScene();

@@ -1,4 +1,4 @@
-// The 12 display lists of the scene and the panel, as offsets from Session.listBase.
+// The 12 display lists of the scene and the panel, as offsets from RenderNames::listBase.
 #pragma once
 
 constexpr int kRenderListCount = 12;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "render/render_lists.h"
+#include "render/screen_record.h"
 
 namespace {
 
@@ -24,16 +25,16 @@ struct CubeRange {
 };
 
 GLuint listOf(int offset) {
-  return static_cast<GLuint>(Session.listBase + offset);
+  return static_cast<GLuint>(ShownScreen().gl.listBase + offset);
 }
 
 GLUquadric* quadric() {
-  return static_cast<GLUquadric*>(Session.sphere);
+  return static_cast<GLUquadric*>(ShownScreen().gl.sphere);
 }
 
 // The focus of the zoomed views: the "Send from" characters minus '0'.
 void focusDigits(int f[3]) {
-  const char* label = Session.sendFromLabel[sessionSlot()];
+  const char* label = ShownScreen().sendFromLabel[sessionSlot()];
   for (int i = 0; i < 3; ++i) f[i] = label[i] - '0';
 }
 
@@ -107,10 +108,10 @@ void callShip(int listIndex) {
 }
 
 bool atCursor(int x, int y, int z) {
-  return x == Session.cursorX && y == Session.cursorY && z == Session.cursorZ;
+  return x == ShownScreen().cursorX && y == ShownScreen().cursorY && z == ShownScreen().cursorZ;
 }
 bool atSource(int x, int y, int z) {
-  return x == Session.sourceX && y == Session.sourceY && z == Session.sourceZ;
+  return x == ShownScreen().sourceX && y == ShownScreen().sourceY && z == ShownScreen().sourceZ;
 }
 
 // The markers of a 3-D layout, at the sector's position: cursor, source, threat, fleet on
@@ -157,13 +158,13 @@ void walkCube(MapLayout layout, bool picking) {
                      static_cast<float>(j * range.spacing + range.offset),
                      static_cast<float>(-k * range.spacing - range.offset));
         if (view.hasPlanet) {
-          if (Session.showPlanets[slot]) {
+          if (ShownScreen().showPlanets[slot]) {
             if (picking)
               glCallList(listOf(kPlanetLists + range.listIndex));
             else
               callTexturedPlanet(view, range.listIndex);
           }
-        } else if (Session.showFleets[slot]) {
+        } else if (ShownScreen().showFleets[slot]) {
           callShip(range.listIndex);
         }
         if (!picking) drawMarkers3D(range, x, y, z, p);
@@ -216,7 +217,8 @@ void drawFlatGrid() {
 // squares after it), cursor, source.
 void drawFlatMarkers(int x, int y, int p) {
   int s = sectorNumber(x, y, 0);
-  bool sourceHere = Session.sourceX == x && Session.sourceY == y && Session.sourceZ == 0;
+  bool sourceHere =
+      ShownScreen().sourceX == x && ShownScreen().sourceY == y && ShownScreen().sourceZ == 0;
   glTranslatef(-20.0f, 20.0f, -0.1f);
   glDisable(GL_DEPTH_TEST);
   if (threatSum(s, p) > 0) {
@@ -228,7 +230,8 @@ void drawFlatMarkers(int x, int y, int p) {
     glColor3f(0.0f, 1.0f, 0.0f);
     drawSquareOutline();
   }
-  if (Session.cursorX == x && Session.cursorY == y && Session.cursorZ == 0 && !sourceHere) {
+  if (ShownScreen().cursorX == x && ShownScreen().cursorY == y && ShownScreen().cursorZ == 0 &&
+      !sourceHere) {
     glColor3f(1.0f, 1.0f, 1.0f);
     drawSquareOutline();
   }
@@ -303,9 +306,9 @@ int drawingSlot() {
 MapLayout currentMapLayout() {
   if (Options.plain2DMap) return MapLayout::FlatMap;
   const int slot = sessionSlot();
-  if (strnlen(Session.sendFromLabel[slot], sizeof Session.sendFromLabel[slot]) < 3)
+  if (strnlen(ShownScreen().sendFromLabel[slot], sizeof ShownScreen().sendFromLabel[slot]) < 3)
     return MapLayout::WholeGalaxy;
-  switch (Session.zoomLevel[slot]) {
+  switch (ShownScreen().zoomLevel[slot]) {
     case 1:
       return MapLayout::Zoom1;
     case 2:
@@ -426,7 +429,7 @@ void DrawFlatMap() {
       glPushMatrix();
       translateToFlatSector(x, y, 0);
       if (view.hasPlanet) {
-        if (Session.showPlanets[slot]) {
+        if (ShownScreen().showPlanets[slot]) {
           glEnable(GL_TEXTURE_2D);
           glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(view.textureId));
           glPushMatrix();
@@ -436,7 +439,7 @@ void DrawFlatMap() {
           glPopMatrix();
           glDisable(GL_TEXTURE_2D);
         }
-      } else if (Session.showFleets[slot]) {
+      } else if (ShownScreen().showFleets[slot]) {
         callShip(0);
       }
       drawFlatMarkers(x, y, p);

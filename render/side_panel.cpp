@@ -10,6 +10,7 @@
 
 #include "render/render_lists.h"
 #include "render/scene.h"
+#include "render/screen_record.h"
 #include "render/text.h"
 #include "render/textures.h"
 #include "state/game_state.h"
@@ -105,7 +106,7 @@ void drawFieldText(float x, float y, int field, const char* text) {
   glPushMatrix();
   glTranslatef(x, y, 0.0f);
   PrintText("%s", text);
-  if (Session.focusField == field) PrintText("|");
+  if (ShownScreen().focusField == field) PrintText("|");
   glPopMatrix();
 }
 
@@ -144,11 +145,11 @@ PanelValues currentPanelValues() {
 
   const int p = drawingSlot();
   snprintf(t.player, sizeof t.player, "%.*s", boundOf(PlayerNames[2 * p]), PlayerNames[2 * p]);
-  const int cx = Session.cursorX, cy = Session.cursorY, cz = Session.cursorZ;
+  const int cx = ShownScreen().cursorX, cy = ShownScreen().cursorY, cz = ShownScreen().cursorZ;
   snprintf(t.grid, sizeof t.grid, "%d %d %d", cx, cy, cz);
-  if (Session.sourceX != -1)
-    formatDistance(t.distance, sizeof t.distance, Session.sourceX - cx, Session.sourceY - cy,
-                   Session.sourceZ - cz);
+  if (ShownScreen().sourceX != -1)
+    formatDistance(t.distance, sizeof t.distance, ShownScreen().sourceX - cx,
+                   ShownScreen().sourceY - cy, ShownScreen().sourceZ - cz);
   const bool cursorValid =
       cx >= 0 && cx < kGridSide && cy >= 0 && cy < kGridSide && cz >= 0 && cz < kGridSide;
   if (!cursorValid) return t;
@@ -182,10 +183,10 @@ PanelValues currentPanelValues() {
 }
 
 void CompileBackgroundList() {
-  glNewList(static_cast<GLuint>(Session.listBase + kBackgroundList), GL_COMPILE);
+  glNewList(static_cast<GLuint>(ShownScreen().gl.listBase + kBackgroundList), GL_COMPILE);
   glEnable(GL_TEXTURE_2D);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glBindTexture(GL_TEXTURE_2D, Session.textures[kBackgroundTexture].textureId);
+  glBindTexture(GL_TEXTURE_2D, ShownScreen().gl.textures[kBackgroundTexture].textureId);
   glBegin(GL_QUADS);
   glTexCoord2i(0, 0);
   glVertex2i(0, 0);
@@ -211,7 +212,7 @@ void printLabels(std::initializer_list<Label> labels) {
 }
 
 void CompilePanelLabelsList() {
-  glNewList(static_cast<GLuint>(Session.listBase + kPanelLabelsList), GL_COMPILE);
+  glNewList(static_cast<GLuint>(ShownScreen().gl.listBase + kPanelLabelsList), GL_COMPILE);
   yellow();
   printLabels({{3.5f, 46.6f, "Round:"},
                {14.0f, 46.6f, "FPS:"},
@@ -295,7 +296,7 @@ void DrawCameraControls() {
 }
 
 void CompileCameraControlsList() {
-  glNewList(static_cast<GLuint>(Session.listBase + kCameraControlsList), GL_COMPILE);
+  glNewList(static_cast<GLuint>(ShownScreen().gl.listBase + kCameraControlsList), GL_COMPILE);
   DrawCameraControls();
   glEndList();
 }
@@ -331,20 +332,20 @@ void DrawSidePanel() {
       PrintTextAt(51.0f, 24.0f, "%s", t.infoAge);
     }
   }
-  if (Session.gameRunning && Session.sourceX != -1) {
+  if (Session.gameRunning && ShownScreen().sourceX != -1) {
     green();
     PrintTextAt(51.0f, 22.0f, "%s", t.distance);
   }
   // "Commands" and "End Turn".
-  drawButtonFrame(44.8f, 18.7f, 50.9f, 20.0f, Session.commandsPressed);
+  drawButtonFrame(44.8f, 18.7f, 50.9f, 20.0f, ShownScreen().commandsPressed);
   yellow();
   PrintTextAt(45.0f, 19.0f, "Commands");
-  drawButtonFrame(54.8f, 18.7f, 59.9f, 20.0f, Session.endTurnPressed);
+  drawButtonFrame(54.8f, 18.7f, 59.9f, 20.0f, ShownScreen().endTurnPressed);
   yellow();
   PrintTextAt(55.0f, 19.0f, "End Turn");
   // "Do It" and the white fields in one batch.
   glBegin(GL_QUADS);
-  emitButtonFrame(55.8f, 2.7f, 60.9f, 4.0f, Session.autoMovePressed);
+  emitButtonFrame(55.8f, 2.7f, 60.9f, 4.0f, ShownScreen().autoMovePressed);
   glColor3f(1.0f, 1.0f, 1.0f);
   for (const FieldBox& f : kWhiteFields) quad(f.x0, f.y0, f.x0, f.y1, f.x1, f.y1, f.x1, f.y0);
   glEnd();
@@ -352,11 +353,11 @@ void DrawSidePanel() {
   glBegin(GL_LINES);
   for (const FieldBox& f : kWhiteFields) emitFieldOutline(f);
   black();
-  if (Session.showPlanets[slot]) {
+  if (ShownScreen().showPlanets[slot]) {
     line(48, 10, 49, 11);
     line(48, 11, 49, 10);
   }
-  if (Session.showFleets[slot]) {
+  if (ShownScreen().showFleets[slot]) {
     line(48, 12, 49, 13);
     line(48, 13, 49, 12);
   }
@@ -373,8 +374,8 @@ void DrawSidePanel() {
   char sector[4];
   snprintf(sector, sizeof sector, "%.3s", Session.autoMoveTarget[slot]);
   drawFieldText(57.5f, 6.0f, 2, sector);
-  snprintf(sector, sizeof sector, "%.3s", Session.sendFromLabel[slot]);
+  snprintf(sector, sizeof sector, "%.3s", ShownScreen().sendFromLabel[slot]);
   drawFieldText(49.5f, 16.0f, 3, sector);
-  snprintf(sector, sizeof sector, "%.3s", Session.sendToLabel[slot]);
+  snprintf(sector, sizeof sector, "%.3s", ShownScreen().sendToLabel[slot]);
   drawFieldText(49.5f, 14.0f, 4, sector);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "render/font_file.h"
+#include "render/screen_record.h"
 #include "state/game_state.h"
 
 namespace {
@@ -176,15 +177,15 @@ void compileGlyph(FT_Face face, GLUtesselator* tess, int code) {
 
 }  // namespace
 
-void BuildOutlineFont() {
+void BuildOutlineFont(RenderNames& names) {
   FontFile file;
   const bool found = FindBoldSansFont(file);
-  BuildOutlineFontFrom(found ? &file : nullptr);
+  BuildOutlineFontFrom(names, found ? &file : nullptr);
 }
 
-void BuildOutlineFontFrom(const FontFile* file) {
+void BuildOutlineFontFrom(RenderNames& names, const FontFile* file) {
   const GLuint base = glGenLists(kFontLists);
-  Session.fontListBase = static_cast<int32_t>(base);
+  names.fontListBase = static_cast<int32_t>(base);
   fontFamily.clear();
   bitmapFont = false;
   if (base == 0) return;
@@ -251,7 +252,7 @@ void PrintText(const char* format, ...) {
     return;
   }
   glPushAttrib(GL_LIST_BIT);
-  glListBase(static_cast<GLuint>(Session.fontListBase));
+  glListBase(static_cast<GLuint>(ShownScreen().gl.fontListBase));
   glCallLists(static_cast<GLsizei>(strlen(text)), GL_UNSIGNED_BYTE, text);
   glPopAttrib();
 }

@@ -3,17 +3,20 @@
 
 #include <string>
 
-// Builds the 256 font lists at Session.fontListBase from a bold sans face (Liberation Sans
+#include "render/screen_record.h"
+
+// Builds the 256 font lists at names.fontListBase from a bold sans face (Liberation Sans
 // Bold, else DejaVu Sans Bold): list c draws character c of Windows-1252 as filled polygons
 // and then moves the origin by its advance; list 255 stays empty.
 // Without a face that FreeType can load, the lists stay empty, stderr says why (the faces
 // looked for and the file tried), and PrintText draws with GLUT's bitmap font instead, so
 // that every label can still be read.
-void BuildOutlineFont();
+void BuildOutlineFont(RenderNames& names);
 // The same from a given font file (nullptr: none was found).
 struct FontFile;
-void BuildOutlineFontFrom(const FontFile* file);
-// Formats like printf into a 256-byte buffer and draws it at the current model-view origin
+void BuildOutlineFontFrom(RenderNames& names, const FontFile* file);
+// Formats like printf into a 256-byte buffer and draws it with the shown record's font lists
+// at the current model-view origin
 // (the bitmap font keeps its size in pixels whatever the scale).
 void PrintText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -103,7 +103,7 @@ void CreateTexture(TextureImage& image, int wrap, int filter) {
   }
 }
 
-void LoadTextures() {
+void LoadTextures(RenderNames& names) {
   const std::string exe = executableFolder();
   const std::string folder = FindDataFolderFrom(exe);
   const int filter = softwareRenderer ? GL_NEAREST : GL_LINEAR;
@@ -111,11 +111,11 @@ void LoadTextures() {
   bool all = true;
   for (int n = kFirstPlanetTexture; n < kFirstPlanetTexture + kPlanetTextureCount; ++n) {
     snprintf(name, sizeof name, "/%02d.tga", n);
-    all = loadInto(Session.textures[n], folder + name, GL_CLAMP, filter) && all;
+    all = loadInto(names.textures[n], folder + name, GL_CLAMP, filter) && all;
   }
-  all = loadInto(Session.textures[kBackgroundTexture], folder + "/back.tga", GL_REPEAT, filter) &&
-        all;
-  all = loadInto(Session.textures[kLogoTexture], folder + "/logo.tga", GL_CLAMP, GL_LINEAR) && all;
+  all =
+      loadInto(names.textures[kBackgroundTexture], folder + "/back.tga", GL_REPEAT, filter) && all;
+  all = loadInto(names.textures[kLogoTexture], folder + "/logo.tga", GL_CLAMP, GL_LINEAR) && all;
   if (!all) {
     std::string searched;
     for (const std::string& candidate : DataFolderCandidates(exe))

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "render/screen_record.h"
 #include "state/game_state.h"
 
-// Where each image lives in Session.textures: 1..44 the planets ("%02d.tga"), then the
+// Where each image lives in RenderNames::textures: 1..44 the planets ("%02d.tga"), then the
 // background tile ("back.tga") and the title logo ("logo.tga"). Entry 0 stays unused.
 constexpr int kFirstPlanetTexture = 1;
 constexpr int kPlanetTextureCount = 44;
@@ -14,8 +15,8 @@ constexpr int kBackgroundTexture = 45;
 constexpr int kLogoTexture = 46;
 static_assert(kLogoTexture < kTextureEntries);
 
-// Loads the 44 planet images, the background and the logo into the texture table.
-void LoadTextures();
+// Loads the 44 planet images, the background and the logo into the texture table of `names`.
+void LoadTextures(RenderNames& names);
 
 // The program's icon is made at these sizes (square, in pixels) into the image folder.
 constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256, 512};

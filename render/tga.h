@@ -4,9 +4,17 @@
 // pixel buffer behind.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
-#include "state/game_state.h"
+// One image of the texture table while it is loaded and after its upload.
+struct TextureImage {
+  uint8_t* pixels;        // rows in file order, RGB or RGBA; released after the upload
+  uint32_t bitsPerPixel;  // 24 or 32
+  uint32_t width;
+  uint32_t height;
+  uint32_t textureId;  // GL texture name, 0 = none
+};
 
 // Reads the image at `path`. On success image.pixels (RGB or RGBA bytes, rows in file order),
 // bitsPerPixel, width and height are set and the caller owns the pixels (FreeTgaPixels). On

@@ -186,7 +186,7 @@ struct Applier {
     if (c.accept) bindAlliance(proposal);
   }
   void operator()(const DissolveAlliance&) const { dissolveAlliance(); }
-  void operator()(const EndTurn&) const { endTurn(); }
+  void operator()(const EndTurn&) const { result.turn = endTurn(); }
 };
 
 }  // namespace

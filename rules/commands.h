@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "rules/alliances.h"
+#include "rules/end_turn.h"
 #include "state/game_state.h"
 
 // Ships of the slot leave sector `from` (0..999) for sector `to`.
@@ -67,6 +68,7 @@ struct CommandResult {
   // ProposeAlliance: the answer, or kNotThisRound when the partner may not ally this round.
   ProposalOutcome alliance = ProposalOutcome::kNotProposed;
   int fleetsLaunched = 0;  // LaunchFleet and AutoMove
+  TurnOutcome turn{};      // EndTurn: what the ended turn did, for the screen to follow
   explicit operator bool() const { return !refused; }
 };
 

@@ -134,14 +134,13 @@ bool seesSector(int p, int s) {
 }
 
 void declareVictory() {
-  for (int p = 0; p < kConfigurableSlots; ++p) Session.viewLevel[p] = 0;
-  Session.logoSize = 0;
   Session.gameRunning = 0;
 }
 
 void refreshKnowledge(bool all);
 
-void runRoundStep() {
+// The round step; true when it ended the game.
+bool runRoundStep() {
   // A game of ten million rounds stays in its last round.
   if (roundNumber < kMaxRound) roundNumber += 1;
   for (int i = 0; i < kRoundMessages; ++i) emptyEntry(EventQueue[i]);
@@ -159,10 +158,11 @@ void runRoundStep() {
   syncGarrisons();
   shiftHistory();
   refreshKnowledge(false);
-  checkVictory();
+  const bool won = checkVictory();
   // What each human knows at the end of the round goes into the overview's history.
   recordRoundSamples();
   checkCachesAfterRound();
+  return won;
 }
 
 }  // namespace
@@ -239,7 +239,7 @@ void updateKnowledge() {
   refreshKnowledge(true);
 }
 
-void checkVictory() {
+bool checkVictory() {
   int remaining = 0;
   int first = -1;
   for (int p = 0; p < kPlayerSlots; ++p) {
@@ -249,7 +249,7 @@ void checkVictory() {
   }
   int ally = first >= 0 ? allyOf(first) : -1;
   bool allianceWins = remaining == 2 && ally >= 0 && PlayerType[ally] != kNoPlayer;
-  if (remaining != 1 && !allianceWins) return;
+  if (remaining != 1 && !allianceWins) return false;
 
   for (EventMessage& message : EventQueue) emptyEntry(message);
   int entry = 0;  // the winner's message is the only one left
@@ -262,29 +262,30 @@ void checkVictory() {
   declareVictory();
   // A human slot must be left to see the result.
   if (PlayerType[first] != kHumanPlayer) PlayerType[0] = kHumanPlayer;
+  return true;
 }
 
-void endTurn() {
-  Session.sourceX = -1;
-  Session.mapVisited = 0;
-  Session.turnStarted = 1;
-
+TurnOutcome endTurn() {
+  TurnOutcome outcome{};
   int next = currentPlayer + 1;
-  if (next >= kPlayerSlots) Session.drawnOnce = 0;
+  outcome.fromLastSlot = next >= kPlayerSlots;
   // -1 (a new galaxy) and any damaged value start over at slot 0.
   if (next >= kPlayerSlots || next < 0) next = 0;
   currentPlayer = static_cast<int8_t>(next);
   const int c = next;
+  outcome.slot = currentPlayer;
 
   allianceAllowed[c] = 1;
   if (homeX[c] >= 0) {
-    Session.cursorX = homeX[c];
-    Session.cursorY = homeY[c];
-    Session.cursorZ = homeZ[c];
+    outcome.hasHome = true;
+    outcome.homeX = homeX[c];
+    outcome.homeY = homeY[c];
+    outcome.homeZ = homeZ[c];
   }
   removeIfEliminated(c);
-  if (c != 0) return;
-  runRoundStep();
+  if (c != 0) return outcome;
+  outcome.won = runRoundStep();
+  return outcome;
 }
 
 void updateMorale() {

@@ -30,7 +30,7 @@ constexpr ProductionPlan kHomePlan = {{50, 25, 10, 10}, {2, 3, 0, 1, 4}, 0};
 constexpr ProductionPlan kNeutralPlan = {{5, 5, 5, 0}, {0, 1, 3, 4, 2}, 1};
 
 int32_t textureIdOf(int entry) {
-  return static_cast<int32_t>(Session.textures[entry].textureId);
+  return TextureNames[entry];
 }
 
 // The names that neutral planets never take: the home planet names of slots 0..3.
@@ -209,7 +209,7 @@ void setExtentsForOptions() {
   maxZ = Options.plain2DMap ? 0 : kGridSide - 1;
 }
 
-void generateGalaxy() {
+TurnOutcome generateGalaxy() {
   roundNumber = 0;
   Session.gameRunning = 1;
   clearTables();
@@ -219,5 +219,5 @@ void generateGalaxy() {
   placePlanets();
   setAutoMoveDefaults();
   for (auto& views : Galaxy) views[1] = views[0];
-  endTurn();
+  return endTurn();
 }

@@ -1,6 +1,7 @@
 // A new galaxy: clears the game tables, places the 40 planets and starts the first round.
 #pragma once
 
+#include "rules/end_turn.h"
 #include "state/game_state.h"
 
 // What a game is started from: the names (PlayerNames entries), the slot types and the options.
@@ -16,6 +17,7 @@ void storeGameSetUp(const GameSetUp& setUp);
 // The grid of the stored options: 10 x 10 x 10, one layer for the flat map.
 void setExtentsForOptions();
 
-// Generates a new galaxy from PlayerType, PlayerNames and the options, then runs the first
-// endTurn. Called once the new game dialog has returned OK.
-void generateGalaxy();
+// Generates a new galaxy from PlayerType, PlayerNames and the options (each planet's view
+// takes its image's name from TextureNames), then runs the first endTurn and returns what it
+// did. Called once the new game dialog has returned OK.
+TurnOutcome generateGalaxy();

@@ -74,9 +74,6 @@ void alienAttack(int& /*messageCounter*/) {
   int s = drawWholeGridSector(x, y, z);
   if (!Galaxy[s][0].hasPlanet) return;
 
-  Session.targetX = x;
-  Session.targetY = y;
-  Session.targetZ = z;
   homeX[kAlienSlot] = x;
   homeY[kAlienSlot] = y;
   homeZ[kAlienSlot] = z;

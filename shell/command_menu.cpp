@@ -13,6 +13,7 @@
 #include "shell/map_screen.h"
 #include "shell/mode_loop.h"
 #include "shell/save_load_commands.h"
+#include "shell/screen.h"
 #include "shell/version.h"
 #include "state/game_state.h"
 
@@ -57,8 +58,8 @@ void rotationArrows(int p) {
                 {&kRotateRight, RotateArrow::Right}};
   for (const Arrow& a : arrows) {
     if (!mouseIn(*a.box)) continue;
-    const int command = rotateCommandForArrow(a.arrow, Session.roll[p]);
-    if (command != 0) Session.rotateCommand = command;
+    const int command = rotateCommandForArrow(a.arrow, ThisScreen.roll[p]);
+    if (command != 0) ThisScreen.rotateCommand = command;
   }
 }
 
@@ -102,7 +103,7 @@ int shortcutCommand(unsigned char key) {
 
 bool runShortcut(int command, int slot) {
   if (command == 0 || !commandEnabled(command, Session.gameRunning != 0, slot)) return false;
-  Session.fullRedraw = 1;
+  ThisScreen.fullRedraw = 1;
   MarkPickingImageStale();
   return runCommand(command, slot);
 }
@@ -128,13 +129,13 @@ void CommandMenu::onTimer(int timerId) {
 }
 
 bool newGameCommand() {
-  Session.logoSize = 0;
-  Session.logoGrowing = 1;
+  ThisScreen.logoSize = 0;
+  ThisScreen.logoGrowing = 1;
   if (Session.gameRunning && messageBox("Really abort current game and start new one?", "",
                                         MessageButtons::YesNo) != kIdYes)
     return false;
   if (!runNewGameDialog()) return false;
-  generateGalaxy();
+  followTurn(generateGalaxy());
   return true;
 }
 
@@ -167,10 +168,10 @@ bool runCommand(int command, int slot) {
       return false;
     case kCmdProduction:
       drawScreen();
-      runProductionDialog(slot);
+      runProductionDialog(slot, ThisScreen.sourceX, ThisScreen.sourceY, ThisScreen.sourceZ);
       return false;
     case kCmdEndTurn:
-      applyCommand(slot, EndTurn{});
+      endTurnAndFollow(slot);
       return true;
     case kCmdAbout:
       showAbout(VQ_VERSION);
@@ -191,8 +192,8 @@ bool sidePanelClick(int slot) {
   bool menuShown = false;
   if (mouseIn(kCommandsBox)) {
     menuShown = true;
-    s.commandsPressed = 0;
-    s.fullRedraw = 1;
+    ThisScreen.commandsPressed = 0;
+    ThisScreen.fullRedraw = 1;
     MarkPickingImageStale();
     int result;
     {
@@ -206,10 +207,10 @@ bool sidePanelClick(int slot) {
     if (pointerInGameWindow(&x, &y)) recordMotion(x, y);
   }
   const int p = slot >= 0 && slot < kConfigurableSlots ? slot : 0;
-  if (mouseIn(kViewUp)) stepLevel(s.viewLevel[p], +1, 0, 10);
-  if (mouseIn(kViewDown)) stepLevel(s.viewLevel[p], -1, 0, 10);
-  if (mouseIn(kZoomUp)) stepLevel(s.zoomLevel[p], +1, 0, 3);
-  if (mouseIn(kZoomDown)) stepLevel(s.zoomLevel[p], -1, 0, 3);
+  if (mouseIn(kViewUp)) stepLevel(ThisScreen.viewLevel[p], +1, 0, 10);
+  if (mouseIn(kViewDown)) stepLevel(ThisScreen.viewLevel[p], -1, 0, 10);
+  if (mouseIn(kZoomUp)) stepLevel(ThisScreen.zoomLevel[p], +1, 0, 3);
+  if (mouseIn(kZoomDown)) stepLevel(ThisScreen.zoomLevel[p], -1, 0, 3);
   rotationArrows(p);
   // The rest of the tick keeps the position of the click that opened the menu, so that this
   // click reaches nothing else (no sector of the map the pointer went to); the next motion

@@ -12,6 +12,7 @@
 #include "shell/command_menu.h"
 #include "shell/mode_loop.h"
 #include "shell/panel_controls.h"
+#include "shell/screen.h"
 #include "shell/turn_start.h"
 #include "shell/war_room_keys.h"
 #include "state/game_state.h"
@@ -22,17 +23,17 @@ namespace {
 
 MapScreenOps ops;
 
-// Draws the frame at once (Session.fullRedraw, by contrast, asks the next frame to draw all).
+// Draws the frame at once (ThisScreen.fullRedraw, by contrast, asks the next frame to draw all).
 void drawFrameNow() {
   drawScreen();
 }
 
 // Starts the message display of a new turn; the next ticks run GameMode 4.
 void enterMessageMode() {
-  Session.fullRedraw = 1;
+  ThisScreen.fullRedraw = 1;
   returnMode = GameMode;
   GameMode = kModeEvents;
-  Session.turnStarted = 0;
+  ThisScreen.turnStarted = 0;
 }
 
 // The command of a shortcut key pressed since the last tick (0 = none); taken only once.
@@ -43,13 +44,13 @@ int takePendingCommand() {
 }
 
 bool anyButtonPressed() {
-  return Session.commandsPressed || Session.autoMovePressed || Session.endTurnPressed;
+  return ThisScreen.commandsPressed || ThisScreen.autoMovePressed || ThisScreen.endTurnPressed;
 }
 
 void releaseButtons() {
-  Session.commandsPressed = 0;
-  Session.autoMovePressed = 0;
-  Session.endTurnPressed = 0;
+  ThisScreen.commandsPressed = 0;
+  ThisScreen.autoMovePressed = 0;
+  ThisScreen.endTurnPressed = 0;
   drawFrameNow();
   MarkPickingImageStale();
 }
@@ -59,16 +60,16 @@ void computerSlotFrame(bool humans) {
   computerTurn();
   if (!humans && Session.gameRunning) {
     // Without humans every computer turn is shown, not only the first of a round.
-    Session.drawnOnce = 0;
+    ThisScreen.drawnOnce = 0;
     drawFrameNow();
   }
-  if (Session.gameRunning) applyCommand(currentPlayer, EndTurn{});
+  if (Session.gameRunning) endTurnAndFollow(currentPlayer);
 
   // The menu serves slot 0 meanwhile: it may save, load, start or leave a game and show what
   // slot 0 knows; orders wait for a slot's own turn.
   constexpr int kMenuSlot = 0;
-  if (Input.leftDown && mouseIn(kCommandsBox) && !Session.commandsPressed) {
-    Session.commandsPressed = 1;
+  if (Input.leftDown && mouseIn(kCommandsBox) && !ThisScreen.commandsPressed) {
+    ThisScreen.commandsPressed = 1;
     drawFrameNow();
   }
   if (!Input.leftDown && anyButtonPressed()) releaseButtons();
@@ -81,7 +82,7 @@ void computerSlotFrame(bool humans) {
 // The send-fleet screen has returned: launch what the player chose.
 void launchPendingFleet() {
   if (!SendFleet.pending) return;
-  GameSession& s = Session;
+  const ScreenRecord& s = ThisScreen;
   if (SendFleet.fightersToSend > 0 || SendFleet.destroyersToSend > 0) {
     const LaunchFleet order{sectorNumber(s.sourceX, s.sourceY, s.sourceZ),
                             sectorNumber(s.targetX, s.targetY, s.targetZ), SendFleet.fightersToSend,
@@ -92,32 +93,31 @@ void launchPendingFleet() {
   SendFleet.fightersToSend = 0;
   SendFleet.destroyersToSend = 0;
   SendFleet.pending = 0;
-  s.sourceX = -1;
-  s.cursorX = s.cursorY = s.cursorZ = 0;
+  ThisScreen.sourceX = -1;
+  ThisScreen.cursorX = ThisScreen.cursorY = ThisScreen.cursorZ = 0;
 }
 
 // A running quarter turn: true when this frame only animated the map.
 bool animateSpin() {
-  const float* spin = Session.spin;
+  const float* spin = ThisScreen.spin;
   if (spin[0] + spin[1] + spin[2] == 0.0f) return false;
   MarkPickingImageStale();
   return ops.stepSpin();
 }
 
 void buttonHighlights(bool running) {
-  GameSession& s = Session;
   if (Input.leftDown) {
-    if (running && mouseIn(kDoItBox) && !s.autoMovePressed) {
-      s.autoMovePressed = 1;
+    if (running && mouseIn(kDoItBox) && !ThisScreen.autoMovePressed) {
+      ThisScreen.autoMovePressed = 1;
       MarkPickingImageStale();
       drawFrameNow();
     }
-    if (mouseIn(kCommandsHumanBox) && !s.commandsPressed) {
-      s.commandsPressed = 1;
+    if (mouseIn(kCommandsHumanBox) && !ThisScreen.commandsPressed) {
+      ThisScreen.commandsPressed = 1;
       drawFrameNow();
     }
-    if (running && mouseIn(kEndTurnBox) && !s.endTurnPressed) {
-      s.endTurnPressed = 1;
+    if (running && mouseIn(kEndTurnBox) && !ThisScreen.endTurnPressed) {
+      ThisScreen.endTurnPressed = 1;
       drawFrameNow();
     }
   } else if (anyButtonPressed()) {
@@ -127,12 +127,11 @@ void buttonHighlights(bool running) {
 
 // Clicks on the panel. Returns true when the frame ends here.
 bool panelClicks(bool running) {
-  GameSession& s = Session;
   if (!Input.leftClicked) return false;
   if (running) {
     for (int k = 0; k < 5; ++k) {
       if (mouseIn(kTextFieldBoxes[k])) {
-        s.focusField = k;
+        ThisScreen.focusField = k;
         drawFrameNow();
         MarkPickingImageStale();
         return false;
@@ -140,23 +139,24 @@ bool panelClicks(bool running) {
     }
     if (mouseIn(kDoItBox)) {
       AutoMove();
-      s.autoMovePressed = 0;
-      s.mapVisited = 1;
+      ThisScreen.autoMovePressed = 0;
+      ThisScreen.mapVisited = 1;
       return false;
     }
     const int p = sessionSlot();
     if (mouseIn(kDisplayFleetsBox) || mouseIn(kDisplayPlanetsBox)) {
-      uint8_t& flag = mouseIn(kDisplayFleetsBox) ? s.showFleets[p] : s.showPlanets[p];
+      uint8_t& flag =
+          mouseIn(kDisplayFleetsBox) ? ThisScreen.showFleets[p] : ThisScreen.showPlanets[p];
       flag = !flag;
       drawFrameNow();
       MarkPickingImageStale();
       return false;
     }
     if (mouseIn(kEndTurnBox)) {
-      s.endTurnPressed = 0;
-      s.fullRedraw = 1;
+      ThisScreen.endTurnPressed = 0;
+      ThisScreen.fullRedraw = 1;
       MarkPickingImageStale();
-      if (s.mapVisited) applyCommand(currentPlayer, EndTurn{});
+      if (ThisScreen.mapVisited) endTurnAndFollow(currentPlayer);
       return true;
     }
   }
@@ -165,37 +165,37 @@ bool panelClicks(bool running) {
 }
 
 void pickUnderMouse() {
-  GameSession& s = Session;
   if (!mouseIn(kMapArea)) return;
   if (PickingImageStale()) {
     ops.drawPickingScene();
     MarkPickingImageFresh();
   }
-  s.mapVisited = 1;
+  ThisScreen.mapVisited = 1;
   float rgb[3] = {1.0f, 1.0f, 1.0f};
   ops.readPickPixel(windowWidth * Input.mouseX / 640, windowHeight * (480 - Input.mouseY) / 480,
                     rgb);
-  const PickedDigits picked = decodePick(rgb[0], rgb[1], rgb[2], s.cursorX, s.cursorY, s.cursorZ);
+  const PickedDigits picked = decodePick(rgb[0], rgb[1], rgb[2], ThisScreen.cursorX,
+                                         ThisScreen.cursorY, ThisScreen.cursorZ);
   const int x = picked.x, y = picked.y, z = picked.z;
 
   if (Input.leftClicked) {
-    if (s.sourceX == -1) {
-      s.sourceX = x;
-      s.sourceY = y;
-      s.sourceZ = z;
+    if (ThisScreen.sourceX == -1) {
+      ThisScreen.sourceX = x;
+      ThisScreen.sourceY = y;
+      ThisScreen.sourceZ = z;
       drawFrameNow();
       MarkPickingImageStale();
-    } else if (x == s.sourceX && y == s.sourceY && z == s.sourceZ) {
-      s.sourceX = -1;
+    } else if (x == ThisScreen.sourceX && y == ThisScreen.sourceY && z == ThisScreen.sourceZ) {
+      ThisScreen.sourceX = -1;
       drawFrameNow();
     } else {
       openSendFleet(x, y, z);
     }
   }
-  if (x != s.cursorX || y != s.cursorY || z != s.cursorZ) {
-    s.cursorX = x;
-    s.cursorY = y;
-    s.cursorZ = z;
+  if (x != ThisScreen.cursorX || y != ThisScreen.cursorY || z != ThisScreen.cursorZ) {
+    ThisScreen.cursorX = x;
+    ThisScreen.cursorY = y;
+    ThisScreen.cursorZ = z;
     MarkPickingImageStale();
     drawFrameNow();
   }
@@ -209,7 +209,7 @@ MapScreenOps& mapScreenOps() {
 }
 
 void resetMapScreenOps() {
-  ops.setUpRenderResources = SetUpRenderResources;
+  ops.setUpRenderResources = setUpScreenResources;
   ops.drawFrame = DrawFrame;
   ops.drawPickingScene = DrawPickingScene;
   ops.readPickPixel = ReadPickPixel;
@@ -225,16 +225,15 @@ bool mouseIn(const ScreenBox& box) {
 }
 
 void openSendFleet(int tx, int ty, int tz) {
-  GameSession& s = Session;
-  s.targetX = tx;
-  s.targetY = ty;
-  s.targetZ = tz;
+  ThisScreen.targetX = tx;
+  ThisScreen.targetY = ty;
+  ThisScreen.targetZ = tz;
   returnMode = GameMode;
   GameMode = kModeSendFleet;
-  s.fullRedraw = 1;
+  ThisScreen.fullRedraw = 1;
   MarkPickingImageStale();
   const int p = isPlayerSlot(currentPlayer) ? currentPlayer : 0;
-  const int from = sectorNumber(s.sourceX, s.sourceY, s.sourceZ);
+  const int from = sectorNumber(ThisScreen.sourceX, ThisScreen.sourceY, ThisScreen.sourceZ);
   const int to = sectorNumber(tx, ty, tz);
   copyText(SendFleet.fromName, Intel[from][p].name);
   copyText(SendFleet.toName, Intel[to][p].name);
@@ -244,6 +243,12 @@ void openSendFleet(int tx, int ty, int tz) {
   const Fleet& own = Galaxy[from][0].fleets[p + 1];
   SendFleet.fightersAvailable = own.fighters;
   SendFleet.destroyersAvailable = own.destroyers;
+  SendFleet.sourceX = ThisScreen.sourceX;
+  SendFleet.sourceY = ThisScreen.sourceY;
+  SendFleet.sourceZ = ThisScreen.sourceZ;
+  SendFleet.targetX = tx;
+  SendFleet.targetY = ty;
+  SendFleet.targetZ = tz;
   drawFrameNow();
 }
 
@@ -252,8 +257,8 @@ void drawScreen() {
   GameSession& s = Session;
   // During a computer turn the screen is drawn once, unless the static layer is asked for;
   // with no human at all every computer turn is shown.
-  if (s.drawnOnce && !redrawRequested && anyHumanSlot()) return;
-  s.drawnOnce = 1;
+  if (ThisScreen.drawnOnce && !redrawRequested && anyHumanSlot()) return;
+  ThisScreen.drawnOnce = 1;
   labelSelectedSource(sessionSlot());
   // Without a game the map shows the title logo, a step further at every frame.
   if (!s.gameRunning) advanceLogo();
@@ -261,36 +266,36 @@ void drawScreen() {
 }
 
 void repaintAfterDialog() {
-  if (!Session.resourcesReady) return;
-  Session.drawnOnce = 0;  // a frame draws once during a computer turn
+  if (!ThisScreen.resourcesReady) return;
+  ThisScreen.drawnOnce = 0;  // a frame draws once during a computer turn
   drawScreen();
   MarkPickingImageStale();
 }
 
 void applyRotateCommand() {
-  GameSession& s = Session;
-  if (s.rotateCommand == 0) return;
+  if (ThisScreen.rotateCommand == 0) return;
   const int slot = sessionSlot();
-  CameraPose pose{s.yaw[slot], s.pitch[slot], s.roll[slot], s.orientation[slot]};
-  pose = rotatedPose(pose, s.rotateCommand);
-  s.yaw[slot] = pose.yaw;
-  s.pitch[slot] = pose.pitch;
-  s.roll[slot] = pose.roll;
-  s.orientation[slot] = pose.orientation;
+  CameraPose pose{ThisScreen.yaw[slot], ThisScreen.pitch[slot], ThisScreen.roll[slot],
+                  ThisScreen.orientation[slot]};
+  pose = rotatedPose(pose, ThisScreen.rotateCommand);
+  ThisScreen.yaw[slot] = pose.yaw;
+  ThisScreen.pitch[slot] = pose.pitch;
+  ThisScreen.roll[slot] = pose.roll;
+  ThisScreen.orientation[slot] = pose.orientation;
   drawScreen();
-  s.rotateCommand = 0;
-  s.roll[slot] = normalisedRoll(s.roll[slot]);
+  ThisScreen.rotateCommand = 0;
+  ThisScreen.roll[slot] = normalisedRoll(ThisScreen.roll[slot]);
 }
 
 void startSpin() {
-  GameSession& s = Session;
   int angle = 0, direction = 0;
-  if (spinNudge(s.rotateCommand, s.orientation[sessionSlot()], &angle, &direction))
-    s.spin[angle] = static_cast<float>(direction) * kSpinStartDegrees;
+  if (spinNudge(ThisScreen.rotateCommand, ThisScreen.orientation[sessionSlot()], &angle,
+                &direction))
+    ThisScreen.spin[angle] = static_cast<float>(direction) * kSpinStartDegrees;
 }
 
 bool stepSpin() {
-  float* spin = Session.spin;
+  float* spin = ThisScreen.spin;
   if (spin[0] + spin[1] + spin[2] == 0.0f) return false;
   for (int i = 0; i < 3; ++i) spin[i] = advancedSpinAngle(spin[i], frameTime);
   bool turning = true;
@@ -305,23 +310,22 @@ bool stepSpin() {
 }
 
 void advanceLogo() {
-  GameSession& s = Session;
   if (softwareRenderer) {
-    s.logoSize = 200;
-  } else if (s.logoGrowing) {
-    if (s.logoSize >= 300) {
-      s.logoHold += 1;
-      if (s.logoHold > 100) s.logoGrowing = 0;
+    ThisScreen.logoSize = 200;
+  } else if (ThisScreen.logoGrowing) {
+    if (ThisScreen.logoSize >= 300) {
+      ThisScreen.logoHold += 1;
+      if (ThisScreen.logoHold > 100) ThisScreen.logoGrowing = 0;
     } else {
-      s.logoSize += (5 * frameTime) / 50;
-      if (s.logoSize > 300) s.logoSize = 300;
-      s.logoHold = 0;
+      ThisScreen.logoSize += (5 * frameTime) / 50;
+      if (ThisScreen.logoSize > 300) ThisScreen.logoSize = 300;
+      ThisScreen.logoHold = 0;
     }
   } else {
-    s.logoSize += (-5 * frameTime) / 50;
-    if (s.logoSize < 1) {
-      s.logoSize = 1;
-      s.logoGrowing = 1;
+    ThisScreen.logoSize += (-5 * frameTime) / 50;
+    if (ThisScreen.logoSize < 1) {
+      ThisScreen.logoSize = 1;
+      ThisScreen.logoGrowing = 1;
     }
   }
 }
@@ -333,22 +337,22 @@ void mapScreenFrame() {
   const int type =
       isPlayerSlot(currentPlayer) ? PlayerType[currentPlayer] : static_cast<int>(kNoPlayer);
 
-  if (!running || type == kHumanPlayer) s.drawnOnce = 0;
-  if (!s.resourcesReady) {
+  if (!running || type == kHumanPlayer) ThisScreen.drawnOnce = 0;
+  if (!ThisScreen.resourcesReady) {
     ops.setUpRenderResources();
-    s.resourcesReady = 1;
+    ThisScreen.resourcesReady = 1;
     drawFrameNow();
   }
   if (redrawRequested) {
     drawFrameNow();
-    s.fullRedraw = 1;
+    ThisScreen.fullRedraw = 1;
     redrawRequested = 0;
   }
   EditPanelField();
   const bool humans = anyHumanSlot();
   if (!running && !softwareRenderer) drawFrameNow();
 
-  if (s.turnStarted && eventsDueForCurrentTurn()) {
+  if (ThisScreen.turnStarted && eventsDueForCurrentTurn()) {
     if (running && type == kHumanPlayer) ops.beginHumanTurn(currentPlayer);
     drawFrameNow();
     enterMessageMode();
@@ -365,26 +369,26 @@ void mapScreenFrame() {
       return;
     }
     if (type == kNoPlayer) {
-      s.fullRedraw = 1;
-      applyCommand(currentPlayer, EndTurn{});
+      ThisScreen.fullRedraw = 1;
+      endTurnAndFollow(currentPlayer);
       return;
     }
   }
 
-  if (s.fullRedraw) {
+  if (ThisScreen.fullRedraw) {
     drawFrameNow();
-    s.fullRedraw = 0;
+    ThisScreen.fullRedraw = 0;
   }
-  if (s.turnStarted) {
+  if (ThisScreen.turnStarted) {
     enterMessageMode();
     return;
   }
   launchPendingFleet();
   if (animateSpin()) return;
-  if (s.rotateCommand >= 1 && s.rotateCommand <= 4) ops.applyRotateCommand();
+  if (ThisScreen.rotateCommand >= 1 && ThisScreen.rotateCommand <= 4) ops.applyRotateCommand();
   buttonHighlights(running);
   if (panelClicks(running)) return;
   runShortcut(takePendingCommand(), currentPlayer);
-  if (s.rotateCommand >= 1 && s.rotateCommand <= 4) ops.startSpin();
+  if (ThisScreen.rotateCommand >= 1 && ThisScreen.rotateCommand <= 4) ops.startSpin();
   if (running) pickUnderMouse();
 }

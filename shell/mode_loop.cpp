@@ -6,6 +6,7 @@
 
 #include "render/frame.h"
 #include "shell/command_menu.h"
+#include "shell/screen.h"
 #include "state/game_state.h"
 
 PendingKeys Pending;
@@ -16,7 +17,7 @@ int toVirtual(int pos, int size, int virtualSize) {
 }
 
 void recordDisplay() {
-  Session.fullRedraw = 1;
+  ThisScreen.fullRedraw = 1;
   redrawRequested = 1;
 }
 

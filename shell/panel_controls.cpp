@@ -8,6 +8,7 @@
 #include "render/frame.h"
 #include "rules/commands.h"
 #include "shell/map_screen.h"
+#include "shell/screen.h"
 #include "state/game_state.h"
 #include "state/queries.h"
 #include "toolkit/dialog.h"
@@ -28,24 +29,24 @@ void playMovesForHuman(int p) {
 // A valid "Send from" text selects its sector as the source when slot p owns it; a sector of
 // another owner selects none (the text stays).
 void selectSourceFromText(int p) {
-  GameSession& s = Session;
   int x, y, z;
-  if (!sectorTextDigits(s.sendFromLabel[p], x, y, z)) return;
-  s.sourceX = x;
-  s.sourceY = y;
-  s.sourceZ = z;
-  if (Galaxy[sectorNumber(x, y, z)][0].owner != p) s.sourceX = -1;
+  if (!sectorTextDigits(ThisScreen.sendFromLabel[p], x, y, z)) return;
+  ThisScreen.sourceX = x;
+  ThisScreen.sourceY = y;
+  ThisScreen.sourceZ = z;
+  if (Galaxy[sectorNumber(x, y, z)][0].owner != p) ThisScreen.sourceX = -1;
 }
 
 // Enter leaving the "Send to" field opens the send-fleet screen when the order is complete.
 void sendFromKeyboard(int p) {
-  GameSession& s = Session;
   // The map screen drops the source after each send while the "Send from" text stays: the
   // text selects it again, as any other key would, so that the next Enter sends again.
-  if (s.sourceX == -1) selectSourceFromText(p);
+  if (ThisScreen.sourceX == -1) selectSourceFromText(p);
   int tx, ty, tz;
-  if (!sectorTextDigits(s.sendToLabel[p], tx, ty, tz) || s.sourceX == -1) return;
-  if (Galaxy[sectorNumber(s.sourceX, s.sourceY, s.sourceZ)][0].owner != p) return;
+  if (!sectorTextDigits(ThisScreen.sendToLabel[p], tx, ty, tz) || ThisScreen.sourceX == -1) return;
+  if (Galaxy[sectorNumber(ThisScreen.sourceX, ThisScreen.sourceY, ThisScreen.sourceZ)][0].owner !=
+      p)
+    return;
   openSendFleet(tx, ty, tz);
   Input.lastKey = kNoKey;
 }
@@ -53,11 +54,11 @@ void sendFromKeyboard(int p) {
 }  // namespace
 
 void labelSelectedSource(int slot) {
-  if (Session.sourceX == -1 || slot < 0 || slot >= kConfigurableSlots) return;
-  char* label = Session.sendFromLabel[slot];
-  label[0] = static_cast<char>('0' + Session.sourceX);
-  label[1] = static_cast<char>('0' + Session.sourceY);
-  label[2] = static_cast<char>('0' + Session.sourceZ);
+  if (ThisScreen.sourceX == -1 || slot < 0 || slot >= kConfigurableSlots) return;
+  char* label = ThisScreen.sendFromLabel[slot];
+  label[0] = static_cast<char>('0' + ThisScreen.sourceX);
+  label[1] = static_cast<char>('0' + ThisScreen.sourceY);
+  label[2] = static_cast<char>('0' + ThisScreen.sourceZ);
   label[3] = '\0';
 }
 
@@ -89,30 +90,30 @@ void EditPanelField() {
   std::snprintf(thresholds[1], sizeof thresholds[1], "%d", s.autoMoveDestroyers[p]);
   SetAutoMoveFields autoMoveFields{};
   copyText(autoMoveFields.target, s.autoMoveTarget[p]);
-  char* fields[5] = {thresholds[0], thresholds[1], autoMoveFields.target, s.sendFromLabel[p],
-                     s.sendToLabel[p]};
+  char* fields[5] = {thresholds[0], thresholds[1], autoMoveFields.target,
+                     ThisScreen.sendFromLabel[p], ThisScreen.sendToLabel[p]};
   const int limits[5] = {4, 4, 3, 3, 3};
-  if (s.focusField < 0 || s.focusField > 4) s.focusField = 0;
+  if (ThisScreen.focusField < 0 || ThisScreen.focusField > 4) ThisScreen.focusField = 0;
 
   if (key == kKeyEnter || key == kKeyTab) {
-    s.focusField += 1;
-    if (s.focusField == 5) {
-      s.focusField = 0;
+    ThisScreen.focusField += 1;
+    if (ThisScreen.focusField == 5) {
+      ThisScreen.focusField = 0;
       if (key == kKeyEnter) {
         if (running) sendFromKeyboard(p);
         return;
       }
     }
   } else if (key == kKeyBackspace) {
-    char* text = fields[s.focusField];
+    char* text = fields[ThisScreen.focusField];
     const size_t n = std::strlen(text);
     if (n > 0) text[n - 1] = '\0';
-    if (s.focusField == 3) s.sourceX = -1;
+    if (ThisScreen.focusField == 3) ThisScreen.sourceX = -1;
   } else {
     if (key >= '0' && key <= '9') {
-      char* text = fields[s.focusField];
+      char* text = fields[ThisScreen.focusField];
       const size_t n = std::strlen(text);
-      if (static_cast<int>(n) < limits[s.focusField]) {
+      if (static_cast<int>(n) < limits[ThisScreen.focusField]) {
         text[n] = static_cast<char>(key);
         text[n + 1] = '\0';
       }
@@ -120,13 +121,13 @@ void EditPanelField() {
     if (key == 'a') {
       if (running) playMovesForHuman(p);
     } else if (key == '+') {
-      if (s.mapSize < 400) {
-        s.mapSize += 10;
+      if (ThisScreen.mapSize < 400) {
+        ThisScreen.mapSize += 10;
         redrawRequested = 1;
       }
     } else if (key == '-') {
-      if (s.mapSize > 200) {
-        s.mapSize -= 10;
+      if (ThisScreen.mapSize > 200) {
+        ThisScreen.mapSize -= 10;
         redrawRequested = 1;
       }
     }
@@ -150,7 +151,7 @@ void AutoMove() {
                            sectorNumber(tx, ty, tz)};
   const CommandResult result = applyCommand(p, order);
   if (result.refused) messageBox(result.reason, "AUTOMOVE");
-  s.drawnOnce = 0;
+  ThisScreen.drawnOnce = 0;
   drawScreen();
   MarkPickingImageStale();
 }

@@ -7,6 +7,7 @@
 #include "rules/alliances.h"
 #include "rules/battle_log.h"
 #include "rules/event_queue.h"
+#include "shell/screen.h"
 #include "shell/settings.h"
 #include "state/game_rand.h"
 #include "state/game_state.h"
@@ -16,6 +17,7 @@ void initialiseProgramState() {
   resetEventDisplay();
   resetSendFleetRequest();
   initGameSession();
+  resetScreen();
   seedGameRand();
   loadPreferences();
   loadSettings();

@@ -2,6 +2,7 @@
 
 #include "render/frame.h"
 #include "shell/autosave.h"
+#include "shell/screen.h"
 #include "state/game_state.h"
 #include "toolkit/dialog.h"
 
@@ -14,7 +15,10 @@ int lastHuman = -1;  // slot of the last human whose turn began, -1 before the f
 }  // namespace
 
 void (*hideMapForHandOver)() = [] {
-  if (Session.resourcesReady) DrawBackgroundOnly();
+  if (!ThisScreen.resourcesReady) return;
+  DrawBackgroundOnly();
+  // The next frame draws the whole window again.
+  redrawRequested = 1;
 };
 
 bool handOverDue(int slot) {

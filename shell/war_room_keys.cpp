@@ -4,6 +4,7 @@
 #include "dialogs/help_dialog.h"
 #include "dialogs/messages_dialog.h"
 #include "dialogs/overview_dialog.h"
+#include "shell/screen.h"
 #include "state/game_state.h"
 
 namespace {
@@ -22,6 +23,15 @@ void recordFunctionKey(int key) {
 WarRoomWindow requestedWindow() {
   return pending;
 }
+
+namespace {
+
+// The sector under the map's cursor.
+int cursorSector() {
+  return sectorNumber(ThisScreen.cursorX, ThisScreen.cursorY, ThisScreen.cursorZ);
+}
+
+}  // namespace
 
 int warRoomViewer() {
   const int local = localPlayer();
@@ -43,10 +53,10 @@ bool openRequestedWindow() {
       showOverview(warRoomViewer());
       return true;
     case WarRoomWindow::kMessages:
-      showMessages(warRoomViewer());
+      showMessages(warRoomViewer(), cursorSector());
       return true;
     case WarRoomWindow::kBattles:
-      showBattles(warRoomViewer());
+      showBattles(warRoomViewer(), cursorSector());
       return true;
     case WarRoomWindow::kNone:
       break;

@@ -24,6 +24,7 @@ GameOptions Options;
 int32_t roundNumber;
 int8_t currentPlayer;
 LocalSeat Seat{1, 0};
+int32_t TextureNames[kTextureEntries];
 int32_t maxX = 9, maxY = 9, maxZ = 9;
 int32_t GameMode = kModeMap;
 int32_t returnMode = kModeMap;
@@ -76,28 +77,7 @@ void unpackOptionFlags(uint8_t flags, bool clearOthers) {
 
 void initGameSession() {
   GameSession& s = Session;
-  for (int p = 0; p < kConfigurableSlots; ++p) {
-    s.zoomLevel[p] = 0;
-    s.viewLevel[p] = 0;
-    s.yaw[p] = 0.0f;
-    s.pitch[p] = 270.0f;
-    s.roll[p] = 0.0f;
-    s.orientation[p] = 5;
-    s.showPlanets[p] = 1;
-    s.showFleets[p] = 1;
-    s.sendFromLabel[p][0] = '\0';
-    s.sendToLabel[p][0] = '\0';
-  }
-  s.spin[0] = s.spin[1] = s.spin[2] = 0.0f;
-  s.rotateCommand = 0;
-  s.cursorX = s.cursorY = s.cursorZ = 0;
-  s.sourceX = s.sourceY = s.sourceZ = 0;
-  s.targetX = s.targetY = s.targetZ = 0;
-  s.resourcesReady = 0;
-  s.fullRedraw = 1;
-  s.turnStarted = 0;
   s.gameRunning = 0;
-  s.mapSize = 400;
   for (int i = 0; i < kPlanetNameCount; ++i) copyText(s.PlanetNameTable[i], kPlanetNames[i]);
 }
 
@@ -145,7 +125,12 @@ void resetGameState() {
   windowHeight = 480;
   Input = InputState{0, 0, 0, 0, kNoKey};
   std::memset(&Session, 0, sizeof Session);
+  std::memset(TextureNames, 0, sizeof TextureNames);
   initGameSession();
+}
+
+void rememberTextureNames(const uint32_t (&names)[kTextureEntries]) {
+  for (int i = 0; i < kTextureEntries; ++i) TextureNames[i] = static_cast<int32_t>(names[i]);
 }
 
 bool inExtents(int x, int y, int z) {

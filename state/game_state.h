@@ -178,58 +178,25 @@ struct InputState {
 };
 constexpr uint8_t kNoKey = 255;
 
-// One image of the texture table while it is loaded and after its upload.
-struct TextureImage {
-  uint8_t* pixels;        // rows in file order, RGB or RGBA; released after the upload
-  uint32_t bitsPerPixel;  // 24 or 32
-  uint32_t width;
-  uint32_t height;
-  uint32_t textureId;  // GL texture name, 0 = none
-};
-
 constexpr int kPlanetNameLength = 20;
 
-// The screen state of the running program: camera and panel per slot, cursor, selections,
-// redraw flags, the planet names and the textures. One object for the whole run.
+// What the running program keeps of the game beside the tables: whether a game runs, the
+// planet names the new galaxy draws from, and each slot's AUTOMOVE fields (which the saved game
+// holds). The screen's own values (camera, cursor, selections, panel texts, GL names) are the
+// shell's screen record. One object for the whole run.
 struct GameSession {
-  int32_t zoomLevel[kConfigurableSlots];
-  int32_t viewLevel[kConfigurableSlots];
-  float yaw[kConfigurableSlots];
-  float pitch[kConfigurableSlots];
-  float roll[kConfigurableSlots];
-  float spin[3];  // running quarter turn about y, x and z
-  int32_t orientation[kConfigurableSlots];
-  int32_t rotateCommand;
-  int32_t cursorX, cursorY, cursorZ;
-  int32_t sourceX, sourceY, sourceZ;  // sourceX -1 = no source
-  int32_t targetX, targetY, targetZ;
-  uint8_t showPlanets[kConfigurableSlots];
-  uint8_t showFleets[kConfigurableSlots];
-  uint8_t resourcesReady;
-  uint8_t fullRedraw;
-  uint8_t mapVisited;
-  uint8_t turnStarted;
   uint8_t gameRunning;
-  uint8_t drawnOnce;
-  int32_t listBase;      // 12 display lists of the scene and the panel
-  int32_t fontListBase;  // 256 display lists of the outline font
-  int32_t mapSize;       // side of the map viewport in virtual pixels, 200..400
-  int32_t logoSize;
-  int32_t logoHold;
-  uint8_t logoGrowing;
   char PlanetNameTable[kPlanetNameCount][kPlanetNameLength];
   char autoMoveTarget[kConfigurableSlots][4];
-  char sendFromLabel[kConfigurableSlots][4];
-  char sendToLabel[kConfigurableSlots][4];
-  int32_t focusField;  // 0..4
   int32_t autoMoveFighters[kConfigurableSlots];
   int32_t autoMoveDestroyers[kConfigurableSlots];
-  TextureImage textures[kTextureEntries];
-  uint8_t commandsPressed;
-  uint8_t autoMovePressed;
-  uint8_t endTurnPressed;
-  void* sphere;  // the GLU quadric for planets, owned by the renderer
 };
+
+// The GL texture name of each image (entries as in the texture table; 0 = none), which the new
+// galaxy stores in each planet's view. Set by the screen once its images are loaded
+// (rememberTextureNames); 0 in a program without a window and after resetGameState().
+extern int32_t TextureNames[kTextureEntries];
+void rememberTextureNames(const uint32_t (&names)[kTextureEntries]);
 
 // ---------------------------------------------------------------------------------------------
 // The tables. All are zero at start; resetGameState() returns them to the start-up state.

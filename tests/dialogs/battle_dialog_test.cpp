@@ -231,7 +231,7 @@ TEST_F(BattleDialogTest, TheMessagesWindowOpensIt) {
   ScriptedHost host;
   host.onNextDialog([](Dialog& d, ScriptedHost& h) { h.click(d, MessagesDialog::kBattlesId); });
   host.onNextDialog([](Dialog& d, ScriptedHost& h) { h.click(d, kIdOk); });
-  showMessages(0);
+  showMessages(0, 0);
   EXPECT_EQ(host.dialogsRun, (std::vector<std::string>{"Messages", "Battles"}));
 }
 

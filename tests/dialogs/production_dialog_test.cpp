@@ -43,9 +43,7 @@ class ProductionDialogTest : public GameTest {
     ownPlanet(1, 2, 3, 0);
     Galaxy[kOwn][0].plan = makePlan({10, 20, 30, 40}, {4, 3, 2, 1, 0}, 0);
     defaultPlans[0] = makePlan({50, 25, 10, 5}, {0, 1, 2, 3, 4}, 0);
-    Session.sourceX = 1;
-    Session.sourceY = 2;
-    Session.sourceZ = 3;
+    source_ = {1, 2, 3};
   }
 
   static void ownPlanet(int x, int y, int z, int owner) {
@@ -56,8 +54,11 @@ class ProductionDialogTest : public GameTest {
 
   bool run(ScriptedHost::Step step) {
     host_.onNextDialog(std::move(step));
-    return runProductionDialog(currentPlayer);
+    return runProductionDialog(currentPlayer, source_.x, source_.y, source_.z);
   }
+  struct {
+    int x, y, z;
+  } source_;  // the map screen's selected source
 
   ScriptedHost host_;
 };
@@ -165,7 +166,7 @@ TEST_F(ProductionDialogTest, TotalsAllowEachShareUpTo128) {
 }
 
 TEST_F(ProductionDialogTest, PlanetIsDisabledWithoutASource) {
-  Session.sourceX = -1;
+  source_.x = -1;
   run([](Dialog& d, ScriptedHost&) { EXPECT_FALSE(d.enabled(D::kPlanetId)); });
 }
 
@@ -270,7 +271,7 @@ TEST_F(ProductionDialogTest, ACategoryCodeTheListLacksIsKept) {
 
 TEST_F(ProductionDialogTest, NoDialogForASlotOutsideTheTables) {
   currentPlayer = -1;
-  EXPECT_FALSE(runProductionDialog(currentPlayer));
+  EXPECT_FALSE(runProductionDialog(currentPlayer, source_.x, source_.y, source_.z));
   EXPECT_TRUE(host_.dialogsRun.empty());
 }
 

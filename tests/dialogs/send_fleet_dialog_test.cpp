@@ -300,8 +300,8 @@ TEST_F(SendFleetDialogTest, WithoutAForecastTheLinesStayEmpty) {
 TEST_F(SendFleetDialogTest, TheGameStepForecastsTheSelectedFleetOfTheCurrentPlayer) {
   currentPlayer = 1;
   roundNumber = 4;
-  Session.sourceX = 1, Session.sourceY = 2, Session.sourceZ = 3;
-  Session.targetX = 1, Session.targetY = 2, Session.targetZ = 5;  // distance 2
+  SendFleet.sourceX = 1, SendFleet.sourceY = 2, SendFleet.sourceZ = 3;
+  SendFleet.targetX = 1, SendFleet.targetY = 2, SendFleet.targetZ = 5;  // distance 2
   Intel[123][1].fleets[2].techLevel = 1.0;
   SectorView& known = Intel[125][1];
   known.hasPlanet = 1;
@@ -319,8 +319,8 @@ TEST_F(SendFleetDialogTest, TheGameStepForecastsTheSelectedFleetOfTheCurrentPlay
 TEST_F(SendFleetDialogTest, TheGameStepAddsTheFleetsOfTheSameRoundInFlight) {
   currentPlayer = 1;
   roundNumber = 4;
-  Session.sourceX = 1, Session.sourceY = 2, Session.sourceZ = 3;
-  Session.targetX = 1, Session.targetY = 2, Session.targetZ = 5;  // distance 2: round 6
+  SendFleet.sourceX = 1, SendFleet.sourceY = 2, SendFleet.sourceZ = 3;
+  SendFleet.targetX = 1, SendFleet.targetY = 2, SendFleet.targetZ = 5;  // distance 2: round 6
   Intel[123][1].fleets[2].techLevel = 1.0;
   SectorView& known = Intel[125][1];
   known.hasPlanet = 1;
@@ -344,7 +344,7 @@ TEST_F(SendFleetDialogTest, TheGameStepAddsTheFleetsOfTheSameRoundInFlight) {
 
 TEST_F(SendFleetDialogTest, WithoutASelectedSourceThereIsNoForecast) {
   currentPlayer = 0;
-  Session.sourceX = -1;
+  SendFleet.sourceX = -1;
   run([](Dialog& d, ScriptedHost&) {
     EXPECT_EQ(d.text(D::kArrivalId), "");
     d.onCommand(kIdOk);

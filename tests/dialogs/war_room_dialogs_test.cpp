@@ -285,7 +285,7 @@ TEST_F(WarRoomTest, TheMessagesShowTheViewersLogLatestRoundFirst) {
   ScriptedHost host;
   std::string shown;
   host.onNextDialog([&](Dialog& d, ScriptedHost&) { shown = d.text(MessagesDialog::kLogId); });
-  showMessages(0);
+  showMessages(0, 0);
   EXPECT_EQ(shown, messageLogText(0));
   EXPECT_EQ(host.dialogsRun, std::vector<std::string>{"Messages"});
 }
@@ -309,7 +309,7 @@ TEST_F(WarRoomTest, TheMessagesWindowHoldsTheOneReportSetting) {
     EXPECT_FALSE(storedSetting);
     h.click(d, kIdOk);
   });
-  showMessages(0);
+  showMessages(0, 0);
   EXPECT_FALSE(oneReportPerRound());
   useOneReportSetting(nullptr, nullptr);
 }
@@ -425,7 +425,7 @@ PlayedGame playGame(bool useWindows) {
           h.click(d, MessagesDialog::kOneReportId);
           h.click(d, MessagesDialog::kOneReportId);
         });
-        showMessages(c);
+        showMessages(c, 0);
       }
       // The human plays as the 'a' key would have it, so that there is something to report.
       azraelTurn();

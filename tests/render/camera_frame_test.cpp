@@ -4,6 +4,7 @@
 #include "gl_fixture.h"
 #include "render/frame.h"
 #include "render/render_lists.h"
+#include "screen_fixture.h"
 #include "state/game_state.h"
 #include "support/scripted_host.h"
 
@@ -20,7 +21,7 @@ TEST(Viewports, TheMapIsTheSquareOfMapSizeCentredInTheMapArea) {
   EXPECT_EQ(map.y, 120);
   EXPECT_EQ(map.width, 800);
   EXPECT_EQ(map.height, 800);
-  Session.mapSize = 200;
+  ThisScreen.mapSize = 200;
   map = MapViewport();
   EXPECT_EQ(map.x, 240);
   EXPECT_EQ(map.y, 320);
@@ -38,10 +39,10 @@ TEST_F(CameraFrame, SetUpShowsTheNoticeWhileItWorks) {
   ASSERT_EQ(host.notices.size(), 1u);
   EXPECT_EQ(host.notices[0], (std::vector<std::string>{"Computing...", "Please Wait."}));
   EXPECT_FALSE(host.noticeVisible);
-  EXPECT_NE(Session.sphere, nullptr);
-  EXPECT_NE(Session.listBase, 0);
+  EXPECT_NE(ThisScreen.gl.sphere, nullptr);
+  EXPECT_NE(ThisScreen.gl.listBase, 0);
   EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
-  EXPECT_NE(Session.textures[46].textureId, 0u);
+  EXPECT_NE(ThisScreen.gl.textures[46].textureId, 0u);
 }
 
 }  // namespace

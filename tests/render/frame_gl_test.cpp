@@ -10,6 +10,7 @@
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/scene.h"
+#include "screen_fixture.h"
 #include "state/game_state.h"
 
 namespace {
@@ -68,10 +69,10 @@ class FrameTest : public RenderTest {
     int i = 0;
     for (int s = 7; s < kSectorCount && i < 40; s += 23, ++i) {
       addPlanet(sectorX(s), sectorY(s), sectorZ(s), owners[i % 5]);
-      Intel[s][0].textureId = static_cast<int32_t>(Session.textures[1 + i].textureId);
+      Intel[s][0].textureId = static_cast<int32_t>(ThisScreen.gl.textures[1 + i].textureId);
     }
     addPlanet(2, 3, 0, 0);
-    Intel[230][0].textureId = static_cast<int32_t>(Session.textures[41].textureId);
+    Intel[230][0].textureId = static_cast<int32_t>(ThisScreen.gl.textures[41].textureId);
     addDeepSpaceFleet(5, 0, 5, 0, 20);
   }
 
@@ -115,7 +116,7 @@ TEST_F(FrameTest, MarkersShowCursorSourceThreatAndFleetsOnTheWay) {
   addPlanet(7, 0, 2, 1);  // threatened by the player's ships as foreigners
   addPlanet(2, 0, 7, 1);  // the player's fleet on the way
   addPlanet(7, 0, 7, 1);  // nothing
-  Session.cursorX = 2, Session.cursorY = 0, Session.cursorZ = 2;
+  ThisScreen.cursorX = 2, ThisScreen.cursorY = 0, ThisScreen.cursorZ = 2;
   for (int v = 0; v < kViewsPerSector; ++v) Intel[sectorNumber(7, 0, 2)][v].fleets[1].fighters = 5;
   TransitTable[sectorNumber(2, 0, 7)][4] = Fleet{3, 0, 10, {}, 1.0, 2, 0, {}};
   drawFullFrame();
@@ -127,7 +128,7 @@ TEST_F(FrameTest, MarkersShowCursorSourceThreatAndFleetsOnTheWay) {
   for (auto test : {isWhite, isRed, isGreen})
     EXPECT_EQ(countAround(image, centreOf(7, 0, 7), 30, test), 0);
   // The source is grey and replaces the white cursor cube.
-  Session.sourceX = 2, Session.sourceY = 0, Session.sourceZ = 2;
+  ThisScreen.sourceX = 2, ThisScreen.sourceY = 0, ThisScreen.sourceZ = 2;
   drawFullFrame();
   image = readBack();
   EXPECT_EQ(countAround(image, centreOf(2, 0, 2), 30, isWhite), 0);
@@ -137,7 +138,7 @@ TEST_F(FrameTest, MarkersShowCursorSourceThreatAndFleetsOnTheWay) {
 TEST_F(FrameTest, ThePanelShowsItsValuesInTheirColoursAndPlaces) {
   fillMidGame();
   roundNumber = 7;
-  Session.cursorX = 2, Session.cursorY = 3, Session.cursorZ = 0;
+  ThisScreen.cursorX = 2, ThisScreen.cursorY = 3, ThisScreen.cursorZ = 0;
   drawFullFrame();
   RgbImage image = readBack();
   savePng(image, "panel");
@@ -152,7 +153,7 @@ TEST_F(FrameTest, ThePanelShowsItsValuesInTheirColoursAndPlaces) {
   drawFullFrame();
   EXPECT_EQ(countIn(readBack(), 509, 129, 540, 141, isGreen), 0);
   // With a source the distance appears.
-  Session.sourceX = 2, Session.sourceY = 3, Session.sourceZ = 1;
+  ThisScreen.sourceX = 2, ThisScreen.sourceY = 3, ThisScreen.sourceZ = 1;
   drawFullFrame();
   EXPECT_GT(countIn(readBack(), 509, 249, 540, 261, isGreen), 15);
 }
@@ -172,14 +173,14 @@ TEST_F(FrameTest, WithoutAGameTheInformationBoxStaysEmpty) {
 }
 
 TEST_F(FrameTest, TheTitleLogoFillsTheMapAtFullSize) {
-  Session.logoSize = 300;
+  ThisScreen.logoSize = 300;
   fillBackBuffer(1, 0, 1);
   drawFullFrame();
   RgbImage image = readBack();
   savePng(image, "title");
   // Nothing of the black backdrop is left inside the frame.
   EXPECT_EQ(countIn(image, 23, 23, 417, 417, isGrey(0)), 0);
-  Session.logoSize = 100;
+  ThisScreen.logoSize = 100;
   drawFullFrame();
   image = readBack();
   // At a third of the size the corners of the map are black again.
@@ -204,18 +205,19 @@ TEST_F(FrameTest, AQuarterTurnLeftOrRightTurnsAboutTheVerticalAxis) {
     SCOPED_TRACE(c.shot);
     startGame();
     addPlanet(9, 5, 5, 0);
-    Intel[955][0].textureId = static_cast<int32_t>(Session.textures[3].textureId);
-    Session.cursorX = 9, Session.cursorY = 5, Session.cursorZ = 5;
-    Session.yaw[0] = 0, Session.pitch[0] = 0, Session.roll[0] = 0, Session.orientation[0] = 1;
+    Intel[955][0].textureId = static_cast<int32_t>(ThisScreen.gl.textures[3].textureId);
+    ThisScreen.cursorX = 9, ThisScreen.cursorY = 5, ThisScreen.cursorZ = 5;
+    ThisScreen.yaw[0] = 0, ThisScreen.pitch[0] = 0, ThisScreen.roll[0] = 0,
+    ThisScreen.orientation[0] = 1;
     // The quarter turn as the map screen applies it: the new pose, then the frame.
     const CameraPose pose = rotatedPose({0, 0, 0, 1}, c.command);
-    Session.yaw[0] = pose.yaw, Session.pitch[0] = pose.pitch, Session.roll[0] = pose.roll;
-    Session.orientation[0] = pose.orientation;
+    ThisScreen.yaw[0] = pose.yaw, ThisScreen.pitch[0] = pose.pitch, ThisScreen.roll[0] = pose.roll;
+    ThisScreen.orientation[0] = pose.orientation;
     redrawRequested = 1;
     DrawFrame();
-    ASSERT_EQ(Session.yaw[0], c.yaw);
-    ASSERT_EQ(Session.pitch[0], 0.0f);
-    ASSERT_EQ(Session.roll[0], 0.0f);
+    ASSERT_EQ(ThisScreen.yaw[0], c.yaw);
+    ASSERT_EQ(ThisScreen.pitch[0], 0.0f);
+    ASSERT_EQ(ThisScreen.roll[0], 0.0f);
     RgbImage image = readBack();
     savePng(image, c.shot);
     // Where the planet lands: 20 units off the centre towards the turn, 180 nearer or farther.
@@ -224,8 +226,8 @@ TEST_F(FrameTest, AQuarterTurnLeftOrRightTurnsAboutTheVerticalAxis) {
     EXPECT_NEAR(depth, c.command == 2 ? 780 : 420, 1e-3);
     EXPECT_GT(countAround(image, centreOf(9, 5, 5), 4, isLit), 60);
     // The same angle about the horizontal axis would put it 180 units right of the centre.
-    Session.pitch[0] = Session.yaw[0];
-    Session.yaw[0] = 0;
+    ThisScreen.pitch[0] = ThisScreen.yaw[0];
+    ThisScreen.yaw[0] = 0;
     double wrongX, wrongY;
     ASSERT_TRUE(projectToWindow(centreOf(9, 5, 5), &wrongX, &wrongY));
     ASSERT_GT(std::hypot(wrongX - x, wrongY - y), 60);
@@ -238,10 +240,10 @@ TEST_F(FrameTest, AQuarterTurnLeftOrRightTurnsAboutTheVerticalAxis) {
 TEST_F(FrameTest, TheZoom2ViewIsCentredOnItsSector) {
   startGame();
   addPlanet(5, 5, 5, 0);
-  Intel[555][0].textureId = static_cast<int32_t>(Session.textures[3].textureId);
-  Session.cursorX = 5, Session.cursorY = 5, Session.cursorZ = 5;
-  copyText(Session.sendFromLabel[0], "555");
-  Session.zoomLevel[0] = 2;
+  Intel[555][0].textureId = static_cast<int32_t>(ThisScreen.gl.textures[3].textureId);
+  ThisScreen.cursorX = 5, ThisScreen.cursorY = 5, ThisScreen.cursorZ = 5;
+  copyText(ThisScreen.sendFromLabel[0], "555");
+  ThisScreen.zoomLevel[0] = 2;
   drawFullFrame();
   RgbImage image = readBack();
   savePng(image, "zoom2_centred");
@@ -256,7 +258,7 @@ TEST_F(FrameTest, TheZoom2ViewIsCentredOnItsSector) {
 
 TEST_F(FrameTest, ScreenshotsOfTheThreeViews) {
   fillMidGame();
-  Session.cursorX = 2, Session.cursorY = 3, Session.cursorZ = 0;
+  ThisScreen.cursorX = 2, ThisScreen.cursorY = 3, ThisScreen.cursorZ = 0;
   drawFullFrame();
   RgbImage galaxy = readBack();
   savePng(galaxy, "galaxy");
@@ -267,13 +269,14 @@ TEST_F(FrameTest, ScreenshotsOfTheThreeViews) {
                         [](const uint8_t* p) { return p[0] + p[1] + p[2] > 60; }),
             40);
 
-  copyText(Session.sendFromLabel[0], "230");
-  Session.zoomLevel[0] = 2;
+  copyText(ThisScreen.sendFromLabel[0], "230");
+  ThisScreen.zoomLevel[0] = 2;
   drawFullFrame();
   savePng(readBack(), "zoom2");
 
-  Session.zoomLevel[0] = 0;
-  Session.yaw[0] = 0, Session.pitch[0] = 0, Session.orientation[0] = 1, Session.roll[0] = 90;
+  ThisScreen.zoomLevel[0] = 0;
+  ThisScreen.yaw[0] = 0, ThisScreen.pitch[0] = 0, ThisScreen.orientation[0] = 1,
+  ThisScreen.roll[0] = 90;
   drawFullFrame();
   savePng(readBack(), "rotated");
 
@@ -285,10 +288,10 @@ TEST_F(FrameTest, ScreenshotsOfTheThreeViews) {
     for (int y = 1; y < 10; y += 2) {
       addPlanet(x, y, 0, (x + y) % 3 - 1);
       Intel[sectorNumber(x, y, 0)][0].textureId =
-          static_cast<int32_t>(Session.textures[1 + x * 4 + y / 2].textureId);
+          static_cast<int32_t>(ThisScreen.gl.textures[1 + x * 4 + y / 2].textureId);
     }
   addDeepSpaceFleet(5, 0, 0, 0, 20);
-  Session.cursorX = 3, Session.cursorY = 3, Session.cursorZ = 0;
+  ThisScreen.cursorX = 3, ThisScreen.cursorY = 3, ThisScreen.cursorZ = 0;
   drawFullFrame();
   RgbImage flat = readBack();
   savePng(flat, "flat");

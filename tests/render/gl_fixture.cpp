@@ -12,6 +12,7 @@
 
 #include "render/frame.h"
 #include "render/gl_setup.h"
+#include "screen_fixture.h"
 #include "state/game_state.h"
 
 namespace {
@@ -20,13 +21,8 @@ bool windowReady = false;
 bool noDisplay = false;
 int frameWindow = 0;
 
-// What SetUpRenderResources made, kept across the resets of the tables.
-struct Resources {
-  int32_t listBase;
-  int32_t fontListBase;
-  void* sphere;
-  TextureImage textures[kTextureEntries];
-} resources;
+// What SetUpRenderResources made, kept across the resets of the tables and the screen.
+RenderNames resources;
 
 void display() {}
 
@@ -83,12 +79,9 @@ void RenderTest::setUpResources() {
   std::error_code error;
   std::filesystem::path before = std::filesystem::current_path(error);
   std::filesystem::current_path(VQ_BINARY_DIR, error);
-  SetUpRenderResources();
+  SetUpRenderResources(ThisScreen.gl);
   if (!before.empty()) std::filesystem::current_path(before, error);
-  resources.listBase = Session.listBase;
-  resources.fontListBase = Session.fontListBase;
-  resources.sphere = Session.sphere;
-  std::memcpy(resources.textures, Session.textures, sizeof resources.textures);
+  resources = ThisScreen.gl;
 }
 
 void RenderTest::SetUp() {
@@ -97,11 +90,8 @@ void RenderTest::SetUp() {
   if (noDisplay) GTEST_SKIP() << "no X display";
   glutSetWindow(frameWindow);
   resetGameState();
-  Session.listBase = resources.listBase;
-  Session.fontListBase = resources.fontListBase;
-  Session.sphere = resources.sphere;
-  std::memcpy(Session.textures, resources.textures, sizeof resources.textures);
-  Session.resourcesReady = 1;
+  ThisScreen.gl = resources;
+  ThisScreen.resourcesReady = 1;
   windowWidth = kWidth;
   windowHeight = kHeight;
   glViewport(0, 0, kWidth, kHeight);
@@ -193,17 +183,17 @@ void RenderTest::virtualToPixel(int vx, int vy, int* px, int* py) {
 
 Mat4 RenderTest::sceneModelView() {
   const int slot = sessionSlot();
-  Mat4 m = Mat4::translation(0, 0, Session.viewLevel[slot] * 40 - 600);
+  Mat4 m = Mat4::translation(0, 0, ThisScreen.viewLevel[slot] * 40 - 600);
   if (!Options.plain2DMap) {
     static const double axes[7][3] = {{0, 0, 0}, {0, 0, 1},  {0, 1, 0}, {-1, 0, 0},
                                       {1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
-    m = m * Mat4::rotation(Session.yaw[slot], 0, 1, 0) *
-        Mat4::rotation(Session.pitch[slot], 1, 0, 0);
-    int o = Session.orientation[slot];
+    m = m * Mat4::rotation(ThisScreen.yaw[slot], 0, 1, 0) *
+        Mat4::rotation(ThisScreen.pitch[slot], 1, 0, 0);
+    int o = ThisScreen.orientation[slot];
     if (o >= 1 && o <= 6)
-      m = m * Mat4::rotation(Session.roll[slot], axes[o][0], axes[o][1], axes[o][2]);
-    m = m * Mat4::rotation(Session.spin[0], 0, 1, 0) * Mat4::rotation(Session.spin[1], 1, 0, 0) *
-        Mat4::rotation(Session.spin[2], 0, 0, 1);
+      m = m * Mat4::rotation(ThisScreen.roll[slot], axes[o][0], axes[o][1], axes[o][2]);
+    m = m * Mat4::rotation(ThisScreen.spin[0], 0, 1, 0) *
+        Mat4::rotation(ThisScreen.spin[1], 1, 0, 0) * Mat4::rotation(ThisScreen.spin[2], 0, 0, 1);
   }
   return m * Mat4::translation(-200, -200, 200);
 }
@@ -213,7 +203,7 @@ bool RenderTest::projectToWindow(const Vec3& point, double* px, double* py, doub
   if (depth) *depth = -eye.z;
   if (-eye.z <= 0.0) return false;
   Vec3 ndc = Mat4::perspective(53.13, 1.0, 200.0, 1001.0).apply(eye, true);
-  const int s = Session.mapSize, d = (400 - s) / 2;
+  const int s = ThisScreen.mapSize, d = (400 - s) / 2;
   const double vx = windowWidth * (d + 20) / 640, vy = windowHeight * (d + 60) / 480;
   const double vw = s * windowWidth / 640, vh = s * windowHeight / 480;
   *px = vx + (ndc.x + 1) / 2 * vw;
@@ -238,7 +228,7 @@ void RenderTest::startGame() {
     }
     for (FleetSlot& slot : TransitTable[s]) slot = FleetSlot{0, 0, 0, {}, 0.0, 0, -1, {}};
   }
-  Session.sourceX = -1;
+  ThisScreen.sourceX = -1;
   homeX[0] = -1;
 }
 

@@ -1,6 +1,6 @@
 // GL tests draw into a real GLUT window on the X server of the test run (Xvfb with Mesa). One
 // window and one set of render resources serve the whole test program; every test starts from
-// the reset tables with those resources put back into the session.
+// the reset tables with those resources put back into its screen.
 #pragma once
 
 #include <cstdint>

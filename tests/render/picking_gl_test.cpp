@@ -11,6 +11,7 @@
 #include "render/frame.h"
 #include "render/pick_read.h"
 #include "render/picking.h"
+#include "screen_fixture.h"
 #include "state/game_state.h"
 
 namespace {
@@ -57,7 +58,7 @@ class PickingImage : public RenderTest {
     for (const Target& t : targets) {
       Projected p;
       ASSERT_TRUE(projectToWindow(t.centre, &p.x, &p.y, &p.depth));
-      p.radiusPixels = t.radius / p.depth * (Session.mapSize * windowHeight / 480) / 1.0;
+      p.radiusPixels = t.radius / p.depth * (ThisScreen.mapSize * windowHeight / 480) / 1.0;
       projected.push_back(p);
     }
     for (size_t i = 0; i < projected.size(); ++i)
@@ -144,15 +145,15 @@ TEST_F(PickingImage, DeepSpaceFleetsPickOnlyWhenTheirShipsWereSeen) {
 TEST_F(PickingImage, HiddenPlanetsCannotBePickedInTheCube) {
   startGame();
   addPlanet(5, 0, 5, 0);
-  Session.showPlanets[0] = 0;
+  ThisScreen.showPlanets[0] = 0;
   DrawPickingScene();
   EXPECT_EQ(pickAtPoint(galaxyCentre({5, 0, 5})), -1);
 }
 
 TEST_F(PickingImage, TheZoomedCubeCarriesTheAbsoluteDigits) {
   startGame();
-  copyText(Session.sendFromLabel[0], "555");
-  Session.zoomLevel[0] = 3;
+  copyText(ThisScreen.sendFromLabel[0], "555");
+  ThisScreen.zoomLevel[0] = 3;
   std::vector<Target> targets;
   for (const Digits& d : kZoomPlanets) {
     addPlanet(d.x, d.y, d.z, 1);
@@ -166,8 +167,8 @@ TEST_F(PickingImage, TheZoomedCubeCarriesTheAbsoluteDigits) {
 
 TEST_F(PickingImage, TheZoom2CubeReachesTwoSectorsEachWay) {
   startGame();
-  copyText(Session.sendFromLabel[0], "555");
-  Session.zoomLevel[0] = 2;
+  copyText(ThisScreen.sendFromLabel[0], "555");
+  ThisScreen.zoomLevel[0] = 2;
   std::vector<Target> targets;
   for (const Digits& d : {Digits{7, 7, 7}, Digits{3, 5, 5}, Digits{5, 3, 7}}) {
     addPlanet(d.x, d.y, d.z, 1);
@@ -179,8 +180,8 @@ TEST_F(PickingImage, TheZoom2CubeReachesTwoSectorsEachWay) {
 
 TEST_F(PickingImage, TheZoomCubeAroundTheCornerDrawsOnlyItsEightSectors) {
   startGame();
-  copyText(Session.sendFromLabel[0], "000");
-  Session.zoomLevel[0] = 3;
+  copyText(ThisScreen.sendFromLabel[0], "000");
+  ThisScreen.zoomLevel[0] = 3;
   addPlanet(0, 0, 0, 0);
   addPlanet(1, 1, 1, 0);
   addPlanet(2, 0, 0, 0);  // outside the cube of 000
@@ -193,8 +194,8 @@ TEST_F(PickingImage, TheZoomCubeAroundTheCornerDrawsOnlyItsEightSectors) {
 
 TEST_F(PickingImage, AShortSendFromTextShowsTheWholeGalaxyEvenZoomed) {
   startGame();
-  copyText(Session.sendFromLabel[0], "55");
-  Session.zoomLevel[0] = 3;
+  copyText(ThisScreen.sendFromLabel[0], "55");
+  ThisScreen.zoomLevel[0] = 3;
   std::vector<Target> targets;
   fillGalaxyPlanets(0, &targets);
   expectEveryCentrePicks(targets);
@@ -207,8 +208,8 @@ TEST_F(PickingImage, TheWholeCellOfTheFlatMapIsPickable) {
   addPlanet(3, 7, 0, 0);
   addPlanet(9, 0, 0, 1);
   addDeepSpaceFleet(0, 9, 0, 0, 5);
-  Session.showPlanets[0] = 0;  // cells stay pickable whatever the display flags say
-  Session.showFleets[0] = 0;
+  ThisScreen.showPlanets[0] = 0;  // cells stay pickable whatever the display flags say
+  ThisScreen.showFleets[0] = 0;
   DrawPickingScene();
   struct Probe {
     int x, y;
@@ -247,7 +248,7 @@ TEST_F(PickingImage, CloseViewsPickOnlyWhatLiesBeyondTheNearPlane) {
   };
   for (const Case& c : cases) {
     startGame();
-    Session.viewLevel[0] = c.level;
+    ThisScreen.viewLevel[0] = c.level;
     addPlanet(5, c.y, 5, 0);
     const Vec3 centre = galaxyCentre({5, c.y, 5});
     double x = 0, y = 0, depth = 0;
@@ -285,7 +286,7 @@ TEST_F(PickingImage, TheGamesReadTakesThePixelFromTheBackBuffer) {
 
 TEST_F(PickingImage, ASmallerMapPicksInsideItsSquareOnly) {
   startGame();
-  Session.mapSize = 200;
+  ThisScreen.mapSize = 200;
   addPlanet(5, 0, 4, 0);
   fillBackBuffer(0.0f, 0.0f, 0.0f);
   DrawPickingScene();
@@ -326,9 +327,9 @@ TEST_F(PickingImage, APickAfterAnyDrawingOfThePictureNamesTheSectorUnderThePoint
       {"the map scene alone, without a swap", [] { DrawMapScene(); }},
       {"a frame of a quarter turn",
        [] {
-         Session.spin[0] = 9.0f;
+         ThisScreen.spin[0] = 9.0f;
          DrawSpinFrame();
-         Session.spin[0] = 0.0f;
+         ThisScreen.spin[0] = 0.0f;
        }},
   };
   for (const Case& c : cases) {

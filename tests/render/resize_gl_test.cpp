@@ -10,6 +10,7 @@
 #include "gl_fixture.h"
 #include "render/frame.h"
 #include "render/gl_setup.h"
+#include "screen_fixture.h"
 #include "state/game_state.h"
 
 // Xlib's macros (None, Bool) clash with GoogleTest's names: it comes last.
@@ -46,7 +47,7 @@ class ResizeTest : public RenderTest {
   }
   // One frame without the static layer asked for: the cursor moved.
   static void cursorFrame() {
-    Session.cursorX = (Session.cursorX + 1) % 10;
+    ThisScreen.cursorX = (ThisScreen.cursorX + 1) % 10;
     redrawRequested = 0;
     DrawFrame();
   }
@@ -123,11 +124,11 @@ TEST_F(ResizeTest, AQuarterTurnAfterAResizeDrawsTheWholeWindow) {
   DrawFrame();
   resizeWindow(800, 600);
   // The animation draws the next picture before the game has heard of the new size.
-  Session.spin[0] = 4.5f;
+  ThisScreen.spin[0] = 4.5f;
   frameTime = 10;
   redrawRequested = 0;
   DrawSpinFrame();
-  Session.spin[0] = 0.0f;
+  ThisScreen.spin[0] = 0.0f;
   windowWidth = 800;  // the size of what is read back
   windowHeight = 600;
   // The buffer of the new size came empty: the labels are drawn into it again.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/scene.h"
+#include "screen_fixture.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -122,17 +123,17 @@ TEST_F(SceneRules, AFleetOnTheWayIsTheSlotsOwnWithShips) {
 
 TEST_F(SceneRules, TheLayoutFollowsOptionsZoomAndSendFrom) {
   EXPECT_EQ(currentMapLayout(), MapLayout::WholeGalaxy);
-  Session.zoomLevel[0] = 2;
+  ThisScreen.zoomLevel[0] = 2;
   EXPECT_EQ(currentMapLayout(), MapLayout::WholeGalaxy);  // no "Send from" text
-  copyText(Session.sendFromLabel[0], "12");
+  copyText(ThisScreen.sendFromLabel[0], "12");
   EXPECT_EQ(currentMapLayout(), MapLayout::WholeGalaxy);
-  copyText(Session.sendFromLabel[0], "123");
+  copyText(ThisScreen.sendFromLabel[0], "123");
   EXPECT_EQ(currentMapLayout(), MapLayout::Zoom2);
-  Session.zoomLevel[0] = 1;
+  ThisScreen.zoomLevel[0] = 1;
   EXPECT_EQ(currentMapLayout(), MapLayout::Zoom1);
-  Session.zoomLevel[0] = 3;
+  ThisScreen.zoomLevel[0] = 3;
   EXPECT_EQ(currentMapLayout(), MapLayout::Zoom3);
-  Session.zoomLevel[0] = 7;
+  ThisScreen.zoomLevel[0] = 7;
   EXPECT_EQ(currentMapLayout(), MapLayout::WholeGalaxy);
   Options.plain2DMap = 1;
   EXPECT_EQ(currentMapLayout(), MapLayout::FlatMap);
@@ -141,8 +142,8 @@ TEST_F(SceneRules, TheLayoutFollowsOptionsZoomAndSendFrom) {
 TEST_F(SceneRules, AliensAndRobotsDrawWithTheirOwnKnowledgeAndSlotZerosCamera) {
   currentPlayer = 5;
   EXPECT_EQ(drawingSlot(), 5);
-  copyText(Session.sendFromLabel[0], "444");
-  Session.zoomLevel[0] = 3;
+  copyText(ThisScreen.sendFromLabel[0], "444");
+  ThisScreen.zoomLevel[0] = 3;
   EXPECT_EQ(currentMapLayout(), MapLayout::Zoom3);
   currentPlayer = -1;
   EXPECT_EQ(drawingSlot(), 0);

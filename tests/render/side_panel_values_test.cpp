@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "render/side_panel.h"
+#include "screen_fixture.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -14,11 +15,11 @@ class PanelTexts : public GameTest {
     GameTest::SetUp();
     for (int i = 0; i < 2 * kPlayerSlots; ++i) copyText(PlayerNames[i], kDefaultPlayerNames[i]);
     Session.gameRunning = 1;
-    Session.sourceX = -1;
+    ThisScreen.sourceX = -1;
     currentPlayer = 1;
-    Session.cursorX = 3;
-    Session.cursorY = 4;
-    Session.cursorZ = 5;
+    ThisScreen.cursorX = 3;
+    ThisScreen.cursorY = 4;
+    ThisScreen.cursorZ = 5;
   }
   SectorView& cursorView() { return Intel[345][1]; }
 };
@@ -123,9 +124,9 @@ TEST_F(PanelTexts, AnOwnerByteOutsideTheSlotsReadsNothingOutsideTheTables) {
   for (const Case& c :
        {Case{12, 4, 5, "12 4 5"}, Case{10, 4, 5, "10 4 5"}, Case{3, 10, 5, "3 10 5"},
         Case{3, 4, 10, "3 4 10"}, Case{-1, 4, 5, "-1 4 5"}}) {
-    Session.cursorX = c.x;
-    Session.cursorY = c.y;
-    Session.cursorZ = c.z;
+    ThisScreen.cursorX = c.x;
+    ThisScreen.cursorY = c.y;
+    ThisScreen.cursorZ = c.z;
     t = currentPanelValues();
     EXPECT_STREQ(t.grid, c.grid);
     EXPECT_STREQ(t.planet, "") << c.grid;
@@ -134,7 +135,7 @@ TEST_F(PanelTexts, AnOwnerByteOutsideTheSlotsReadsNothingOutsideTheTables) {
   }
   // The last sector of the grid is read.
   copyText(Intel[999][1].name, "Rim");
-  Session.cursorX = Session.cursorY = Session.cursorZ = 9;
+  ThisScreen.cursorX = ThisScreen.cursorY = ThisScreen.cursorZ = 9;
   EXPECT_STREQ(currentPanelValues().planet, "Rim");
 }
 
@@ -151,9 +152,9 @@ TEST_F(PanelTexts, DistancesHaveTwoTruncatedDecimals) {
     formatDistance(out, sizeof out, c.dx, c.dy, c.dz);
     EXPECT_STREQ(out, c.text) << c.dx << " " << c.dy << " " << c.dz;
   }
-  Session.sourceX = 3;
-  Session.sourceY = 4;
-  Session.sourceZ = 5;
+  ThisScreen.sourceX = 3;
+  ThisScreen.sourceY = 4;
+  ThisScreen.sourceZ = 5;
   EXPECT_STREQ(currentPanelValues().distance, "0.00");
 }
 

@@ -9,6 +9,7 @@
 
 #include "gl_window.h"
 #include "render/font_file.h"
+#include "screen_fixture.h"
 #include "state/game_state.h"
 
 namespace {
@@ -18,14 +19,17 @@ constexpr int kBaseX = 20, kBaseY = 40;  // where the base line starts
 
 class OutlineFontTest : public ::testing::Test {
  protected:
+  static inline RenderNames fontNames{};
   static void SetUpTestSuite() {
     if (!MakeTestGlContextCurrent()) return;
-    BuildOutlineFont();
+    BuildOutlineFont(fontNames);
   }
 
   void SetUp() override {
     REQUIRE_GL_CONTEXT();
-    ASSERT_NE(Session.fontListBase, 0);
+    // The font lists built once for the suite, in the screen that every test starts afresh.
+    ThisScreen.gl.fontListBase = fontNames.fontListBase;
+    ASSERT_NE(ThisScreen.gl.fontListBase, 0);
     glViewport(0, 0, kTestWindowWidth, kTestWindowHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -227,7 +231,7 @@ TEST_F(OutlineFontTest, WithoutAFaceStderrSaysWhyAndTheBitmapFontDraws) {
   const FontFile missing{"/nonexistent/fonts/LiberationSans-Bold.ttf", 0, "Liberation Sans"};
   for (const FontFile* file : {static_cast<const FontFile*>(nullptr), &missing}) {
     ::testing::internal::CaptureStderr();
-    BuildOutlineFontFrom(file);
+    BuildOutlineFontFrom(ThisScreen.gl, file);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(kBoldSansSearchOrder), std::string::npos) << said;
     EXPECT_NE(said.find("GLUT's bitmap font"), std::string::npos) << said;
@@ -245,7 +249,7 @@ TEST_F(OutlineFontTest, WithoutAFaceStderrSaysWhyAndTheBitmapFontDraws) {
     EXPECT_LE(high, kBaseY + 16) << "at its own size in pixels";
   }
   ::testing::internal::CaptureStderr();
-  BuildOutlineFont();
+  BuildOutlineFont(ThisScreen.gl);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the real face builds quietly";
   EXPECT_FALSE(UsingBitmapFont());
 }

@@ -16,6 +16,7 @@
 
 #include "gl_window.h"
 #include "render/tga.h"
+#include "screen_fixture.h"
 #include "support/scripted_host.h"
 #include "tga_builder.h"
 
@@ -58,7 +59,7 @@ class TexturesTest : public ::testing::Test {
     fs::remove_all(folder);
   }
   static void clearTable() {
-    for (TextureImage& t : Session.textures) {
+    for (TextureImage& t : ThisScreen.gl.textures) {
       if (t.textureId) glDeleteTextures(1, &t.textureId);
       FreeTgaPixels(t);
       t = TextureImage{};
@@ -104,28 +105,28 @@ TEST_F(TexturesTest, FillsEveryEntryFromEitherSpellingOfTheFolder) {
     fs::remove_all(folder / "Data");
     makeDataFolder(name);
     EXPECT_EQ(FindDataFolder(), name);
-    LoadTextures();
+    LoadTextures(ThisScreen.gl);
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(Session.textures[0].textureId, 0u) << "entry 0 is not used";
+    EXPECT_EQ(ThisScreen.gl.textures[0].textureId, 0u) << "entry 0 is not used";
     for (int n = 1; n <= kLogoTexture; ++n) {
-      const TextureImage& t = Session.textures[n];
+      const TextureImage& t = ThisScreen.gl.textures[n];
       EXPECT_NE(t.textureId, 0u) << n;
       EXPECT_TRUE(glIsTexture(t.textureId)) << n;
       EXPECT_EQ(t.pixels, nullptr) << "pixels are released after the upload";
       EXPECT_EQ(t.width, 2u);
     }
-    EXPECT_EQ(redOf(Session.textures[7].textureId), 7);
-    EXPECT_EQ(redOf(Session.textures[kBackgroundTexture].textureId), 200);
-    EXPECT_EQ(redOf(Session.textures[kLogoTexture].textureId), 250);
+    EXPECT_EQ(redOf(ThisScreen.gl.textures[7].textureId), 7);
+    EXPECT_EQ(redOf(ThisScreen.gl.textures[kBackgroundTexture].textureId), 200);
+    EXPECT_EQ(redOf(ThisScreen.gl.textures[kLogoTexture].textureId), 250);
     clearTable();
   }
 }
 
 TEST_F(TexturesTest, GameImagesFillTheTable) {
   fs::current_path(VQ_BINARY_DIR);
-  LoadTextures();
+  LoadTextures(ThisScreen.gl);
   EXPECT_TRUE(host.messages.empty());
-  for (int n = 1; n <= kLogoTexture; ++n) EXPECT_NE(Session.textures[n].textureId, 0u) << n;
+  for (int n = 1; n <= kLogoTexture; ++n) EXPECT_NE(ThisScreen.gl.textures[n].textureId, 0u) << n;
   GLint bound = -1;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   EXPECT_EQ(bound, 0) << "no image stays bound after the loading";
@@ -135,9 +136,9 @@ TEST_F(TexturesTest, GameImagesFillTheTable) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     return w;
   };
-  EXPECT_EQ(widthOf(Session.textures[1].textureId), 256);
-  EXPECT_EQ(widthOf(Session.textures[kBackgroundTexture].textureId), 128);
-  EXPECT_EQ(widthOf(Session.textures[kLogoTexture].textureId), 512);
+  EXPECT_EQ(widthOf(ThisScreen.gl.textures[1].textureId), 256);
+  EXPECT_EQ(widthOf(ThisScreen.gl.textures[kBackgroundTexture].textureId), 128);
+  EXPECT_EQ(widthOf(ThisScreen.gl.textures[kLogoTexture].textureId), 512);
 }
 
 TEST_F(TexturesTest, FiltersAndWrapModesFollowTheRenderer) {
@@ -145,11 +146,11 @@ TEST_F(TexturesTest, FiltersAndWrapModesFollowTheRenderer) {
   for (uint8_t software : {0, 1}) {
     SCOPED_TRACE(software);
     softwareRenderer = software;
-    LoadTextures();
+    LoadTextures(ThisScreen.gl);
     const GLint planetFilter = software ? GL_NEAREST : GL_LINEAR;
-    const GLuint planet = Session.textures[12].textureId;
-    const GLuint back = Session.textures[kBackgroundTexture].textureId;
-    const GLuint logo = Session.textures[kLogoTexture].textureId;
+    const GLuint planet = ThisScreen.gl.textures[12].textureId;
+    const GLuint back = ThisScreen.gl.textures[kBackgroundTexture].textureId;
+    const GLuint logo = ThisScreen.gl.textures[kLogoTexture].textureId;
     EXPECT_EQ(parameter(planet, GL_TEXTURE_MIN_FILTER), planetFilter);
     EXPECT_EQ(parameter(planet, GL_TEXTURE_MAG_FILTER), planetFilter);
     EXPECT_EQ(parameter(planet, GL_TEXTURE_WRAP_S), GL_CLAMP);
@@ -165,15 +166,15 @@ TEST_F(TexturesTest, FiltersAndWrapModesFollowTheRenderer) {
 
 TEST_F(TexturesTest, LoadingAgainReplacesTheTextures) {
   makeDataFolder("data");
-  LoadTextures();
+  LoadTextures(ThisScreen.gl);
   std::vector<GLuint> first;
-  for (int n = 1; n <= kLogoTexture; ++n) first.push_back(Session.textures[n].textureId);
-  LoadTextures();
+  for (int n = 1; n <= kLogoTexture; ++n) first.push_back(ThisScreen.gl.textures[n].textureId);
+  LoadTextures(ThisScreen.gl);
   EXPECT_TRUE(host.messages.empty());
   // Every entry holds a live texture of the second load, each name once...
   std::set<GLuint> second;
   for (int n = 1; n <= kLogoTexture; ++n) {
-    const GLuint id = Session.textures[n].textureId;
+    const GLuint id = ThisScreen.gl.textures[n].textureId;
     EXPECT_TRUE(glIsTexture(id)) << n;
     second.insert(id);
   }
@@ -192,7 +193,7 @@ TEST_F(TexturesTest, MissingImagesEachShowAMessageAndKeepNameZero) {
   fs::remove(folder / "data" / "logo.tga");
   writeFile(folder / "data" / "back.tga", Bytes{1, 2, 3});
   ::testing::internal::CaptureStderr();
-  LoadTextures();
+  LoadTextures(ThisScreen.gl);
   const std::string said = ::testing::internal::GetCapturedStderr();
   // Besides the message boxes, stderr names each image that failed by its full path, and the
   // folders searched.
@@ -208,20 +209,20 @@ TEST_F(TexturesTest, MissingImagesEachShowAMessageAndKeepNameZero) {
   EXPECT_EQ(host.messages[0].text, "Could not open texture file");
   EXPECT_EQ(host.messages[1].text, "Could not read file header");
   EXPECT_EQ(host.messages[2].text, "Could not open texture file");
-  EXPECT_EQ(Session.textures[5].textureId, 0u);
-  EXPECT_EQ(Session.textures[kBackgroundTexture].textureId, 0u);
-  EXPECT_EQ(Session.textures[kLogoTexture].textureId, 0u);
-  EXPECT_NE(Session.textures[4].textureId, 0u);
-  EXPECT_NE(Session.textures[6].textureId, 0u);
+  EXPECT_EQ(ThisScreen.gl.textures[5].textureId, 0u);
+  EXPECT_EQ(ThisScreen.gl.textures[kBackgroundTexture].textureId, 0u);
+  EXPECT_EQ(ThisScreen.gl.textures[kLogoTexture].textureId, 0u);
+  EXPECT_NE(ThisScreen.gl.textures[4].textureId, 0u);
+  EXPECT_NE(ThisScreen.gl.textures[6].textureId, 0u);
 }
 
 TEST_F(TexturesTest, NoDataFolderAnywhereRefusesEveryImage) {
   // The test program's own folder has no data folder either.
   EXPECT_EQ(FindDataFolder(), "data");
-  LoadTextures();
+  LoadTextures(ThisScreen.gl);
   EXPECT_EQ(host.messages.size(), static_cast<size_t>(kLogoTexture));
   for (const auto& m : host.messages) EXPECT_EQ(m.text, "Could not open texture file");
-  for (const TextureImage& t : Session.textures) EXPECT_EQ(t.textureId, 0u);
+  for (const TextureImage& t : ThisScreen.gl.textures) EXPECT_EQ(t.textureId, 0u);
 }
 
 TEST_F(TexturesTest, OddWidthRowsArriveWhole) {

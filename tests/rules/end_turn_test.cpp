@@ -58,43 +58,39 @@ TEST_F(EndTurnTest, PassesTheTurnAndRunsTheRoundStepAtTheWrap) {
   homeZ[2] = 2;
   currentPlayer = 0;
   roundNumber = 3;
-  Session.sourceX = 4;
-  Session.mapVisited = 1;
-  Session.drawnOnce = 1;
 
-  endTurn();
+  TurnOutcome turn = endTurn();
   EXPECT_EQ(currentPlayer, 1);
-  EXPECT_EQ(Session.sourceX, -1);
-  EXPECT_EQ(Session.mapVisited, 0);
-  EXPECT_EQ(Session.turnStarted, 1);
+  EXPECT_EQ(turn.slot, 1);
+  EXPECT_FALSE(turn.fromLastSlot);
   EXPECT_EQ(allianceAllowed[1], 1);
-  endTurn();
+  turn = endTurn();
   EXPECT_EQ(currentPlayer, 2);
-  EXPECT_EQ(Session.cursorX, 0);
-  EXPECT_EQ(Session.cursorY, 2);
-  EXPECT_EQ(Session.cursorZ, 2);
-  for (int i = 0; i < 3; ++i) endTurn();
+  EXPECT_TRUE(turn.hasHome);
+  EXPECT_EQ(turn.homeX, 0);
+  EXPECT_EQ(turn.homeY, 2);
+  EXPECT_EQ(turn.homeZ, 2);
+  for (int i = 0; i < 3; ++i) turn = endTurn();
   EXPECT_EQ(currentPlayer, 5);
   EXPECT_EQ(roundNumber, 3);
-  EXPECT_EQ(Session.drawnOnce, 1);
+  EXPECT_FALSE(turn.fromLastSlot);
 
   scriptQuietRound();
-  endTurn();
+  turn = endTurn();
   EXPECT_EQ(currentPlayer, 0);
   EXPECT_EQ(roundNumber, 4);
-  EXPECT_EQ(Session.drawnOnce, 0);
+  EXPECT_TRUE(turn.fromLastSlot);
+  EXPECT_FALSE(turn.won);
   EXPECT_EQ(allianceAllowed[0], 1);
   expectAllDrawsUsed();
 }
 
-TEST_F(EndTurnTest, CursorStaysWhenTheSlotHasNoHome) {
+TEST_F(EndTurnTest, NoHomeIsReportedWhenTheSlotHasNone) {
   PlayerType[1] = kHumanPlayer;
   planet(11, 1);
   homeX[1] = -1;
-  Session.cursorX = 7;
   currentPlayer = 0;
-  endTurn();
-  EXPECT_EQ(Session.cursorX, 7);
+  EXPECT_FALSE(endTurn().hasHome);
 }
 
 TEST_F(EndTurnTest, FirstCallOfANewGameRunsTheFirstRoundStep) {
@@ -103,10 +99,10 @@ TEST_F(EndTurnTest, FirstCallOfANewGameRunsTheFirstRoundStep) {
   planet(12, 1);
   currentPlayer = -1;
   scriptQuietRound();
-  endTurn();
+  const TurnOutcome turn = endTurn();
   EXPECT_EQ(currentPlayer, 0);
   EXPECT_EQ(roundNumber, 1);
-  EXPECT_EQ(Session.drawnOnce, 0);
+  EXPECT_FALSE(turn.fromLastSlot);  // a new galaxy: not a new round of turns
   expectAllDrawsUsed();
 }
 
@@ -428,15 +424,11 @@ TEST_F(KnowledgeTest, WithFogAlliesSeeEachOthersPlanetsAndShareYoungerCopies) {
 TEST_F(EndTurnTest, LastEmpireStandingWins) {
   PlayerType[1] = kBlade;
   for (int i = 0; i < kEventEntries; ++i) copyText(EventQueue[i].text, "x");
-  Session.viewLevel[2] = 5;
-  Session.logoSize = 30;
-  checkVictory();
+  EXPECT_TRUE(checkVictory());
   EXPECT_STREQ(EventQueue[0].text, "The Game was won by:\n Player2");
   EXPECT_EQ(EventQueue[0].mask, 15);
   for (int i = 1; i < kEventEntries; ++i) ASSERT_EQ(EventQueue[i].text[0], '\0') << i;
   EXPECT_EQ(Session.gameRunning, 0);
-  EXPECT_EQ(Session.viewLevel[2], 0);
-  EXPECT_EQ(Session.logoSize, 0);
   EXPECT_EQ(PlayerType[0], kHumanPlayer);
   EXPECT_EQ(PlayerType[1], kBlade);
 }
@@ -481,7 +473,7 @@ TEST_F(EndTurnTest, EliminationAtTheWrapEndsTheGame) {
   planet(12, 1);
   currentPlayer = 5;
   scriptQuietRound();
-  endTurn();
+  EXPECT_TRUE(endTurn().won);
   EXPECT_EQ(Session.gameRunning, 0);
   EXPECT_STREQ(EventQueue[0].text, "The Game was won by:\n Player2");
   EXPECT_EQ(EventQueue[kFarewellEntry].text[0], '\0');  // the whole queue went

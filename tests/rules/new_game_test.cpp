@@ -42,7 +42,7 @@ class NewGameTest : public GameTest {
     for (int p = 0; p < 2 * kPlayerSlots; ++p) copyText(PlayerNames[p], kDefaultPlayerNames[p]);
     PlayerType[0] = kHumanPlayer;
     PlayerType[1] = PlayerType[2] = PlayerType[3] = kBlade;
-    for (int i = 0; i < kTextureEntries; ++i) Session.textures[i].textureId = 1000 + i;
+    for (int i = 0; i < kTextureEntries; ++i) TextureNames[i] = 1000 + i;
   }
 
   // The draws of candidate n at its spot: the free draw, the corner draws for n < 4, and the

@@ -72,9 +72,6 @@ TEST_P(AlienAttackTest, FillsTheFirstFreeSlotOfThePlanetsSector) {
   EXPECT_EQ(homeX[kAlienSlot], 3);
   EXPECT_EQ(homeY[kAlienSlot], 4);
   EXPECT_EQ(homeZ[kAlienSlot], 5);
-  EXPECT_EQ(Session.targetX, 3);
-  EXPECT_EQ(Session.targetY, 4);
-  EXPECT_EQ(Session.targetZ, 5);
   EXPECT_EQ(counter, 0);  // no message announces it
   expectAllDrawsUsed();
 }

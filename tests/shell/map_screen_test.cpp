@@ -9,6 +9,7 @@
 #include "shell/command_menu.h"
 #include "shell/mode_loop.h"
 #include "shell/panel_controls.h"
+#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/turn_start.h"
 #include "support/game_fixture.h"
@@ -41,7 +42,7 @@ void installRecorder() {
   // Each step moves the angle 45 degrees on; the turn ends when it passes 90.
   ops.stepSpin = [] {
     bool inside = true;
-    for (float& v : Session.spin) {
+    for (float& v : ThisScreen.spin) {
       if (v != 0.0f) v += v > 0 ? 45.0f : -45.0f;
       inside = inside && v > -90.0f && v < 90.0f;
     }
@@ -49,16 +50,16 @@ void installRecorder() {
       ++rec.spinFrames;
       return true;
     }
-    for (float& v : Session.spin) v = 0.0f;
+    for (float& v : ThisScreen.spin) v = 0.0f;
     return false;
   };
   ops.applyRotateCommand = [] {
     ++rec.rotations;
-    Session.rotateCommand = 0;
+    ThisScreen.rotateCommand = 0;
   };
   ops.startSpin = [] {
     ++rec.spinStarts;
-    Session.spin[0] = 4.5f;
+    ThisScreen.spin[0] = 4.5f;
   };
   ops.beginHumanTurn = [](int slot) {
     rec.turnsBegun.push_back(slot);
@@ -72,7 +73,7 @@ class MapScreenTest : public GameTest {
     GameTest::SetUp();
     installRecorder();
     resetSendFleetRequest();
-    Session.resourcesReady = 1;
+    ThisScreen.resourcesReady = 1;
     // Two humans; slot 0 owns sector 123 with ships, slot 1 owns 456.
     Session.gameRunning = 1;
     roundNumber = 1;
@@ -87,7 +88,7 @@ class MapScreenTest : public GameTest {
     Galaxy[456][0].owner = 1;
     copyText(Intel[123][0].name, "Dirt");
     copyText(Intel[456][0].name, "Stone");
-    Session.sourceX = -1;
+    ThisScreen.sourceX = -1;
   }
   void TearDown() override {
     resetMapScreenOps();
@@ -111,12 +112,12 @@ class MapScreenTest : public GameTest {
   }
   // The send-fleet screen chose to send these ships from 123 to 456; the next tick runs.
   void returnFromSendFleet(int fighters, int destroyers) {
-    Session.sourceX = 1;
-    Session.sourceY = 2;
-    Session.sourceZ = 3;
-    Session.targetX = 4;
-    Session.targetY = 5;
-    Session.targetZ = 6;
+    ThisScreen.sourceX = 1;
+    ThisScreen.sourceY = 2;
+    ThisScreen.sourceZ = 3;
+    ThisScreen.targetX = 4;
+    ThisScreen.targetY = 5;
+    ThisScreen.targetZ = 6;
     SendFleet.pending = 1;
     SendFleet.fightersToSend = fighters;
     SendFleet.destroyersToSend = destroyers;
@@ -131,17 +132,17 @@ class MapScreenTest : public GameTest {
 };
 
 TEST_F(MapScreenTest, TurnStartShowsMessagesBeforeAnyInput) {
-  Session.turnStarted = 1;
+  ThisScreen.turnStarted = 1;
   clickAt(100, 100);
   EXPECT_EQ(GameMode, kModeEvents);
   EXPECT_EQ(returnMode, kModeMap);
-  EXPECT_EQ(Session.turnStarted, 0);
-  EXPECT_EQ(Session.sourceX, -1);  // the click was not handled
+  EXPECT_EQ(ThisScreen.turnStarted, 0);
+  EXPECT_EQ(ThisScreen.sourceX, -1);  // the click was not handled
 }
 
 TEST_F(MapScreenTest, AHumanTurnBeginsBeforeItsMapAndMessagesShow) {
   currentPlayer = 1;
-  Session.turnStarted = 1;
+  ThisScreen.turnStarted = 1;
   tick();
   EXPECT_EQ(rec.turnsBegun, std::vector<int>{1});
   EXPECT_EQ(rec.framesAtTurnBegin, 0);  // nothing drawn for slot 1 before
@@ -156,7 +157,7 @@ TEST_F(MapScreenTest, AHumanTurnBeginsBeforeItsMapAndMessagesShow) {
 TEST_F(MapScreenTest, AfterTheVictoryNoHumanTurnBeginsButTheMessagesShow) {
   Session.gameRunning = 0;  // the game has ended; its last messages are still due
   currentPlayer = 1;
-  Session.turnStarted = 1;
+  ThisScreen.turnStarted = 1;
   tick();
   EXPECT_TRUE(rec.turnsBegun.empty());
   EXPECT_EQ(GameMode, kModeEvents);
@@ -166,7 +167,7 @@ TEST_F(MapScreenTest, AComputerTurnIsNoHumanTurn) {
   PlayerType[1] = kBlade;
   homeX[1] = -1;
   currentPlayer = 1;
-  Session.turnStarted = 1;
+  ThisScreen.turnStarted = 1;
   scriptGameRand(std::vector<int>(1000, 0));
   tick();
   EXPECT_TRUE(rec.turnsBegun.empty());
@@ -202,7 +203,7 @@ class HandOverTest : public MapScreenTest {
   void startTurnOf(int slot) {
     GameMode = kModeMap;
     currentPlayer = static_cast<int8_t>(slot);
-    Session.turnStarted = 1;
+    ThisScreen.turnStarted = 1;
     log.clear();
     tick();
   }
@@ -258,7 +259,7 @@ TEST_F(MapScreenTest, RoundMessagesWaitForAComputerSlotZeroOnlyWithoutFog) {
     PlayerType[0] = kBlade;
     PlayerType[1] = c.slotOne;
     Options.unknownTeritory = c.fog;
-    Session.turnStarted = 1;
+    ThisScreen.turnStarted = 1;
     scriptGameRand(std::vector<int>(4000, 0));
     tick();
     EXPECT_EQ(GameMode == kModeEvents, c.messages) << int(c.fog);
@@ -270,11 +271,11 @@ TEST_F(MapScreenTest, RoundMessagesWaitForAComputerSlotZeroOnlyWithoutFog) {
 TEST_F(MapScreenTest, EndTurnNeedsTheMouseOverTheMapFirst) {
   clickAt(570, 285);
   EXPECT_EQ(currentPlayer, 0);
-  EXPECT_EQ(Session.fullRedraw, 1);
+  EXPECT_EQ(ThisScreen.fullRedraw, 1);
 
   mouseAt(200, 200);
   tick();
-  EXPECT_EQ(Session.mapVisited, 1);
+  EXPECT_EQ(ThisScreen.mapVisited, 1);
   clickAt(570, 285);
   EXPECT_EQ(currentPlayer, 1);
 }
@@ -282,17 +283,17 @@ TEST_F(MapScreenTest, EndTurnNeedsTheMouseOverTheMapFirst) {
 TEST_F(MapScreenTest, TwoClicksOpenTheSendFleetScreen) {
   pickColour(0.1f, 0.2f, 0.3f);
   clickAt(200, 200);
-  EXPECT_EQ(Session.sourceX, 1);
-  EXPECT_EQ(Session.sourceY, 2);
-  EXPECT_EQ(Session.sourceZ, 3);
-  EXPECT_EQ(Session.cursorX, 1);
+  EXPECT_EQ(ThisScreen.sourceX, 1);
+  EXPECT_EQ(ThisScreen.sourceY, 2);
+  EXPECT_EQ(ThisScreen.sourceZ, 3);
+  EXPECT_EQ(ThisScreen.cursorX, 1);
 
   pickColour(0.4f, 0.5f, 0.6f);
   clickAt(210, 210);
   EXPECT_EQ(GameMode, kModeSendFleet);
   EXPECT_EQ(returnMode, kModeMap);
-  EXPECT_EQ(Session.targetX, 4);
-  EXPECT_EQ(Session.targetZ, 6);
+  EXPECT_EQ(ThisScreen.targetX, 4);
+  EXPECT_EQ(ThisScreen.targetZ, 6);
   EXPECT_STREQ(SendFleet.fromName, "Dirt");
   EXPECT_STREQ(SendFleet.toName, "Stone");
   EXPECT_EQ(SendFleet.fightersAvailable, 30);
@@ -310,7 +311,7 @@ TEST_F(MapScreenTest, SendFleetNamesHoldAtMostTwentyCharacters) {
                {"Abcdefghijklmnopqrst", "Abcdefghijklmnopqrst"}};
   for (const auto& c : cases) {
     GameMode = kModeMap;
-    Session.sourceX = -1;
+    ThisScreen.sourceX = -1;
     copyText(Intel[123][0].name, c.known);
     copyText(Intel[456][0].name, c.known);
     pickColour(0.1f, 0.2f, 0.3f);
@@ -327,7 +328,7 @@ TEST_F(MapScreenTest, ClickOnTheSourceAgainDeselectsIt) {
   pickColour(0.1f, 0.2f, 0.3f);
   clickAt(200, 200);
   clickAt(200, 200);
-  EXPECT_EQ(Session.sourceX, -1);
+  EXPECT_EQ(ThisScreen.sourceX, -1);
   EXPECT_EQ(GameMode, kModeMap);
 }
 
@@ -337,21 +338,21 @@ TEST_F(MapScreenTest, AClickOnTheSectorAboveTheSourceOpensTheSendFleetScreen) {
   pickColour(0.1f, 0.2f, 0.4f);  // 124: only the z digit differs
   clickAt(200, 190);
   EXPECT_EQ(GameMode, kModeSendFleet);
-  EXPECT_EQ(Session.sourceX, 1);
-  EXPECT_EQ(Session.targetX, 1);
-  EXPECT_EQ(Session.targetY, 2);
-  EXPECT_EQ(Session.targetZ, 4);
+  EXPECT_EQ(ThisScreen.sourceX, 1);
+  EXPECT_EQ(ThisScreen.targetX, 1);
+  EXPECT_EQ(ThisScreen.targetY, 2);
+  EXPECT_EQ(ThisScreen.targetZ, 4);
 }
 
 TEST_F(MapScreenTest, WhiteBackgroundKeepsTheCursorSector) {
-  Session.cursorX = 4;
-  Session.cursorY = 5;
-  Session.cursorZ = 6;
+  ThisScreen.cursorX = 4;
+  ThisScreen.cursorY = 5;
+  ThisScreen.cursorZ = 6;
   pickColour(1.0f, 1.0f, 1.0f);
   clickAt(300, 300);
-  EXPECT_EQ(Session.sourceX, 4);
-  EXPECT_EQ(Session.sourceY, 5);
-  EXPECT_EQ(Session.sourceZ, 6);
+  EXPECT_EQ(ThisScreen.sourceX, 4);
+  EXPECT_EQ(ThisScreen.sourceY, 5);
+  EXPECT_EQ(ThisScreen.sourceZ, 6);
 }
 
 TEST_F(MapScreenTest, PickPixelIsScaledToTheWindow) {
@@ -364,16 +365,16 @@ TEST_F(MapScreenTest, PickPixelIsScaledToTheWindow) {
 }
 
 TEST_F(MapScreenTest, EmptySendStillClearsTheSourceAndMovesTheCursorHome) {
-  Session.sourceX = 1;
-  Session.sourceY = 2;
-  Session.sourceZ = 3;
-  Session.cursorX = 5;
+  ThisScreen.sourceX = 1;
+  ThisScreen.sourceY = 2;
+  ThisScreen.sourceZ = 3;
+  ThisScreen.cursorX = 5;
   SendFleet.pending = 1;
   mouseAt(600, 10);
   tick();
   EXPECT_EQ(SendFleet.pending, 0);
-  EXPECT_EQ(Session.sourceX, -1);
-  EXPECT_EQ(Session.cursorX, 0);
+  EXPECT_EQ(ThisScreen.sourceX, -1);
+  EXPECT_EQ(ThisScreen.cursorX, 0);
   EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);
 }
 
@@ -397,27 +398,27 @@ TEST_F(MapScreenTest, PendingFleetIsLaunched) {
 }
 
 TEST_F(MapScreenTest, ClicksDuringAQuarterTurnAreLost) {
-  Session.spin[1] = 4.5f;
+  ThisScreen.spin[1] = 4.5f;
   pickColour(0.1f, 0.2f, 0.3f);
   clickAt(200, 200);
   EXPECT_EQ(rec.spinFrames, 1);
-  EXPECT_EQ(Session.sourceX, -1);
+  EXPECT_EQ(ThisScreen.sourceX, -1);
 }
 
 TEST_F(MapScreenTest, FinishedQuarterTurnAppliesTheCommandInTheSameFrame) {
-  Session.spin[0] = 80.0f;  // the next step passes 90
-  Session.rotateCommand = 2;
+  ThisScreen.spin[0] = 80.0f;  // the next step passes 90
+  ThisScreen.rotateCommand = 2;
   mouseAt(600, 10);
   tick();
   EXPECT_EQ(rec.rotations, 1);
   EXPECT_EQ(rec.spinFrames, 0);
   EXPECT_EQ(rec.spinStarts, 0);
-  EXPECT_FLOAT_EQ(Session.spin[0], 0.0f);
+  EXPECT_FLOAT_EQ(ThisScreen.spin[0], 0.0f);
 }
 
 TEST_F(MapScreenTest, ArrowClickStartsAQuarterTurn) {
   clickAt(235, 445);  // rotate up at roll 0
-  EXPECT_EQ(Session.rotateCommand, 1);
+  EXPECT_EQ(ThisScreen.rotateCommand, 1);
   EXPECT_EQ(rec.spinStarts, 1);
   EXPECT_EQ(rec.rotations, 0);
 }
@@ -445,16 +446,16 @@ TEST_F(MapScreenTest, RepaintAfterADialogDrawsEvenWhenTheTickHasDrawn) {
   drawnOnceSeen = -1;
   mapScreenOps().drawFrame = [] {
     ++rec.frames;
-    drawnOnceSeen = Session.drawnOnce;
+    drawnOnceSeen = ThisScreen.drawnOnce;
   };
-  Session.drawnOnce = 1;
+  ThisScreen.drawnOnce = 1;
   MarkPickingImageFresh();
   repaintAfterDialog();
   EXPECT_EQ(rec.frames, 1);
   EXPECT_EQ(drawnOnceSeen, 1);  // drawn, and counted as the one frame of a computer turn
   EXPECT_TRUE(PickingImageStale());
 
-  Session.resourcesReady = 0;  // a message box while the images load: nothing to draw yet
+  ThisScreen.resourcesReady = 0;  // a message box while the images load: nothing to draw yet
   repaintAfterDialog();
   EXPECT_EQ(rec.frames, 1);
 }
@@ -464,7 +465,7 @@ TEST_F(MapScreenTest, TheTitleScreenIsDrawnEveryFrameUnlessTheRendererIsSoftware
   roundNumber = 0;  // no highscores due
   for (uint8_t software : {0, 1}) {
     softwareRenderer = software;
-    Session.fullRedraw = 0;
+    ThisScreen.fullRedraw = 0;
     redrawRequested = 0;
     const int before = rec.frames;
     for (int i = 0; i < 3; ++i) tick();
@@ -479,22 +480,22 @@ TEST_F(MapScreenTest, NoGameMeansNoPickingAndNoTurns) {
   clickAt(200, 200);
   clickAt(570, 285);
   EXPECT_EQ(rec.pickings, 0);
-  EXPECT_EQ(Session.sourceX, -1);
+  EXPECT_EQ(ThisScreen.sourceX, -1);
   EXPECT_EQ(currentPlayer, 0);
   EXPECT_EQ(GameMode, kModeMap);
 }
 
 TEST_F(MapScreenTest, DisplayBoxesToggleTheCurrentSlotsFlags) {
   clickAt(485, 355);
-  EXPECT_EQ(Session.showFleets[0], 0);
+  EXPECT_EQ(ThisScreen.showFleets[0], 0);
   clickAt(485, 375);
-  EXPECT_EQ(Session.showPlanets[0], 0);
-  EXPECT_EQ(Session.showFleets[1], 1);
+  EXPECT_EQ(ThisScreen.showPlanets[0], 0);
+  EXPECT_EQ(ThisScreen.showFleets[1], 1);
 }
 
 TEST_F(MapScreenTest, TextFieldClickMovesTheFocus) {
   clickAt(500, 335);
-  EXPECT_EQ(Session.focusField, 4);
+  EXPECT_EQ(ThisScreen.focusField, 4);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -510,7 +511,7 @@ class PanelKeysTest : public MapScreenTest {
 
 TEST_F(PanelKeysTest, DigitsAppendToThresholdsUpToFourCharacters) {
   Session.autoMoveFighters[0] = 0;
-  Session.focusField = 0;
+  ThisScreen.focusField = 0;
   key('7');
   EXPECT_EQ(Session.autoMoveFighters[0], 7);  // "0" + "7" = "07"
   // The text is made again from the value at every key: "7" + "1" ... up to four digits.
@@ -520,34 +521,34 @@ TEST_F(PanelKeysTest, DigitsAppendToThresholdsUpToFourCharacters) {
 }
 
 TEST_F(PanelKeysTest, SectorFieldsTakeThreeCharacters) {
-  Session.focusField = 4;
+  ThisScreen.focusField = 4;
   for (uint8_t d : {'4', '5', '6', '7'}) key(d);
-  EXPECT_STREQ(Session.sendToLabel[0], "456");
+  EXPECT_STREQ(ThisScreen.sendToLabel[0], "456");
 }
 
 TEST_F(PanelKeysTest, BackspaceOnEmptySendFromClearsTheSource) {
-  Session.sourceX = 1;
-  Session.sourceY = 2;
-  Session.sourceZ = 3;
-  Session.focusField = 3;
-  Session.sendFromLabel[0][0] = '\0';
+  ThisScreen.sourceX = 1;
+  ThisScreen.sourceY = 2;
+  ThisScreen.sourceZ = 3;
+  ThisScreen.focusField = 3;
+  ThisScreen.sendFromLabel[0][0] = '\0';
   Input.lastKey = 8;
   // Step 1 writes the source into the text first; Backspace then removes one character.
   EditPanelField();
-  EXPECT_EQ(Session.sourceX, -1);
-  EXPECT_STREQ(Session.sendFromLabel[0], "12");
+  EXPECT_EQ(ThisScreen.sourceX, -1);
+  EXPECT_STREQ(ThisScreen.sendFromLabel[0], "12");
 }
 
 TEST_F(PanelKeysTest, TypedSourceSelectsOnlyTheirOwnSector) {
-  Session.focusField = 3;
+  ThisScreen.focusField = 3;
   for (uint8_t d : {'4', '5', '6'}) key(d);
-  EXPECT_STREQ(Session.sendFromLabel[0], "456");
-  EXPECT_EQ(Session.sourceX, -1);  // slot 1 owns 456: the text stays, no source
+  EXPECT_STREQ(ThisScreen.sendFromLabel[0], "456");
+  EXPECT_EQ(ThisScreen.sourceX, -1);  // slot 1 owns 456: the text stays, no source
   for (int i = 0; i < 3; ++i) key(8);
   for (uint8_t d : {'1', '2', '3'}) key(d);
-  EXPECT_EQ(Session.sourceX, 1);
-  EXPECT_EQ(Session.sourceY, 2);
-  EXPECT_EQ(Session.sourceZ, 3);
+  EXPECT_EQ(ThisScreen.sourceX, 1);
+  EXPECT_EQ(ThisScreen.sourceY, 2);
+  EXPECT_EQ(ThisScreen.sourceZ, 3);
 }
 
 TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenOnlyWhenComplete) {
@@ -559,25 +560,25 @@ TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenOnlyWhenComplete) {
   } cases[] = {{"45", 1, false}, {"456", -1, false}, {"456", 1, true}};
   for (const Case& c : cases) {
     GameMode = kModeMap;
-    copyText(Session.sendToLabel[0], c.sendTo);
-    Session.sendFromLabel[0][0] = '\0';
-    Session.sourceX = c.sourceX;
-    Session.sourceY = 2;
-    Session.sourceZ = 3;
-    Session.focusField = 4;
+    copyText(ThisScreen.sendToLabel[0], c.sendTo);
+    ThisScreen.sendFromLabel[0][0] = '\0';
+    ThisScreen.sourceX = c.sourceX;
+    ThisScreen.sourceY = 2;
+    ThisScreen.sourceZ = 3;
+    ThisScreen.focusField = 4;
     key(13);
-    EXPECT_EQ(Session.focusField, 0) << c.sendTo;
+    EXPECT_EQ(ThisScreen.focusField, 0) << c.sendTo;
     EXPECT_EQ(GameMode == kModeSendFleet, c.opens) << c.sendTo << " " << c.sourceX;
   }
   EXPECT_EQ(SendFleet.fightersAvailable, 30);
-  EXPECT_EQ(Session.targetY, 5);
+  EXPECT_EQ(ThisScreen.targetY, 5);
 }
 
 TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenAgainRightAfterASend) {
   // The order typed: from 123 (slot 0's) to 456, Enter leaving "Send to".
-  Session.focusField = 3;
+  ThisScreen.focusField = 3;
   for (uint8_t k : {'1', '2', '3'}) key(k);
-  Session.focusField = 4;
+  ThisScreen.focusField = 4;
   for (uint8_t k : {uint8_t{'4'}, uint8_t{'5'}, uint8_t{'6'}, uint8_t{13}}) key(k);
   ASSERT_EQ(GameMode, kModeSendFleet);
   // Five fighters chosen; the next frame launches them and drops the source, the texts stay.
@@ -586,18 +587,18 @@ TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenAgainRightAfterASend) 
   GameMode = kModeMap;
   tick();
   EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 25);
-  EXPECT_EQ(Session.sourceX, -1);
-  EXPECT_STREQ(Session.sendFromLabel[0], "123");
+  EXPECT_EQ(ThisScreen.sourceX, -1);
+  EXPECT_STREQ(ThisScreen.sendFromLabel[0], "123");
   // Back in "Send to", Enter alone: the same order again.
-  Session.focusField = 4;
+  ThisScreen.focusField = 4;
   key(13);
   EXPECT_EQ(GameMode, kModeSendFleet);
-  EXPECT_EQ(Session.sourceX, 1);
-  EXPECT_EQ(Session.sourceY, 2);
-  EXPECT_EQ(Session.sourceZ, 3);
-  EXPECT_EQ(Session.targetX, 4);
+  EXPECT_EQ(ThisScreen.sourceX, 1);
+  EXPECT_EQ(ThisScreen.sourceY, 2);
+  EXPECT_EQ(ThisScreen.sourceZ, 3);
+  EXPECT_EQ(ThisScreen.targetX, 4);
   EXPECT_EQ(SendFleet.fightersAvailable, 25);
-  EXPECT_EQ(Session.focusField, 0);
+  EXPECT_EQ(ThisScreen.focusField, 0);
 }
 
 TEST_F(PanelKeysTest, EnterSelectsNoSourceFromTheTextOfAnotherOwnersSector) {
@@ -607,13 +608,13 @@ TEST_F(PanelKeysTest, EnterSelectsNoSourceFromTheTextOfAnotherOwnersSector) {
   } cases[] = {{"456", false}, {"12", false}, {"123", true}};  // 456 is slot 1's
   for (const Case& c : cases) {
     GameMode = kModeMap;
-    Session.sourceX = -1;
-    copyText(Session.sendFromLabel[0], c.sendFrom);
-    copyText(Session.sendToLabel[0], "456");
-    Session.focusField = 4;
+    ThisScreen.sourceX = -1;
+    copyText(ThisScreen.sendFromLabel[0], c.sendFrom);
+    copyText(ThisScreen.sendToLabel[0], "456");
+    ThisScreen.focusField = 4;
     key(13);
     EXPECT_EQ(GameMode == kModeSendFleet, c.opens) << c.sendFrom;
-    EXPECT_EQ(Session.sourceX != -1, c.opens) << c.sendFrom;
+    EXPECT_EQ(ThisScreen.sourceX != -1, c.opens) << c.sendFrom;
   }
 }
 
@@ -626,16 +627,16 @@ TEST_F(PanelKeysTest, WithoutAGameTypedSectorsSelectNoSourceAndSendNoFleet) {
   for (const Case& c : cases) {
     Session.gameRunning = c.running;
     GameMode = kModeMap;
-    Session.sourceX = -1;
-    Session.sendFromLabel[0][0] = '\0';
-    Session.sendToLabel[0][0] = '\0';
-    Session.focusField = 3;
+    ThisScreen.sourceX = -1;
+    ThisScreen.sendFromLabel[0][0] = '\0';
+    ThisScreen.sendToLabel[0][0] = '\0';
+    ThisScreen.focusField = 3;
     for (uint8_t k : {'1', '2', '3'}) key(k);
-    EXPECT_EQ(Session.sourceX != -1, c.selects) << int(c.running);
-    Session.sourceX = 1;  // as a selection left over from the game would be
-    Session.sourceY = 2;
-    Session.sourceZ = 3;
-    Session.focusField = 4;
+    EXPECT_EQ(ThisScreen.sourceX != -1, c.selects) << int(c.running);
+    ThisScreen.sourceX = 1;  // as a selection left over from the game would be
+    ThisScreen.sourceY = 2;
+    ThisScreen.sourceZ = 3;
+    ThisScreen.focusField = 4;
     for (uint8_t k : {uint8_t{'4'}, uint8_t{'5'}, uint8_t{'6'}, uint8_t{13}}) key(k);
     EXPECT_EQ(GameMode == kModeSendFleet, c.selects) << int(c.running);
   }
@@ -686,16 +687,16 @@ TEST_F(PanelKeysTest, MapSizeKeysStopAtTheirBounds) {
   } cases[] = {
       {400, '+', 400, false}, {390, '+', 400, true}, {200, '-', 200, false}, {210, '-', 200, true}};
   for (const Case& c : cases) {
-    Session.mapSize = c.start;
+    ThisScreen.mapSize = c.start;
     redrawRequested = 0;
     key(c.k);
-    EXPECT_EQ(Session.mapSize, c.after);
+    EXPECT_EQ(ThisScreen.mapSize, c.after);
     EXPECT_EQ(redrawRequested != 0, c.redraw);
   }
 }
 
 TEST_F(PanelKeysTest, HighKeyCodesAreIgnored) {
-  Session.focusField = 0;
+  ThisScreen.focusField = 0;
   Session.autoMoveFighters[0] = 5;
   Input.lastKey = 200;
   EditPanelField();
@@ -929,7 +930,7 @@ TEST_F(CommandMenuTest, CtrlOOpensTheLoadChooserWithOrWithoutAGame) {
 
 TEST_F(CommandMenuTest, CtrlEEndsTheTurnLikeTheMenuNotLikeThePanelButton) {
   // The panel's button needs the mouse over the map first; the command does not.
-  Session.mapVisited = 0;
+  ThisScreen.mapVisited = 0;
   recordKey(kCtrlE);
   tick();
   EXPECT_EQ(currentPlayer, 1);
@@ -973,7 +974,7 @@ TEST_F(CommandMenuTest, CtrlQAndCtrlNAskAsTheirCommandsDo) {
 }
 
 TEST_F(CommandMenuTest, AShortcutPressedDuringTheMessagesIsDropped) {
-  Session.turnStarted = 1;
+  ThisScreen.turnStarted = 1;
   recordKey(kCtrlS);
   tick();  // this tick enters the message display
   EXPECT_EQ(GameMode, kModeEvents);
@@ -987,10 +988,11 @@ TEST_F(CommandMenuTest, ArrowsStayWithinTheirBoundsAndStillRedraw) {
     int x, y;
     int32_t* level;
     int start, after;
-  } cases[] = {{105, 445, &Session.viewLevel[0], 10, 10}, {105, 445, &Session.viewLevel[0], 9, 10},
-               {105, 445, &Session.viewLevel[0], 3, 4},   {105, 465, &Session.viewLevel[0], 0, 0},
-               {325, 445, &Session.zoomLevel[0], 3, 3},   {325, 445, &Session.zoomLevel[0], 2, 3},
-               {325, 465, &Session.zoomLevel[0], 1, 0}};
+  } cases[] = {
+      {105, 445, &ThisScreen.viewLevel[0], 10, 10}, {105, 445, &ThisScreen.viewLevel[0], 9, 10},
+      {105, 445, &ThisScreen.viewLevel[0], 3, 4},   {105, 465, &ThisScreen.viewLevel[0], 0, 0},
+      {325, 445, &ThisScreen.zoomLevel[0], 3, 3},   {325, 445, &ThisScreen.zoomLevel[0], 2, 3},
+      {325, 465, &ThisScreen.zoomLevel[0], 1, 0}};
   for (const Case& c : cases) {
     *c.level = c.start;
     const int before = rec.frames;
@@ -1009,11 +1011,11 @@ TEST_F(CommandMenuTest, RotationArrowsFollowTheRoll) {
   } cases[] = {{235, 445, 0.0f, 1},   {235, 445, 90.0f, 2}, {235, 465, 180.0f, 1},
                {225, 455, 270.0f, 3}, {245, 455, 0.0f, 2},  {245, 455, 45.0f, 0}};
   for (const Case& c : cases) {
-    Session.rotateCommand = 0;
-    Session.roll[0] = c.roll;
+    ThisScreen.rotateCommand = 0;
+    ThisScreen.roll[0] = c.roll;
     mouseAt(c.x, c.y);
     sidePanelClick(currentPlayer);
-    EXPECT_EQ(Session.rotateCommand, c.command) << c.x << "," << c.y << " roll " << c.roll;
+    EXPECT_EQ(ThisScreen.rotateCommand, c.command) << c.x << "," << c.y << " roll " << c.roll;
   }
 }
 

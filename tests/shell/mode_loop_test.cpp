@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "render/frame.h"
+#include "shell/screen.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -79,10 +80,10 @@ TEST_F(CallbackTest, KeyAndDisplay) {
   EXPECT_EQ(Input.lastKey, 'a');
   recordKey(200);
   EXPECT_EQ(Input.lastKey, 200);
-  Session.fullRedraw = 0;
+  ThisScreen.fullRedraw = 0;
   redrawRequested = 0;
   recordDisplay();
-  EXPECT_EQ(Session.fullRedraw, 1);
+  EXPECT_EQ(ThisScreen.fullRedraw, 1);
   EXPECT_EQ(redrawRequested, 1);
 }
 

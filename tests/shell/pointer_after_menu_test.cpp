@@ -5,6 +5,7 @@
 
 #include "shell/command_menu.h"
 #include "shell/map_screen.h"
+#include "shell/screen.h"
 #include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "support/scripted_host.h"
@@ -54,7 +55,7 @@ TEST_F(PointerAfterMenuTest, TheArrowsGoByWhereThePointerIsOnceTheMenuHasGone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Session.viewLevel[0] = 0;
+    ThisScreen.viewLevel[0] = 0;
     Input.mouseX = 478;  // where the Commands click was heard
     Input.mouseY = 286;
     Input.leftClicked = 1;
@@ -69,7 +70,7 @@ TEST_F(PointerAfterMenuTest, TheArrowsGoByWhereThePointerIsOnceTheMenuHasGone) {
     sidePanelClick(currentPlayer);
     EXPECT_EQ(h.dialogsRun.size(), 1u);
     EXPECT_EQ(h.pointerReads, readsBefore + 1);
-    EXPECT_EQ(Session.viewLevel[0], c.viewLevel);
+    EXPECT_EQ(ThisScreen.viewLevel[0], c.viewLevel);
     // Only the arrows go by the new position: the rest of the tick keeps the click's, so that
     // the click cannot select a sector of the map where the pointer went. No press is made up.
     EXPECT_EQ(Input.mouseX, 478);
@@ -84,7 +85,7 @@ TEST_F(PointerAfterMenuTest, AClickOnAnArrowAloneReadsNoPointer) {
   Input.mouseY = 445;
   sidePanelClick(currentPlayer);
   EXPECT_EQ(host.pointerReads, 0);
-  EXPECT_EQ(Session.viewLevel[0], 1);
+  EXPECT_EQ(ThisScreen.viewLevel[0], 1);
   EXPECT_TRUE(host.dialogsRun.empty());
 }
 

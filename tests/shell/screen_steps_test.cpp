@@ -6,6 +6,7 @@
 #include "render/frame.h"
 #include "shell/map_screen.h"
 #include "shell/panel_controls.h"
+#include "shell/screen.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -32,10 +33,10 @@ TEST_F(CameraSteps, AQuarterTurnRunsAboutOneSecondAndThenLands) {
   Session.gameRunning = 1;
   currentPlayer = 0;
   PlayerType[0] = kHumanPlayer;
-  Session.rotateCommand = 3;  // from the start view (orientation 5) to orientation 1
+  ThisScreen.rotateCommand = 3;  // from the start view (orientation 5) to orientation 1
   startSpin();
-  EXPECT_EQ(Session.spin[1], 4.5f);
-  EXPECT_EQ(Session.spin[0], 0.0f);
+  EXPECT_EQ(ThisScreen.spin[1], 4.5f);
+  EXPECT_EQ(ThisScreen.spin[0], 0.0f);
   frameTime = 10;
   int ticks = 0;
   while (stepSpin()) {
@@ -44,119 +45,119 @@ TEST_F(CameraSteps, AQuarterTurnRunsAboutOneSecondAndThenLands) {
   }
   EXPECT_EQ(ticks, 94);  // 95 steps of 0.9 degrees reach 90; the last one ends the turn
   EXPECT_EQ(spinFrames, 94);
-  EXPECT_EQ(Session.spin[0] + Session.spin[1] + Session.spin[2], 0.0f);
+  EXPECT_EQ(ThisScreen.spin[0] + ThisScreen.spin[1] + ThisScreen.spin[2], 0.0f);
   EXPECT_FALSE(stepSpin());
   applyRotateCommand();
   EXPECT_EQ(frames, 1);
-  EXPECT_EQ(Session.rotateCommand, 0);
-  EXPECT_EQ(Session.orientation[0], 1);
-  EXPECT_EQ(Session.yaw[0], 0.0f);
-  EXPECT_EQ(Session.pitch[0], 0.0f);
+  EXPECT_EQ(ThisScreen.rotateCommand, 0);
+  EXPECT_EQ(ThisScreen.orientation[0], 1);
+  EXPECT_EQ(ThisScreen.yaw[0], 0.0f);
+  EXPECT_EQ(ThisScreen.pitch[0], 0.0f);
 }
 
 TEST_F(CameraSteps, ApplyingBringsRollIntoOneTurnAndLeavesOtherSlots) {
   currentPlayer = 2;
-  Session.orientation[2] = 6;
-  Session.roll[2] = 270.0f;
-  Session.rotateCommand = 1;  // orientation 6: roll +180
+  ThisScreen.orientation[2] = 6;
+  ThisScreen.roll[2] = 270.0f;
+  ThisScreen.rotateCommand = 1;  // orientation 6: roll +180
   applyRotateCommand();
-  EXPECT_EQ(Session.roll[2], 90.0f);
-  EXPECT_EQ(Session.orientation[2], 5);
-  EXPECT_EQ(Session.pitch[2], -90.0f);
-  EXPECT_EQ(Session.orientation[0], 5);
-  EXPECT_EQ(Session.pitch[0], 270.0f);
+  EXPECT_EQ(ThisScreen.roll[2], 90.0f);
+  EXPECT_EQ(ThisScreen.orientation[2], 5);
+  EXPECT_EQ(ThisScreen.pitch[2], -90.0f);
+  EXPECT_EQ(ThisScreen.orientation[0], 5);
+  EXPECT_EQ(ThisScreen.pitch[0], 270.0f);
 }
 
 TEST_F(CameraSteps, AliensAndRobotsTurnSlotZerosCamera) {
   currentPlayer = 4;
-  Session.rotateCommand = 2;  // orientation 5: yaw 90, roll +90, orientation 3
+  ThisScreen.rotateCommand = 2;  // orientation 5: yaw 90, roll +90, orientation 3
   startSpin();
-  EXPECT_EQ(Session.spin[2], 4.5f);
+  EXPECT_EQ(ThisScreen.spin[2], 4.5f);
   applyRotateCommand();
-  EXPECT_EQ(Session.orientation[0], 3);
-  EXPECT_EQ(Session.roll[0], 90.0f);
+  EXPECT_EQ(ThisScreen.orientation[0], 3);
+  EXPECT_EQ(ThisScreen.roll[0], 90.0f);
 }
 
 TEST_F(CameraSteps, AnOrientationOutsideTheTablesOnlyClearsTheCommand) {
-  Session.orientation[0] = 9;
-  Session.roll[0] = -30.0f;
-  Session.rotateCommand = 4;
+  ThisScreen.orientation[0] = 9;
+  ThisScreen.roll[0] = -30.0f;
+  ThisScreen.rotateCommand = 4;
   startSpin();
-  EXPECT_EQ(Session.spin[0] + Session.spin[1] + Session.spin[2], 0.0f);
+  EXPECT_EQ(ThisScreen.spin[0] + ThisScreen.spin[1] + ThisScreen.spin[2], 0.0f);
   applyRotateCommand();
-  EXPECT_EQ(Session.rotateCommand, 0);
-  EXPECT_EQ(Session.orientation[0], 9);
-  EXPECT_EQ(Session.roll[0], 330.0f);
+  EXPECT_EQ(ThisScreen.rotateCommand, 0);
+  EXPECT_EQ(ThisScreen.orientation[0], 9);
+  EXPECT_EQ(ThisScreen.roll[0], 330.0f);
 }
 
 TEST_F(CameraSteps, TheTitleLogoGrowsHoldsAndShrinksInWholeSteps) {
   frameTime = 10;
   advanceLogo();  // starts shrinking from 0: becomes 1 and turns to growing
-  EXPECT_EQ(Session.logoSize, 1);
-  EXPECT_EQ(Session.logoGrowing, 1);
+  EXPECT_EQ(ThisScreen.logoSize, 1);
+  EXPECT_EQ(ThisScreen.logoGrowing, 1);
   for (int i = 0; i < 299; ++i) advanceLogo();
-  EXPECT_EQ(Session.logoSize, 300);
+  EXPECT_EQ(ThisScreen.logoSize, 300);
   for (int i = 0; i < 100; ++i) advanceLogo();
-  EXPECT_EQ(Session.logoGrowing, 1);
+  EXPECT_EQ(ThisScreen.logoGrowing, 1);
   advanceLogo();
-  EXPECT_EQ(Session.logoHold, 101);
-  EXPECT_EQ(Session.logoGrowing, 0);
+  EXPECT_EQ(ThisScreen.logoHold, 101);
+  EXPECT_EQ(ThisScreen.logoGrowing, 0);
   advanceLogo();
-  EXPECT_EQ(Session.logoSize, 299);
+  EXPECT_EQ(ThisScreen.logoSize, 299);
   // A frame time of 9 ms moves nothing: (-5 x 9) / 50 truncates to 0.
   frameTime = 9;
   advanceLogo();
-  EXPECT_EQ(Session.logoSize, 299);
+  EXPECT_EQ(ThisScreen.logoSize, 299);
   frameTime = 25;
-  Session.logoGrowing = 1;
-  Session.logoSize = 298;
+  ThisScreen.logoGrowing = 1;
+  ThisScreen.logoSize = 298;
   advanceLogo();
-  EXPECT_EQ(Session.logoSize, 300);  // capped
+  EXPECT_EQ(ThisScreen.logoSize, 300);  // capped
   softwareRenderer = 1;
   advanceLogo();
-  EXPECT_EQ(Session.logoSize, 200);
+  EXPECT_EQ(ThisScreen.logoSize, 200);
 }
 
 // The logo moves on before each frame drawn without a game, and stands still in a game.
 TEST_F(CameraSteps, TheLogoStepsOnceForEachFrameWithoutAGame) {
   frameTime = 10;
-  Session.logoSize = 100;
-  Session.logoGrowing = 1;
+  ThisScreen.logoSize = 100;
+  ThisScreen.logoGrowing = 1;
   drawScreen();
   EXPECT_EQ(frames, 1);
-  EXPECT_EQ(Session.logoSize, 101);
-  Session.rotateCommand = 3;
+  EXPECT_EQ(ThisScreen.logoSize, 101);
+  ThisScreen.rotateCommand = 3;
   startSpin();
   EXPECT_TRUE(stepSpin());
-  EXPECT_EQ(Session.logoSize, 102);
+  EXPECT_EQ(ThisScreen.logoSize, 102);
   Session.gameRunning = 1;
   drawScreen();
   EXPECT_EQ(frames, 2);
-  EXPECT_EQ(Session.logoSize, 102);
+  EXPECT_EQ(ThisScreen.logoSize, 102);
 }
 
 TEST_F(CameraSteps, TheSendFromTextNamesTheSourceXThenYThenZ) {
-  copyText(Session.sendFromLabel[1], "77");
-  Session.sourceX = -1;
+  copyText(ThisScreen.sendFromLabel[1], "77");
+  ThisScreen.sourceX = -1;
   labelSelectedSource(1);
-  EXPECT_STREQ(Session.sendFromLabel[1], "77");  // no source: the typed text stays
-  Session.sourceX = 1;
-  Session.sourceY = 2;
-  Session.sourceZ = 3;
+  EXPECT_STREQ(ThisScreen.sendFromLabel[1], "77");  // no source: the typed text stays
+  ThisScreen.sourceX = 1;
+  ThisScreen.sourceY = 2;
+  ThisScreen.sourceZ = 3;
   labelSelectedSource(1);
-  EXPECT_STREQ(Session.sendFromLabel[1], "123");
-  EXPECT_STREQ(Session.sendFromLabel[0], "");  // only the slot's own text
+  EXPECT_STREQ(ThisScreen.sendFromLabel[1], "123");
+  EXPECT_STREQ(ThisScreen.sendFromLabel[0], "");  // only the slot's own text
 }
 
 // Each frame drawn shows the shown slot's "Send from" text in step with the source.
 TEST_F(CameraSteps, AFrameLabelsTheSelectedSourceFirst) {
   static char seen[4];
-  mapScreenOps().drawFrame = [] { copyText(seen, Session.sendFromLabel[2]); };
+  mapScreenOps().drawFrame = [] { copyText(seen, ThisScreen.sendFromLabel[2]); };
   currentPlayer = 2;
   Session.gameRunning = 1;
-  Session.sourceX = 4;
-  Session.sourceY = 0;
-  Session.sourceZ = 9;
+  ThisScreen.sourceX = 4;
+  ThisScreen.sourceY = 0;
+  ThisScreen.sourceZ = 9;
   drawScreen();
   EXPECT_STREQ(seen, "409");
 }
@@ -177,30 +178,67 @@ TEST_F(CameraSteps, AFrameDrawnDuringAComputerTurnIsNotDrawnAgain) {
     PlayerType[0] = c.human;
     PlayerType[1] = kBlade;
     Session.gameRunning = 1;
-    Session.drawnOnce = 1;
+    ThisScreen.drawnOnce = 1;
     redrawRequested = c.redraw;
     drawScreen();
     EXPECT_EQ(frames, c.frames) << c.situation;
-    EXPECT_EQ(Session.drawnOnce, 1) << c.situation;
+    EXPECT_EQ(ThisScreen.drawnOnce, 1) << c.situation;
   }
-  Session.drawnOnce = 0;
+  ThisScreen.drawnOnce = 0;
   PlayerType[0] = kHumanPlayer;
   redrawRequested = 0;
   frames = 0;
   drawScreen();
   EXPECT_EQ(frames, 1);
-  EXPECT_EQ(Session.drawnOnce, 1);
+  EXPECT_EQ(ThisScreen.drawnOnce, 1);
 }
 
 // A frame that draws nothing leaves the picking image to be read as it is.
 TEST_F(CameraSteps, AFrameThatDrawsNothingKeepsThePickingImage) {
   PlayerType[0] = kHumanPlayer;
   Session.gameRunning = 1;
-  Session.drawnOnce = 1;
+  ThisScreen.drawnOnce = 1;
   MarkPickingImageFresh();
   drawScreen();
   EXPECT_EQ(frames, 0);
   EXPECT_FALSE(PickingImageStale());
+}
+
+// What the screen does with an ended turn: the rules report it, the screen follows.
+TEST_F(CameraSteps, TheScreenFollowsAnEndedTurn) {
+  struct Case {
+    const char* turn;
+    TurnOutcome outcome;
+    int cursorX, drawnOnce, viewLevel, logoSize;
+  };
+  const Case cases[] = {
+      {"to a slot with a home", {2, true, 7, 8, 9, false, false}, 7, 1, 5, 30},
+      {"to a slot without a home", {3, false, 0, 0, 0, false, false}, 4, 1, 5, 30},
+      {"from slot 5 to slot 0", {0, true, 1, 2, 3, true, false}, 1, 0, 5, 30},
+      {"that ended the game", {0, true, 1, 2, 3, true, true}, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ThisScreen.sourceX = 4;
+    ThisScreen.mapVisited = 1;
+    ThisScreen.turnStarted = 0;
+    ThisScreen.drawnOnce = 1;
+    ThisScreen.cursorX = 4;
+    for (int32_t& level : ThisScreen.viewLevel) level = 5;
+    ThisScreen.logoSize = 30;
+    followTurn(c.outcome);
+    EXPECT_EQ(ThisScreen.sourceX, -1) << c.turn;
+    EXPECT_EQ(ThisScreen.mapVisited, 0) << c.turn;
+    EXPECT_EQ(ThisScreen.turnStarted, 1) << c.turn;
+    EXPECT_EQ(ThisScreen.cursorX, c.cursorX) << c.turn;
+    if (c.outcome.hasHome) {
+      EXPECT_EQ(ThisScreen.cursorY, c.outcome.homeY) << c.turn;
+      EXPECT_EQ(ThisScreen.cursorZ, c.outcome.homeZ) << c.turn;
+    }
+    EXPECT_EQ(ThisScreen.drawnOnce, c.drawnOnce) << c.turn;
+    EXPECT_EQ(ThisScreen.viewLevel[3], c.viewLevel) << c.turn;
+    EXPECT_EQ(ThisScreen.viewLevel[0], c.viewLevel) << c.turn;
+    EXPECT_EQ(ThisScreen.logoSize, c.logoSize) << c.turn;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "dialogs/send_fleet_dialog.h"
 #include "rules/alliances.h"
 #include "rules/event_queue.h"
+#include "shell/screen.h"
 #include "shell/settings.h"
 #include "state/preferences.h"
 #include "support/game_fixture.h"
@@ -25,8 +26,8 @@ TEST_F(StartupTest, ClearsTheModeStatesAndReadsThePreferences) {
   EventDisplay.nextIndex = 17;
   SendFleet.pending = 1;
   SendFleet.fightersToSend = 9;
-  Session.pitch[2] = 0.0f;
-  Session.fullRedraw = 0;
+  ThisScreen.pitch[2] = 0.0f;
+  ThisScreen.fullRedraw = 0;
   {
     // Names as the new game dialog last saved them, every option on.
     resetPreferenceDefaults();
@@ -40,8 +41,8 @@ TEST_F(StartupTest, ClearsTheModeStatesAndReadsThePreferences) {
   EXPECT_EQ(EventDisplay.nextIndex, 0);
   EXPECT_EQ(SendFleet.pending, 0);
   EXPECT_EQ(SendFleet.fightersToSend, 0);
-  EXPECT_EQ(Session.pitch[2], 270.0f);
-  EXPECT_EQ(Session.fullRedraw, 1);
+  EXPECT_EQ(ThisScreen.pitch[2], 270.0f);
+  EXPECT_EQ(ThisScreen.fullRedraw, 1);
   EXPECT_STREQ(Session.PlanetNameTable[40], "Tatooine");
   EXPECT_STREQ(PlayerNames[0], "Zed");
   EXPECT_EQ(packOptionFlags(), 0x7F);

@@ -20,6 +20,7 @@
 #include "shell/command_menu.h"
 #include "shell/map_screen.h"
 #include "shell/mode_loop.h"
+#include "shell/screen.h"
 #include "state/game_rand.h"
 #include "state/queries.h"
 #include "support/game_fixture.h"
@@ -41,7 +42,7 @@ class TwoHumansGameTest : public GameTest {
     quietMapScreen();
     MapScreenOps& ops = mapScreenOps();
     ops.stepSpin = [] { return false; };
-    ops.applyRotateCommand = [] { Session.rotateCommand = 0; };
+    ops.applyRotateCommand = [] { ThisScreen.rotateCommand = 0; };
     ops.startSpin = [] {};
     ops.beginHumanTurn = [](int) {};  // no autosave, no hand-over box: the game alone
     resetSendFleetRequest();
@@ -66,7 +67,7 @@ class TwoHumansGameTest : public GameTest {
 
   bool humanWaits() const {
     return GameMode == kModeMap && isPlayerSlot(currentPlayer) &&
-           PlayerType[currentPlayer] == kHumanPlayer && !Session.turnStarted;
+           PlayerType[currentPlayer] == kHumanPlayer && !ThisScreen.turnStarted;
   }
   // Ticks until a human's map waits for input (its messages shown) or the game has ended.
   void runUntilHumanWaits() {
@@ -116,9 +117,9 @@ class TwoHumansGameTest : public GameTest {
   }
   static std::string digitsOf(int sector) { return std::to_string(1000 + sector).substr(1); }
   void selectSource(int sector) {
-    Session.sourceX = sectorX(sector);
-    Session.sourceY = sectorY(sector);
-    Session.sourceZ = sectorZ(sector);
+    ThisScreen.sourceX = sectorX(sector);
+    ThisScreen.sourceY = sectorY(sector);
+    ThisScreen.sourceZ = sectorZ(sector);
   }
 
   // Half the fighters of the strongest planet and one destroyer if there is one go to the
@@ -163,7 +164,7 @@ class TwoHumansGameTest : public GameTest {
     runCommand(kCmdProduction, currentPlayer);
     EXPECT_EQ(defaultPlans[p].shares[0], 60);
     EXPECT_EQ(defaultPlans[p].absolute, wasAbsolute ? 0 : 1);  // "Totals" was clicked
-    Session.sourceX = -1;
+    ThisScreen.sourceX = -1;
   }
 
   // The alliance dialog names `partner` (slot + 1, 0 = None) on the given terms.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/map_screen.h"
+#include "shell/screen.h"
 #include "support/game_fixture.h"
 #include "support/quiet_map_screen.h"
 #include "support/scripted_host.h"
@@ -17,7 +18,7 @@ class WarRoomKeysTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     quietMapScreen();
-    Session.sourceX = -1;
+    ThisScreen.sourceX = -1;
     openRequestedWindow();  // nothing left over from another test
   }
   void TearDown() override {

@@ -17,7 +17,6 @@ TEST_F(LayoutTest, TablesHaveTheirSavedSizes) {
 
 TEST_F(LayoutTest, ResetGivesStartUpSession) {
   Galaxy[5][0].owner = 3;
-  Session.mapSize = 250;
   EventDisplay.busy = 1;
   EventDisplay.nextIndex = 12;
   copyText(EventDisplay.lastText, "shown");
@@ -30,13 +29,6 @@ TEST_F(LayoutTest, ResetGivesStartUpSession) {
   EXPECT_EQ(AllianceEnded[2][0], 0);
   EXPECT_EQ(Alliance[1].partner, 0);
   EXPECT_EQ(Galaxy[5][0].owner, 0);
-  EXPECT_EQ(Session.mapSize, 400);
-  for (int p = 0; p < kConfigurableSlots; ++p) {
-    EXPECT_FLOAT_EQ(Session.pitch[p], 270.0f);
-    EXPECT_EQ(Session.orientation[p], 5);
-    EXPECT_EQ(Session.showPlanets[p], 1);
-  }
-  EXPECT_EQ(Session.fullRedraw, 1);
   EXPECT_EQ(Session.gameRunning, 0);
   EXPECT_STREQ(Session.PlanetNameTable[0], "Dirt");
   EXPECT_STREQ(Session.PlanetNameTable[40], "Tatooine");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/map_screen.h"
+#include "shell/screen.h"
 #include "state/game_state.h"
 
 inline void quietMapScreen() {
@@ -10,5 +11,5 @@ inline void quietMapScreen() {
   ops.drawFrame = [] {};
   ops.drawPickingScene = [] {};
   ops.readPickPixel = [](int, int, float rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 1.0f; };
-  Session.resourcesReady = 1;
+  ThisScreen.resourcesReady = 1;
 }

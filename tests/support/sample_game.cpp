@@ -122,5 +122,4 @@ void runAnotherGame() {
   resetGameState();
   fillSampleGame(99);
   Session.gameRunning = 0;
-  Session.cursorX = 3;
 }

@@ -1,0 +1,25 @@
+// The screen's own record of this program, and how the screen follows what the rules report.
+#pragma once
+
+#include "render/screen_record.h"
+#include "rules/end_turn.h"
+
+// The one screen of the program: the map screen's tick changes it, the renderer draws it.
+extern ScreenRecord ThisScreen;
+
+// Start-up values of the screen (resetScreenRecord), shown to the renderer.
+void resetScreen();
+
+// The screen after a turn was handed on: the source is dropped, the map counts as not visited
+// and the new turn's start is due; the cursor goes to the home sector of the slot whose turn
+// begins (when it has one); after slot 5 the one frame of a computer turn is drawn anew; a won
+// game brings every slot's view level to 0 and the title logo back from nothing.
+void followTurn(const TurnOutcome& turn);
+
+// Ends the turn of `slot` through its command; the screen follows the turn unless the order
+// was refused (no game runs, or it is not the slot's turn).
+void endTurnAndFollow(int slot);
+
+// Makes the render resources into the screen's GL names and hands the images' texture names
+// to the new galaxy.
+void setUpScreenResources();
