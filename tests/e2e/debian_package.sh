@@ -5,7 +5,6 @@
 # images.
 # Arguments: the game binary, the build folder.
 BUILD_DIR=$2
-TEST_NAME=debian_package
 source "$(dirname "$0")/lib_installed.sh"
 
 step "package"

@@ -6,7 +6,6 @@
 # writes (the settings file, say) must land in the same place.
 # Arguments: the game binary, the build folder.
 BUILD_DIR=$2
-TEST_NAME=desktop_files
 source "$(dirname "$0")/lib_game.sh"
 
 binary=$1

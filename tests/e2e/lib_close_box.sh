@@ -10,15 +10,18 @@ BINARY=$1
 BUILD_DIR=$2
 source "$(dirname "${BASH_SOURCE[0]}")/lib_game.sh"
 
-# Waits up to 10 s for the game to end with exit code 0; fails when a window of its dialogs
-# shows up first (a question nobody should be asked).
+# True once the game has ended; fails when a window of its dialogs shows up first (a question
+# nobody should be asked).
+ended_without_asking() {
+  game_running || return 0
+  [ -n "$(visible_dialogs)" ] && fail "a question came up: $(xdotool getwindowname "$(visible_dialogs | head -n1)")"
+  return 1
+}
+
+# Waits up to 30 s for the game to end with exit code 0 without asking anything.
 expect_exit_without_asking() {
-  for _ in $(seq 100); do
-    game_running || break
-    [ -n "$(visible_dialogs)" ] && fail "a question came up: $(xdotool getwindowname "$(visible_dialogs | head -n1)")"
-    sleep 0.1
-  done
-  wait_game_exit 1 || fail "the game still runs 10 s after $1"
+  wait_until 30 "the game to end without asking" ended_without_asking || fail "the game still runs 30 s after $1"
+  wait_game_exit 1 || fail "the game still runs after $1"
   [ "$GAME_EXIT" = 0 ] || fail "the game ended with exit code $GAME_EXIT after $1"
   echo "$1: ended with exit code 0, nothing asked"
 }
@@ -31,7 +34,7 @@ close_box_answered() {
 # The close box during a game; prints the id of the question that must come.
 close_box_question() {
   press_close_box_until close_box_answered 5
-  wait_dialog "" 10 || fail "no question came after the close box during a game"
+  wait_dialog "" 30 || fail "no question came after the close box during a game"
 }
 
 x_start $WINDOW_MANAGER
@@ -39,32 +42,31 @@ write_preferences
 
 step "no game: the close box ends the program"
 start_game_window "$BINARY"
-press_close_box_until close_box_answered 3
+press_close_box_until close_box_answered 5
 expect_exit_without_asking "the close box without a game"
 
 step "a game: the close box asks, No keeps the game and its window"
 start_game_window "$BINARY"
 new_game
-shot before-close
+settled_shot before-close
 before_close=$SHOT
 box=$(close_box_question) || exit 1
 look close-question
 answer_no "$box"
-sleep 1
+wait_no_dialog 30 || fail "a dialog stays open after No"
+# The game draws again where the question was: it goes on.
+settled_shot after-no
 game_running || fail "the game ended after No"
 xwininfo -id "$GAME_WINDOW" 2>/dev/null | grep -q IsViewable || fail "the game window went after No"
-wait_no_dialog 5 || fail "a dialog stays open after No"
-shot after-no
 same_game_picture "$before_close" "$SHOT" || fail "the map, panel or round changed after No"
 # The game goes on: its command menu opens and closes.
 open_menu
-xdotool key Escape
-wait_gone "$MENU" 5 || fail "the command menu did not close on Escape after No"
+close_dialog "$MENU" "the command menu, on Escape after No," xdotool key Escape
 
 step "Yes ends the game with exit code 0"
 box=$(close_box_question) || exit 1
 answer_yes "$box"
-wait_game_exit 10 || fail "the game still runs 10 s after the close box and Yes"
+wait_game_exit 30 || fail "the game still runs 30 s after the close box and Yes"
 [ "$GAME_EXIT" = 0 ] || fail "the game ended with exit code $GAME_EXIT after the close box and Yes"
 
 step "the window destroyed from outside during a game"

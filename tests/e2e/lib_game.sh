@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Helpers of the tests that play the game: screenshots, clicks in the game window and in the
-# game's dialogs, a new flat-map game, the player's fleet order, the end of a turn and Quit.
-# Source it after setting BUILD_DIR and TEST_NAME; it sources lib_x.sh.
+# Helpers of the tests that play the game: screenshots, clicks and keys in the game window and
+# in the game's dialogs, a new flat-map game, the player's fleet order, the end of a turn and
+# Quit, each followed by a wait for what the game shows in answer.
+# Source it after setting BUILD_DIR; it sources lib_x.sh.
 #
 # Positions in the game window are those of its 640 x 480 design (the window is 639 x 479, so
 # they are window pixels). Dialog controls are placed at 7/4 pixel per dialog unit.
+#
+# The game takes input in ticks: one key a tick (a second key before the next tick replaces
+# the first), a click a tick, and nothing while a turn's messages are shown. So each key and
+# click that must count waits until the screen shows its effect before the next is sent.
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib_x.sh"
 
-SCREEN_PY="$(dirname "${BASH_SOURCE[0]}")/screen.py"
-FAILURE_DIR="$BUILD_DIR/e2e-failures"
-DIALOG_CLASS="vorquendalithsar-dialogs"
 SHOT_COUNT=0
-LAST_SHOT=""
 GAME_X=0
 GAME_Y=0
 GAME_WINDOW=""
@@ -23,35 +24,42 @@ STEP="start"
 ROUND_FIELD=(30 3 102 18)
 MAP_AREA=(18 18 422 422)
 PANEL_AREA=(425 0 638 478)
+# The lower panel with the buttons and the five text fields: keys and clicks on the fields
+# show there, the pointer's moves over the map do not.
+FIELDS_AREA=(425 300 638 478)
+UPPER_PANEL=(425 0 638 299)
+# The "Grid:" line of the panel: the digits of the sector under the cursor.
+GRID_LINE=(505 50 560 62)
+# The "Send from" field of the panel (its text, above the bottom edge).
+SEND_FROM_FIELD=(487 309 521 320)
+# The "Ships:" line of the panel: the ships in the sector under the cursor.
+SHIPS_LINE=(505 90 625 104)
+
+# The panel's five text fields (the AUTOMOVE thresholds and target, "Send from", "Send to"):
+# where a click gives each the focus, and which one has it (a new game keeps it). The white
+# insides of "Send from" and "Send to": empty, they hold no dark pixel but the caret's (9).
+FIELD_SPOTS=("440 435" "440 455" "585 415" "500 315" "500 335")
+FIELD_FOCUS=0
+SEND_FROM=3
+SEND_TO=4
+FIELD_INSIDES=("" "" "" "489 310 517 320" "489 330 517 340")
+CARET_PIXELS=14
+
+# Where the last dialog closed by the script lay over the game window (x0 y0 x1 y1, screen).
+GHOST_BOX=""
+EVENTS_CLOSED=0
 
 step() {
   STEP="$*"
   echo "--- ${SECONDS}s: $STEP"
+  echo "${SECONDS}s: $STEP" >>"$E2E_TMP/steps.txt"
 }
 
-# The failure message, what is on screen and the game's output; the last screenshot is kept.
+# Called by fail: the step and the game's output in the test's own log.
 on_failure() {
   echo "FAIL at step: $STEP" >&2
-  [ -n "${DISPLAY:-}" ] || return 0
-  echo "visible windows:" >&2
-  for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-    echo "  $w '$(xdotool getwindowname "$w" 2>/dev/null)' $(xdotool getwindowgeometry "$w" 2>/dev/null | tr '\n' ' ')" >&2
-  done
-  mkdir -p "$FAILURE_DIR"
-  local out="$FAILURE_DIR/$TEST_NAME.png"
-  if xwd -root -silent >"$E2E_TMP/failure.xwd" 2>/dev/null &&
-    python3 "$SCREEN_PY" png "$E2E_TMP/failure.xwd" "$out"; then
-    echo "screenshot of the failure: $out" >&2
-  fi
-  [ -n "$LAST_SHOT" ] && python3 "$SCREEN_PY" png "$LAST_SHOT" "$FAILURE_DIR/$TEST_NAME-last-shot.png"
   [ -f "$E2E_TMP/game.log" ] && { echo "game output:" >&2; tail -n 40 "$E2E_TMP/game.log" >&2; }
   return 0
-}
-
-fail() {
-  echo "FAIL: $*" >&2
-  on_failure
-  exit 1
 }
 
 # Takes a screenshot of the whole screen into a new file, named in SHOT.
@@ -59,15 +67,14 @@ shot() {
   SHOT_COUNT=$((SHOT_COUNT + 1))
   SHOT="$E2E_TMP/shot-$SHOT_COUNT-${1:-screen}.xwd"
   xwd -root -silent >"$SHOT" || fail "xwd could not take a screenshot"
-  LAST_SHOT=$SHOT
   keep_png "$SHOT"
 }
 
-# Writes the screenshot as PNG into the failure folder (used while looking at the steps).
+# Writes the screenshot as PNG into the build folder (used while looking at the steps).
 keep_png() {
   [ -n "${E2E_KEEP_SHOTS:-}" ] || return 0
-  mkdir -p "$FAILURE_DIR/steps"
-  python3 "$SCREEN_PY" png "$1" "$FAILURE_DIR/steps/$TEST_NAME-$(basename "$1" .xwd).png"
+  mkdir -p "$BUILD_DIR/e2e-steps"
+  python3 "$SCREEN_PY" png "$1" "$BUILD_DIR/e2e-steps/$E2E_NAME-$(basename "$1" .xwd).png"
 }
 
 # A screenshot kept only while someone looks at the steps (E2E_KEEP_SHOTS set).
@@ -76,60 +83,119 @@ look() {
   return 0
 }
 
-# True when the rectangle (game window coordinates) holds the same pixels in both shots.
+# Prints the rectangles (game window coordinates, four numbers each) in screen coordinates.
+on_screen() {
+  while [ $# -ge 4 ]; do
+    echo $((GAME_X + $1)) $((GAME_Y + $2)) $((GAME_X + $3)) $((GAME_Y + $4))
+    shift 4
+  done
+}
+
+# True when the rectangles (game window coordinates) hold the same pixels in both shots.
 same_region() {
-  local a=$1 b=$2 x0=$3 y0=$4 x1=$5 y1=$6
-  python3 "$SCREEN_PY" same "$a" "$b" $((GAME_X + x0)) $((GAME_Y + y0)) $((GAME_X + x1)) \
-    $((GAME_Y + y1)) >/dev/null
+  local a=$1 b=$2
+  shift 2
+  # shellcheck disable=SC2046
+  python3 "$SCREEN_PY" same "$a" "$b" $(on_screen "$@") >/dev/null
 }
 
 # True when the map, the panel and the round number are the same in both shots.
 same_game_picture() {
-  same_region "$1" "$2" "${ROUND_FIELD[@]}" && same_region "$1" "$2" "${MAP_AREA[@]}" &&
-    same_region "$1" "$2" "${PANEL_AREA[@]}"
+  same_region "$1" "$2" "${ROUND_FIELD[@]}" "${MAP_AREA[@]}" "${PANEL_AREA[@]}"
 }
 
-# Takes screenshots until two in a row show the same game picture (the window has been
-# redrawn after the dialogs); SHOT is the last one.
+# A check for wait_until: a new screenshot (named NAME) differs from BEFORE in the rectangles.
+region_changed() {
+  local name=$1 before=$2
+  shift 2
+  shot "$name"
+  ! same_region "$before" "$SHOT" "$@"
+}
+
+# Waits until the rectangles differ from those of the shot BEFORE; SHOT is then the new one.
+wait_change() {
+  local before=$1 what=$2
+  shift 2
+  wait_until 60 "$what" region_changed change "$before" "$@" || fail "no change on the screen: $what"
+}
+
+# Remembers where a dialog of the game lies over the game window before the script closes it.
+# The game window has no background of its own: until the game draws again, the screen keeps
+# the dialog's picture there, and a screenshot taken meanwhile would show its ghost.
+remember_dialog() {
+  local x0 y0 x1 y1
+  window_geometry "$1" || return 0
+  x0=$((WX > GAME_X ? WX : GAME_X)) y0=$((WY > GAME_Y ? WY : GAME_Y))
+  x1=$((WX + WW < GAME_X + 639 ? WX + WW - 1 : GAME_X + 638))
+  y1=$((WY + WH < GAME_Y + 479 ? WY + WH - 1 : GAME_Y + 478))
+  [ "$x0" -lt "$x1" ] && [ "$y0" -lt "$y1" ] && GHOST_BOX="$x0 $y0 $x1 $y1"
+  return 0
+}
+
+# The faces and text areas of the dialogs are light (85 % and more of their pixels); the
+# game's picture, the dark map and panel, has 1 or 2 %: where the light has gone, the game has
+# drawn again. A dialog open meanwhile (the next one) ends the wait: it covers the place.
+dialog_repainted() {
+  local light
+  [ -n "$(visible_dialogs)" ] && return 0
+  shot repaint
+  # shellcheck disable=SC2086
+  light=$(python3 "$SCREEN_PY" share "$SHOT" $GHOST_BOX light)
+  [ "$light" -lt 30 ]
+}
+
+# A check for wait_until: two screenshots taken 200 ms apart show the same map, panel and
+# round number; SHOT is the second one.
+picture_settled() {
+  local first
+  shot "$1"
+  first=$SHOT
+  sleep 0.2 # the fixed interval of the comparison itself
+  shot "$1"
+  same_game_picture "$first" "$SHOT"
+}
+
+# Waits until the game has drawn again where the last dialog was and its picture has settled;
+# SHOT is then a shot of it.
 settled_shot() {
-  local name=$1 previous="" deadline=$((SECONDS + 20))
-  sleep 0.5
-  while [ $SECONDS -lt $deadline ]; do
-    shot "$name"
-    [ -n "$previous" ] && same_game_picture "$previous" "$SHOT" && return 0
-    previous=$SHOT
-    sleep 0.5
-  done
-  fail "the picture did not settle within 20 s"
+  local name=$1
+  if [ -n "$GHOST_BOX" ]; then
+    wait_until 60 "the game to draw again where its last dialog was ($GHOST_BOX)" dialog_repainted ||
+      fail "the game did not draw again where its last dialog was"
+    GHOST_BOX=""
+  fi
+  wait_until 60 "two screenshots 200 ms apart with the same map, panel and round" picture_settled "$name" ||
+    fail "the picture did not settle"
 }
 
 # Starts the game (BINARY [ARG..]) in GAME_DIR and waits for its window; sets GAME_WINDOW,
 # GAME_X, GAME_Y.
 start_game_window() {
   game_start "$@"
-  GAME_WINDOW=$(game_window 60) || fail "the game window did not appear"
-  local info
-  info=$(xwininfo -id "$GAME_WINDOW")
-  GAME_X=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-  GAME_Y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  GAME_WINDOW=$(game_window 60) || exit 1
+  window_geometry "$GAME_WINDOW" || fail "the game window has gone"
+  GAME_X=$WX GAME_Y=$WY
+  FIELD_FOCUS=0
   echo "game window $GAME_WINDOW at $GAME_X,$GAME_Y"
   wait_first_frame
+}
+
+# The panel's "Commands" button is drawn and no window of the game is open.
+first_frame_drawn() {
+  [ -z "$(visible_dialogs)" ] || return 1
+  shot first-frame
+  # shellcheck disable=SC2046
+  python3 "$SCREEN_PY" drawn "$SHOT" $(on_screen 448 280 508 292) && [ -z "$(visible_dialogs)" ] &&
+    return 0
+  game_ended_meanwhile && return 2
+  return 1
 }
 
 # The first frame loads the images behind a "Please Wait." notice and drops the clicks made
 # meanwhile: waits until the notice has gone and the panel's "Commands" button is drawn.
 wait_first_frame() {
-  local deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ]; do
-    game_running || fail "the game ended before its first frame: $(cat "$E2E_TMP/game.log")"
-    if [ -z "$(visible_dialogs)" ]; then
-      shot first-frame
-      python3 "$SCREEN_PY" drawn "$SHOT" $((GAME_X + 448)) $((GAME_Y + 280)) $((GAME_X + 508)) \
-        $((GAME_Y + 292)) && [ -z "$(visible_dialogs)" ] && return 0
-    fi
-    sleep 0.2
-  done
-  fail "the first frame was not drawn within 60 s"
+  wait_until 60 "the first frame (the Commands button drawn, no window open)" first_frame_drawn ||
+    fail "the first frame was not drawn"
 }
 
 # Preferences for the next new game: slot 0 human, slots 1 to 3 computers ("Blade"),
@@ -150,23 +216,92 @@ point_at() {
   xdotool mousemove $((GAME_X + $1)) $((GAME_Y + $2))
 }
 
-# Clicks at (x, y) of the game window. The press and the release are apart so that the game
-# sees the button held for a tick, as under a real hand.
+# Clicks at (x, y) of the game window. The button is held a tenth of a second, as under a real
+# hand: nothing on the screen tells when the game has seen it pressed.
 click_game() {
   point_at "$1" "$2"
-  sleep 0.1
   xdotool mousedown 1
   sleep 0.1
   xdotool mouseup 1
-  sleep 0.2
 }
 
-# Types keys one by one: the game reads one key per tick.
-keys_slowly() {
-  for k in "$@"; do
-    xdotool key "$k"
-    sleep 0.25
+# Sends a key to the game window and waits until the panel shows its effect, so that the
+# next key cannot replace it.
+panel_key() {
+  local key=$1 before
+  shot before-key
+  before=$SHOT
+  xdotool key "$key"
+  wait_change "$before" "the panel to show the key $key" "${FIELDS_AREA[@]}"
+}
+
+# Gives a panel field (0..4) the focus with a click and waits until the caret has moved there.
+focus_field() {
+  local field=$1 before
+  [ "$FIELD_FOCUS" = "$field" ] && return 0
+  shot before-click
+  before=$SHOT
+  # shellcheck disable=SC2086
+  click_game ${FIELD_SPOTS[$field]}
+  wait_change "$before" "the caret in panel field $field" "${FIELDS_AREA[@]}"
+  FIELD_FOCUS=$field
+}
+
+# True when the field ("Send from" or "Send to") shows no text in the shot.
+field_empty() {
+  local dark
+  # shellcheck disable=SC2046
+  dark=$(python3 "$SCREEN_PY" count "$1" $(on_screen ${FIELD_INSIDES[$2]}) dark)
+  [ "$dark" -le "$CARET_PIXELS" ]
+}
+
+# Replaces the text of "Send from" or "Send to" (the game writes a chosen source there too):
+# BackSpaces until it is empty, then the characters, each key awaited.
+type_in_field() {
+  local field=$1 text=$2 i
+  focus_field "$field"
+  shot field
+  while ! field_empty "$SHOT" "$field"; do
+    panel_key BackSpace
   done
+  for ((i = 0; i < ${#text}; i++)); do panel_key "${text:i:1}"; done
+}
+
+# Tab: the caret moves to the next field.
+next_field() {
+  panel_key Tab
+  FIELD_FOCUS=$(((FIELD_FOCUS + 1) % 5))
+}
+
+# Waits until the map screen takes input, and until a tick has run since the last input: a
+# click on an AUTOMOVE field that has no focus moves the caret there, and changes nothing
+# else. The game drops clicks while it shows a turn's messages, and nothing on the screen
+# tells when that has ended: a click that moved nothing within 2 s is made again (to the same
+# field, so a late one changes nothing), and Events windows that show meanwhile are closed,
+# counted in EVENTS_CLOSED. Any other window of the game fails the script.
+wait_map_screen() {
+  local field=$((FIELD_FOCUS == 0 ? 1 : 0)) before w name
+  local deadline=$(($(now_ms) + 120000))
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    w=$(visible_dialogs | head -n1)
+    if [ -n "$w" ]; then
+      name=$(xdotool getwindowname "$w" 2>/dev/null)
+      [ "$name" = Events ] || fail "a window of the game is open: '$name'"
+      close_events_window "$w"
+      continue
+    fi
+    game_running || fail "the game has ended: $(tail -n 20 "$E2E_TMP/game.log")"
+    settled_shot before-click
+    before=$SHOT
+    # shellcheck disable=SC2086
+    click_game ${FIELD_SPOTS[$field]}
+    if wait_until 2 "the caret in panel field $field" region_changed click "$before" "${FIELDS_AREA[@]}" 2>/dev/null; then
+      FIELD_FOCUS=$field
+      return 0
+    fi
+    echo "the map screen did not take the click on panel field $field within 2 s: again"
+  done
+  fail "the map screen took no click within 120 s"
 }
 
 # The visible dialog windows of the game whose name matches the regular expression
@@ -179,72 +314,77 @@ dialogs_named() {
   return 0
 }
 
-# Prints the id of a visible dialog window of the game whose name matches the regular
-# expression, waiting up to SECONDS; prints nothing and fails on time-out.
-wait_dialog() {
-  local pattern=$1 seconds=${2:-20} id
-  for _ in $(seq $((seconds * 10))); do
-    id=$(dialogs_named "$pattern" | head -n1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    game_running || return 1
-    sleep 0.1
-  done
+found_dialog_named() {
+  FOUND=$(dialogs_named "$1" | head -n1)
+  [ -n "$FOUND" ] && return 0
+  game_ended_meanwhile && return 2
   return 1
+}
+
+# Prints the id of a visible dialog window of the game whose name matches the regular
+# expression (and sets FOUND to it), waiting up to SECONDS; fails (returns 1) on time-out.
+wait_dialog() {
+  local pattern=$1 seconds=${2:-30}
+  wait_until "$seconds" "a window of the game named '$pattern'" found_dialog_named "$pattern" || return 1
+  echo "$FOUND"
+}
+
+dialog_gone() {
+  ! visible_dialogs | grep -qx "$1"
 }
 
 # True once the window is no longer visible; waits up to SECONDS.
 wait_gone() {
-  local window=$1 seconds=${2:-10}
-  for _ in $(seq $((seconds * 10))); do
-    visible_dialogs | grep -qx "$window" || return 0
-    sleep 0.1
-  done
-  return 1
+  wait_until "${2:-30}" "window $1 to close" dialog_gone "$1"
+}
+
+no_dialog_left() {
+  [ -z "$(visible_dialogs)" ]
 }
 
 # True when no visible window of the game's dialogs is left after waiting up to SECONDS.
 wait_no_dialog() {
-  local seconds=${1:-10}
-  for _ in $(seq $((seconds * 10))); do
-    [ -z "$(visible_dialogs)" ] && return 0
-    sleep 0.1
-  done
-  return 1
+  wait_until "${1:-30}" "every window of the game's dialogs to close" no_dialog_left
 }
 
-visible_dialogs() {
-  xdotool search --onlyvisible --class "^${DIALOG_CLASS}\$" 2>/dev/null
+# Closes a dialog of the game with COMMAND [ARG..] (a key or a click) and waits until it has
+# gone; its place is remembered, so that the next settled shot waits until the game has drawn
+# there again.
+close_dialog() {
+  local window=$1 what=$2
+  shift 2
+  remember_dialog "$window"
+  "$@"
+  wait_gone "$window" 30 || fail "$what did not close"
 }
 
-# The client area of a window: sets WX, WY, WW, WH.
-window_geometry() {
-  local info
-  info=$(xwininfo -id "$1") || return 1
-  WX=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-  WY=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-  WW=$(awk '/Width:/ {print $2}' <<<"$info")
-  WH=$(awk '/Height:/ {print $2}' <<<"$info")
+# Types a file name into a GTK file chooser and presses Return: KEY (Ctrl+A in the name field
+# of Save As, Ctrl+L for the location field of Open) selects the text the name replaces. GTK
+# takes the keys in their order.
+type_file_name() {
+  local chooser=$1 what=$2 key=$3 name=$4
+  xdotool key "$key"
+  xdotool type --delay 20 "$name"
+  look file-chooser
+  close_dialog "$chooser" "$what, on Return," xdotool key Return
 }
 
-# Clicks the centre of a dialog control given in dialog units (x, y, width, height).
+# Clicks the centre of a dialog control given in dialog units (x, y, width, height). GTK takes
+# the pointer's move and the click in their order.
 click_control() {
   local window=$1 x=$2 y=$3 w=$4 h=$5
   window_geometry "$window" || fail "dialog window $window vanished"
-  xdotool mousemove $((WX + (2 * x + w) * 7 / 8)) $((WY + (2 * y + h) * 7 / 8))
-  sleep 0.1
-  xdotool click 1
-  sleep 0.2
+  xdotool mousemove $((WX + (2 * x + w) * 7 / 8)) $((WY + (2 * y + h) * 7 / 8)) click 1
+}
+
+has_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
 
 # Waits until the dialog has the keyboard focus (the window manager's part, or the game's
 # own focus call without one).
 wait_focus() {
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  echo "note: window $1 did not get the focus" >&2
-  return 0
+  wait_until 30 "window $1 to get the keyboard focus" has_focus "$1" || fail "window $1 did not get the focus"
 }
 
 # The command menu: a caption-less pop-up whose nine buttons are stacked 15 units apart.
@@ -256,76 +396,69 @@ MENU_QUIT=8
 
 open_menu() {
   click_game 478 286
-  MENU=$(wait_dialog "" 20) || fail "the command menu did not open"
+  MENU=$(wait_dialog "" 30) || fail "the command menu did not open"
   look menu
 }
 
 menu_choose() {
   open_menu
-  click_control "$MENU" 7 $((7 + 15 * $1)) 112 14
-  wait_gone "$MENU" 10 || fail "the command menu stayed open after a choice"
+  close_dialog "$MENU" "the command menu, after a choice," click_control "$MENU" 7 $((7 + 15 * $1)) 112 14
 }
 
 # Answers a Yes/No message box with Yes; waits until it has closed.
 answer_yes() {
-  local box=$1
-  wait_focus "$box"
-  xdotool key alt+y
-  wait_gone "$box" 10 || fail "the message box $box did not close on Yes"
+  wait_focus "$1"
+  close_dialog "$1" "the message box $1, on Yes," xdotool key alt+y
 }
 
 # Answers a Yes/No message box with No; waits until it has closed.
 answer_no() {
-  local box=$1
-  wait_focus "$box"
-  xdotool key alt+n
-  wait_gone "$box" 10 || fail "the message box $box did not close on No"
+  wait_focus "$1"
+  close_dialog "$1" "the message box $1, on No," xdotool key alt+n
+}
+
+# The OK button of an Events window in dialog units (the report of a whole round has its own).
+EVENTS_OK=(79 75 28 14)
+
+close_events_window() {
+  [ "$EVENTS_CLOSED" = 0 ] && look events
+  EVENTS_CLOSED=$((EVENTS_CLOSED + 1))
+  close_dialog "$1" "an Events window, on OK," click_control "$1" "${EVENTS_OK[@]}"
 }
 
 # Closes every Events window that shows (the messages of a new turn), one after the other,
-# until none has come for 1.5 seconds. Sets EVENTS_CLOSED to how many were closed.
+# until the map screen takes input. Sets EVENTS_CLOSED to how many were closed.
 read_events() {
-  local closed=0 quiet=0 w
-  while [ $quiet -lt 15 ] && [ $closed -lt 200 ]; do
-    w=$(dialogs_named Events | head -n1)
-    if [ -z "$w" ]; then
-      quiet=$((quiet + 1))
-      sleep 0.1
-      continue
-    fi
-    quiet=0
-    closed=$((closed + 1))
-    [ $closed = 1 ] && look events
-    click_control "$w" 79 75 28 14
-    wait_gone "$w" 5 || fail "an Events window did not close on OK"
-  done
-  EVENTS_CLOSED=$closed
+  EVENTS_CLOSED=0
+  wait_map_screen
 }
 
-# "Commands", "New", OK in the new game dialog; waits for the first turn (and its messages).
+# "Commands", "New", OK in the new game dialog; waits for the first turn (and its messages)
+# and for the map screen to take input.
 new_game() {
   step "new game"
   menu_choose $MENU_NEW
   local dialog
-  dialog=$(wait_dialog "Dialog" 20) || fail "the new game dialog did not open"
+  dialog=$(wait_dialog "Dialog" 30) || fail "the new game dialog did not open"
   wait_focus "$dialog"
   look new-game-dialog
-  click_control "$dialog" 7 222 50 14
-  wait_gone "$dialog" 20 || fail "the new game dialog did not close on OK"
+  close_dialog "$dialog" "the new game dialog, on OK," click_control "$dialog" 7 222 50 14
   read_events
   echo "new game: $EVENTS_CLOSED Events windows closed"
-  wait_no_dialog 10 || fail "a dialog stays open after the new game"
 }
 
-# The "Send from" and "Send to" fields and Enter: prints the id of the "Send Fleet" dialog and
-# returns 0 when the source is the player's own, returns 1 otherwise.
+# The "Send from" and "Send to" fields and Enter: sets SEND_DIALOG to the id of the "Send
+# Fleet" dialog and returns 0 when the source is the player's own, returns 1 otherwise. Enter
+# leaves nothing to see when the order is not the player's: the dialog would show a tick
+# after the key, and 10 seconds without it count as its answer.
 try_fleet_order() {
   local from=$1 to=$2
-  click_game 500 315
-  keys_slowly BackSpace BackSpace BackSpace "${from:0:1}" "${from:1:1}" "${from:2:1}"
-  click_game 500 335
-  keys_slowly BackSpace BackSpace BackSpace "${to:0:1}" "${to:1:1}" "${to:2:1}" Return
-  wait_dialog "Send Fleet" 3
+  type_in_field $SEND_FROM "$from"
+  type_in_field $SEND_TO "$to"
+  xdotool key Return
+  FIELD_FOCUS=0
+  wait_dialog "Send Fleet" 10 >/dev/null 2>&1 || return 1
+  SEND_DIALOG=$FOUND
 }
 
 # True when the flat map of the shot shows the white cursor frame around sector x y 0: the
@@ -356,7 +489,7 @@ open_send_fleet_from_home() {
   for from in "${candidates[@]}" "${rest[@]}"; do
     to="000"
     [ "$from" = "000" ] && to="110"
-    if SEND_DIALOG=$(try_fleet_order "$from" "$to"); then
+    if try_fleet_order "$from" "$to"; then
       HOME_SECTOR=$from
       echo "home sector $HOME_SECTOR: the Send Fleet dialog opened for an order to $to"
       return 0
@@ -374,12 +507,9 @@ start_at_first_turn() {
   start_game_window "$BINARY"
   new_game
   step "the first turn shows the home sector"
-  shot turn-start
+  settled_shot turn-start
   TURN_START=$SHOT
 }
-
-# The "Ships:" line of the panel: the ships in the sector under the cursor.
-SHIPS_LINE=(505 90 625 104)
 
 # Screen centre of a sector of the flat map: columns x from the left, rows y from the bottom.
 sector_centre() {
@@ -388,17 +518,46 @@ sector_centre() {
   SECTOR_CY=$((400 - 40 * ${s:1:1}))
 }
 
+# True when something is drawn in the middle of the cell of sector xy0 of the flat map in the
+# shot (a planet or a fleet: empty cells cannot be picked).
+cell_drawn() {
+  sector_centre "$2"
+  python3 "$SCREEN_PY" drawn "$1" $((GAME_X + SECTOR_CX - 6)) $((GAME_Y + SECTOR_CY - 6)) \
+    $((GAME_X + SECTOR_CX + 6)) $((GAME_Y + SECTOR_CY + 6))
+}
+
+# Prints the first sector (xy0) of the flat map, from the far corner x 9, y 9 on, that shows
+# something in the shot, leaving out the sectors named after the shot.
+find_planet() {
+  local file=$1 x y
+  shift
+  for x in 9 8 7 6 5 4 3; do
+    for y in 9 8 7 6 5 4 3; do
+      [[ " $* " == *" $x${y}0 "* ]] && continue
+      cell_drawn "$file" "$x${y}0" && { echo "$x${y}0"; return 0; }
+    done
+  done
+  return 1
+}
+
 # Fails unless the "Ships:" line of HOME_SECTOR differs from the one in the shot of the turn's
 # start (COUNT fighters were sent); the pointer rests on the home sector for the new shot.
 expect_ships_left_home() {
   local turn_start=$1 count=$2
   step "the fleet left the home sector"
-  sector_centre "$HOME_SECTOR"
-  point_at 300 300
-  sleep 0.3
+  # After a send the cursor is on sector 000 and the panel was drawn before the fleet left: the
+  # pointer goes to another planet, then to the home, and the panel shows each in turn.
+  local other
+  other=$(find_planet "$turn_start" "$HOME_SECTOR" 000) || fail "no planet outside the home corner"
+  settled_shot before-pointing
+  sector_centre "$other"
   point_at "$SECTOR_CX" "$SECTOR_CY"
-  sleep 1
-  shot after-send
+  wait_change "$SHOT" "the Grid line to show sector $other" "${GRID_LINE[@]}"
+  settled_shot on-other-planet
+  sector_centre "$HOME_SECTOR"
+  point_at "$SECTOR_CX" "$SECTOR_CY"
+  wait_change "$SHOT" "the Grid line to show home sector $HOME_SECTOR" "${GRID_LINE[@]}"
+  settled_shot after-send
   same_region "$turn_start" "$SHOT" "${SHIPS_LINE[@]}" &&
     fail "the ships of home sector $HOME_SECTOR did not change after sending $count fighters"
   return 0
@@ -411,8 +570,7 @@ press_close_box() {
     xdotool windowactivate --sync "$GAME_WINDOW" >/dev/null 2>&1 || xdotool windowfocus "$GAME_WINDOW"
     xdotool key --clearmodifiers alt+F4
   else
-    python3 "$(dirname "${BASH_SOURCE[0]}")/x_message.py" close "$GAME_WINDOW" ||
-      fail "could not send the close message"
+    python3 "$E2E_DIR/x_message.py" close "$GAME_WINDOW" || fail "could not send the close message"
   fi
 }
 
@@ -424,64 +582,52 @@ press_close_box_until() {
   [ -n "${WM_PID:-}" ] && presses=5
   for _ in $(seq $presses); do
     press_close_box
-    for _ in $(seq $((seconds * 10))); do
-      $check && return 0
-      sleep 0.1
-    done
+    wait_until "$seconds" "the close box to have an effect" "$check" 2>/dev/null && return 0
   done
+  echo "the close box had no effect after $presses presses, $seconds s each" >&2
   return 1
 }
 
-# Types the number of fighters into the "Send Fleet" dialog and presses OK.
+# Types the number of fighters into the "Send Fleet" dialog and presses OK (GTK takes the
+# click, the keys and the click on OK in their order).
 send_fighters() {
   local dialog=$1 count=$2
   step "send $count fighters"
   click_control "$dialog" 76 61 40 14
   xdotool key ctrl+a
-  sleep 0.1
   xdotool type --delay 100 "$count"
-  sleep 0.3
   look send-fleet-dialog
-  click_control "$dialog" 58 130 26 14
-  wait_no_dialog 10 || fail "the Send Fleet dialog did not close on OK"
+  close_dialog "$dialog" "the Send Fleet dialog, on OK," click_control "$dialog" 58 130 26 14
+  wait_no_dialog 30 || fail "a dialog stays open after Send Fleet"
 }
 
-# The pointer passes over the map (an "End Turn" needs it once in the turn), then "End Turn".
+# "End Turn" counts only once the game has seen the pointer over the map in this turn: the
+# pointer goes there and a Tab moves the caret (the tick that takes it picks the sector under
+# the pointer). KEY, when given, is typed after it: the tick that takes it comes before the
+# one of the click. Then "End Turn".
 end_turn() {
   step "end turn"
   point_at 200 200
-  sleep 0.2
-  point_at 210 210
-  sleep 0.3
+  next_field
+  [ -n "${1:-}" ] && xdotool key "$1"
   click_game 573 286
 }
 
 # Waits until the round number field differs from the one in the shot; at most SECONDS.
 # Closes the Events windows of the next turn meanwhile; SHOT is the last screenshot.
-wait_round_change() {
-  local before=$1 seconds=${2:-60} now
-  local deadline=$((SECONDS + seconds))
-  while [ $SECONDS -lt $deadline ]; do
-    shot round
-    same_region "$before" "$SHOT" "${ROUND_FIELD[@]}" || return 0
-    read_events
-  done
-  return 1
+round_changed() {
+  local before=$1 w
+  w=$(dialogs_named Events | head -n1)
+  if [ -n "$w" ]; then
+    close_events_window "$w"
+    return 1
+  fi
+  region_changed round "$before" "${ROUND_FIELD[@]}"
 }
 
-# Waits until the game has ended by itself; sets GAME_EXIT to its exit code.
-wait_game_exit() {
-  local seconds=${1:-20}
-  for _ in $(seq $((seconds * 10))); do
-    if ! game_running; then
-      GAME_EXIT=0
-      wait "$GAME_PID" || GAME_EXIT=$?
-      GAME_PID=""
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+wait_round_change() {
+  EVENTS_CLOSED=0
+  wait_until "${2:-120}" "the round number to change" round_changed "$1"
 }
 
 # "Commands", "Quit", Yes: the game ends with exit code 0.
@@ -489,10 +635,10 @@ quit_game() {
   step "quit"
   menu_choose $MENU_QUIT
   local box
-  box=$(wait_dialog "" 20) || fail "no question came after Quit"
+  box=$(wait_dialog "" 30) || fail "no question came after Quit"
   look quit-question
   answer_yes "$box"
-  wait_game_exit 30 || fail "the game still runs 30 s after Quit, Yes"
+  wait_game_exit 60 || fail "the game still runs 60 s after Quit, Yes"
   [ "$GAME_EXIT" = 0 ] || fail "the game ended with exit code $GAME_EXIT after Quit"
   echo "the game ended with exit code 0"
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Helpers of the tests of an installed copy of the game (cmake --install, the Debian package).
-# Source it after setting BUILD_DIR and TEST_NAME; it sources lib_game.sh.
+# Source it after setting BUILD_DIR; it sources lib_game.sh.
 #
 #   check_tree ROOT PREFIX       checks the installed files below ROOT/PREFIX
 #   check_title_screen BINARY    starts BINARY in GAME_DIR and checks the title screen shows
@@ -56,7 +56,6 @@ check_tree() {
 # map (one colour there would be a missing or blank image).
 check_title_screen() {
   start_game_window "$1"
-  sleep 1
   [ -z "$(visible_dialogs)" ] || fail "a message box is open on the title screen"
   shot title
   local colours

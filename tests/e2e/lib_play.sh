@@ -11,49 +11,30 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib_game.sh"
 start_at_first_turn
 turn_start=$TURN_START
 
-# The "Send from" field of the panel (its text, above the bottom edge).
-SEND_FROM_FIELD=(487 309 521 320)
-# The "Grid:" line of the panel: the digits of the sector under the cursor.
-GRID_LINE=(505 50 560 62)
-
-# A sector of the flat map far from the corner x 0..2, y 0..2 where the home and the cursor
-# are, with something drawn in its cell (empty cells cannot be picked); sets FAR_SECTOR.
-far_sector() {
-  local x y cx cy
-  for x in 9 8 7 6 5; do
-    for y in 9 8 7 6 5; do
-      cx=$((GAME_X + 40 + 40 * x)) cy=$((GAME_Y + 400 - 40 * y))
-      if python3 "$SCREEN_PY" drawn "$1" $((cx - 6)) $((cy - 6)) $((cx + 6)) $((cy + 6)); then
-        FAR_SECTOR="$x${y}0"
-        return 0
-      fi
-    done
-  done
-  return 1
-}
-
 step "a click on a sector other than the cursor's picks it"
 # The first click makes the sector the source (the panel's "Send from" names it), the second
-# click on it gives the source up again; the cursor stays on it and the panel shows it.
-far_sector "$turn_start" || fail "no planet in the far corner of the map"
+# click on it gives the source up again; the cursor stays on it and the panel shows it. Far
+# from the corner x 0..2, y 0..2 where the home and the cursor are, a sector with something
+# drawn in its cell (empty cells cannot be picked).
+FAR_SECTOR=$(find_planet "$turn_start") || fail "no planet in the far corner of the map"
 echo "clicking sector $FAR_SECTOR"
 sector_centre "$FAR_SECTOR"
 click_game "$SECTOR_CX" "$SECTOR_CY"
-sleep 1
-shot picked
-same_region "$turn_start" "$SHOT" "${SEND_FROM_FIELD[@]}" &&
-  fail "the Send from field did not change after a click on sector $FAR_SECTOR"
+wait_change "$turn_start" "the Send from field to name sector $FAR_SECTOR" "${SEND_FROM_FIELD[@]}"
+settled_shot picked
+picked=$SHOT
 click_game "$SECTOR_CX" "$SECTOR_CY"
-sleep 1
-shot given-up
+# Given up, the source loses its marker on the map.
+wait_change "$picked" "the source marker to go from sector $FAR_SECTOR" "${MAP_AREA[@]}"
+settled_shot given-up
 given_up=$SHOT
 same_region "$turn_start" "$given_up" "${GRID_LINE[@]}" &&
   fail "the panel's Grid line still names the sector of the turn's start"
 [ -z "$(visible_dialogs)" ] || fail "a dialog opened after two clicks on sector $FAR_SECTOR"
 # The same digits typed into the field look the same: the click named the sector.
-click_game 500 315
-keys_slowly BackSpace BackSpace BackSpace "${FAR_SECTOR:0:1}" "${FAR_SECTOR:1:1}" 0 Tab
-shot typed-sector
+type_in_field $SEND_FROM "$FAR_SECTOR"
+next_field
+settled_shot typed-sector
 same_region "$given_up" "$SHOT" "${SEND_FROM_FIELD[@]}" ||
   fail "the Send from field after the click on sector $FAR_SECTOR does not show $FAR_SECTOR"
 
@@ -65,20 +46,24 @@ expect_ships_left_home "$turn_start" 5
 step "a click on the map closes the command menu and does nothing else"
 # The click lands on the sector under the cursor, so that a click that got through would
 # select it (a marker on the map and the "Send from" field change).
-shot before-menu
+settled_shot before-menu
 before_menu=$SHOT
 open_menu
-click_game "$SECTOR_CX" "$SECTOR_CY"
-wait_gone "$MENU" 2 || fail "the command menu is still open 2 s after a click on the map"
-sleep 1
+close_dialog "$MENU" "the command menu, after a click on the map," click_game "$SECTOR_CX" "$SECTOR_CY"
+# A click that got through would be taken in the tick after the menu: two clicks on the
+# AUTOMOVE fields, each awaited, show that it has run.
+wait_map_screen
+wait_map_screen
 [ -z "$(visible_dialogs)" ] || fail "a dialog opened after the click outside the menu"
 game_running || fail "the game ended after the click outside the menu"
-shot after-menu
-same_game_picture "$before_menu" "$SHOT" ||
+settled_shot after-menu
+# The caret moved between the AUTOMOVE fields, away from "Send from".
+same_region "$before_menu" "$SHOT" "${ROUND_FIELD[@]}" "${MAP_AREA[@]}" "${UPPER_PANEL[@]}" \
+  "${SEND_FROM_FIELD[@]}" ||
   fail "the map, panel or round changed after the click outside the command menu"
 
 step "end the turn: the computers move and the round number changes"
-shot before-end-turn
+settled_shot before-end-turn
 before_end=$SHOT
 end_turn
 wait_round_change "$before_end" 120 || fail "the round number did not change after End Turn"

@@ -13,21 +13,22 @@ start_at_first_turn
 open_send_fleet_from_home "$TURN_START"
 step "5 and Return, typed as soon as Send Fleet shows"
 wait_focus "$SEND_DIALOG"
+# GTK takes the two keys in their order.
 xdotool key 5
-sleep 0.3
 look typed-five
-xdotool key Return
-wait_no_dialog 10 || fail "Send Fleet did not close on Return"
+close_dialog "$SEND_DIALOG" "Send Fleet, on Return," xdotool key Return
+wait_no_dialog 30 || fail "a dialog stays open after Send Fleet"
 expect_ships_left_home "$TURN_START" 5
 
 step "Enter in Send to right after the send opens Send Fleet again"
-click_game 500 335
-keys_slowly Return
-again=$(wait_dialog "Send Fleet" 3) || fail "a second Enter in Send to did not open Send Fleet"
+focus_field $SEND_TO
+xdotool key Return
+FIELD_FOCUS=0
+again=$(wait_dialog "Send Fleet" 30) || fail "a second Enter in Send to did not open Send Fleet"
 look send-fleet-again
 wait_focus "$again"
-xdotool key Escape
-wait_no_dialog 10 || fail "the second Send Fleet did not close on Escape"
+close_dialog "$again" "the second Send Fleet, on Escape," xdotool key Escape
+wait_no_dialog 30 || fail "a dialog stays open after the second Send Fleet"
 game_running || fail "the game ended after the second order"
 
 quit_game

@@ -8,20 +8,7 @@
 set -u
 BINARY=$1
 BUILD_DIR=$2
-TEST_NAME=pick_after_dialog
 source "$(dirname "$0")/lib_game.sh"
-
-# The "Send from" field of the panel (its text, above the bottom edge).
-SEND_FROM_FIELD=(487 309 521 320)
-# The "Grid:" line of the panel: the digits of the sector under the cursor.
-GRID_LINE=(505 50 560 62)
-
-# True when something is drawn in the middle of the cell of sector x y of the shot.
-cell_drawn() {
-  sector_centre "$2${3}0"
-  python3 "$SCREEN_PY" drawn "$1" $((GAME_X + SECTOR_CX - 6)) $((GAME_Y + SECTOR_CY - 6)) \
-    $((GAME_X + SECTOR_CX + 6)) $((GAME_Y + SECTOR_CY + 6))
-}
 
 # A planet away from the corner x 0..2, y 0..2 of the home and the cursor (PLANET) and an empty
 # cell (EMPTY), both as the digits x y 0.
@@ -30,7 +17,7 @@ planet_and_empty_cell() {
   PLANET="" EMPTY=""
   for x in 3 4 5 6 7 8 9; do
     for y in 3 4 5 6 7 8 9; do
-      if cell_drawn "$1" $x $y; then
+      if cell_drawn "$1" "$x${y}0"; then
         [ -z "$PLANET" ] && PLANET="$x${y}0"
       else
         [ -z "$EMPTY" ] && EMPTY="$x${y}0"
@@ -41,9 +28,12 @@ planet_and_empty_cell() {
 }
 
 # Fails unless the panel's Grid line, the digits of the sector under the cursor, is the one
-# of the shot taken with the pointer on the planet.
+# of the shot taken with the pointer on the planet. The game draws nothing when the cursor
+# stays: two Tabs, each awaited, show that a whole tick with the pointer where it is has run.
 expect_cursor_on_planet() {
-  shot "$1"
+  next_field
+  next_field
+  settled_shot "$1"
   same_region "$ON_PLANET" "$SHOT" "${GRID_LINE[@]}" || fail "the cursor left sector $PLANET $2"
 }
 
@@ -51,6 +41,10 @@ x_start
 write_preferences
 start_game_window "$BINARY"
 new_game
+# Every key the map screen takes selects the sector "Send from" names, when it is the
+# player's; the game writes 000 there at the start. Emptied, the field selects none, and the
+# Tabs below change nothing but the caret.
+type_in_field $SEND_FROM ""
 # The cells are told apart once the window has been drawn again where the dialogs were.
 settled_shot turn-start
 turn_start=$SHOT
@@ -60,37 +54,34 @@ echo "planet $PLANET, empty cell $EMPTY"
 step "the pointer passes planet $PLANET and rests on the empty cell $EMPTY"
 sector_centre "$PLANET"
 point_at "$SECTOR_CX" "$SECTOR_CY"
-sleep 1
-shot on-planet
+wait_change "$turn_start" "the Grid line to change with the pointer on sector $PLANET" "${GRID_LINE[@]}"
+settled_shot on-planet
 ON_PLANET=$SHOT
-same_region "$turn_start" "$ON_PLANET" "${GRID_LINE[@]}" &&
-  fail "the Grid line did not change with the pointer on sector $PLANET"
 sector_centre "$EMPTY"
 point_at "$SECTOR_CX" "$SECTOR_CY"
-sleep 1
 expect_cursor_on_planet on-empty-cell "with the pointer on the empty cell $EMPTY"
 
 step "F1 opens the help window, Escape closes it"
 xdotool key F1
-help=$(wait_dialog Help 10) || fail "F1 did not open the help window"
+help=$(wait_dialog Help 30) || fail "F1 did not open the help window"
 wait_focus "$help"
-sleep 1
-xdotool key Escape
-wait_gone "$help" 10 || fail "the help window did not close on Escape"
-wait_no_dialog 5 || fail "a dialog stays open after the help window"
-sleep 1
+close_dialog "$help" "the help window, on Escape," xdotool key Escape
+wait_no_dialog 30 || fail "a dialog stays open after the help window"
+settled_shot after-help
 expect_cursor_on_planet after-help "after the help window closed"
 
 step "a click on the empty cell makes planet $PLANET the source"
+shot before-click
 click_game "$SECTOR_CX" "$SECTOR_CY"
-sleep 1
+# The source gets a marker on the map and its digits in the "Send from" field.
+wait_change "$SHOT" "the Send from field to name the source" "${SEND_FROM_FIELD[@]}"
 [ -z "$(visible_dialogs)" ] || fail "a dialog opened after the click on the empty cell"
-shot clicked
+settled_shot clicked
 clicked=$SHOT
 # The same digits typed into the field look the same: the click named the planet.
-click_game 500 315
-keys_slowly BackSpace BackSpace BackSpace "${PLANET:0:1}" "${PLANET:1:1}" 0 Tab
-shot typed
+type_in_field $SEND_FROM "$PLANET"
+next_field
+settled_shot typed
 same_region "$clicked" "$SHOT" "${SEND_FROM_FIELD[@]}" ||
   fail "the Send from field after the click does not show $PLANET"
 

@@ -3,5 +3,4 @@
 # a click on the map, "End Turn" and the computers' moves, Quit with exit code 0.
 # Arguments: the game binary, the build folder.
 WINDOW_MANAGER=""
-TEST_NAME=play_game
 source "$(dirname "$0")/lib_play.sh"

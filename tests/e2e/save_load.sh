@@ -6,7 +6,6 @@
 set -u
 BINARY=$1
 BUILD_DIR=$2
-TEST_NAME=save_load
 source "$(dirname "$0")/lib_game.sh"
 
 SAVED_SIZE=9524718
@@ -18,27 +17,20 @@ load_file() {
   step "load $(basename "$path")"
   menu_choose $MENU_LOAD
   local chooser
-  chooser=$(wait_dialog "Open" 20) || fail "the Open file chooser did not show"
+  chooser=$(wait_dialog "Open" 30) || fail "the Open file chooser did not show"
   wait_focus "$chooser"
-  xdotool key ctrl+l
-  sleep 0.3
-  xdotool type --delay 20 "$path"
-  sleep 0.3
-  look open-chooser
-  xdotool key Return
-  wait_gone "$chooser" 10 || fail "the Open file chooser did not close"
+  type_file_name "$chooser" "the Open file chooser" ctrl+l "$path"
 }
 
 # A refused file: a message box shows; OK; the game goes on with the picture it had.
 expect_refusal() {
   local before=$1 what=$2
   local box
-  box=$(wait_dialog "Vorquendalithsar" 20) || fail "no message came for $what"
+  box=$(wait_dialog "Vorquendalithsar" 30) || fail "no message came for $what"
   look refusal
   wait_focus "$box"
-  xdotool key Return
-  wait_gone "$box" 10 || fail "the message about $what did not close on Return"
-  wait_no_dialog 5 || fail "a dialog stays open after the message about $what"
+  close_dialog "$box" "the message about $what, on Return," xdotool key Return
+  wait_no_dialog 30 || fail "a dialog stays open after the message about $what"
   game_running || fail "the game ended after loading $what"
   settled_shot "after-$what"
   same_game_picture "$before" "$SHOT" || fail "the game changed after loading $what"
@@ -51,24 +43,15 @@ new_game
 
 step "save"
 menu_choose $MENU_SAVE
-chooser=$(wait_dialog "Save As" 20) || fail "the Save As file chooser did not show"
+chooser=$(wait_dialog "Save As" 30) || fail "the Save As file chooser did not show"
 wait_focus "$chooser"
-xdotool key ctrl+a
-sleep 0.2
-xdotool type --delay 20 "first"
-sleep 0.3
-look save-chooser
-xdotool key Return
-wait_gone "$chooser" 10 || fail "the Save As file chooser did not close"
+type_file_name "$chooser" "the Save As file chooser" ctrl+a "first"
 saved="$GAME_DIR/first.gam"
-for _ in $(seq 100); do
-  [ -s "$saved" ] && break
-  sleep 0.1
-done
-[ -s "$saved" ] || fail "no file $saved after saving: $(ls -la "$GAME_DIR")"
-wait_no_dialog 5 || fail "a dialog stays open after saving"
+wait_file "$saved" 30 || fail "no file $saved after saving: $(ls -la "$GAME_DIR")"
+wait_no_dialog 30 || fail "a dialog stays open after saving"
 settled_shot saved
 at_save=$SHOT
+focus_at_save=$FIELD_FOCUS
 
 step "the saved file"
 gzip -t "$saved" 2>/dev/null || fail "$saved is not a whole gzip stream"
@@ -87,7 +70,9 @@ same_region "$at_save" "$SHOT" "${ROUND_FIELD[@]}" && fail "the round shown did 
 
 load_file "$saved"
 read_events
-wait_no_dialog 5 || fail "a dialog stays open after loading"
+wait_no_dialog 30 || fail "a dialog stays open after loading"
+# The caret is not part of the game: it goes back to the field it was in at saving.
+focus_field "$focus_at_save"
 settled_shot loaded
 same_game_picture "$at_save" "$SHOT" ||
   fail "the round, map or panel after loading differ from those at saving"

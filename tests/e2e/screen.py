@@ -3,15 +3,21 @@
 
 Commands (rectangles are x0 y0 x1 y1 in screen pixels, bounds inclusive):
   digest FILE X0 Y0 X1 Y1      prints a digest of the rectangle's pixels
-  same FILE_A FILE_B X0 Y0 X1 Y1
-                               exit code 0 when both rectangles hold the same pixels, else 1
-                               (prints how many pixels differ)
+  same FILE_A FILE_B X0 Y0 X1 Y1 [X0 Y0 X1 Y1 ..]
+                               exit code 0 when both files hold the same pixels in every
+                               rectangle, else 1 (prints how many pixels differ)
+  alike FILE_A FILE_B X0 Y0 X1 Y1
+                               prints the percentage (a whole number) of the rectangle's
+                               pixels that are the same in both files
   white FILE X0 Y0 X1 Y1       exit code 0 when the rectangle holds a pure white pixel, else 1
   drawn FILE X0 Y0 X1 Y1       exit code 0 when the rectangle holds a pixel with a channel of
                                128 or more (something was drawn on the black), else 1
   colours FILE X0 Y0 X1 Y1     prints how many different colours the rectangle holds
   share FILE X0 Y0 X1 Y1 KIND  prints the percentage (a whole number) of the rectangle's pixels
-                               of KIND: "yellow" (the panel's labels) or "lit" (not black)
+                               of KIND: "yellow" (the panel's labels), "lit" (not black),
+                               "light" (every channel 200 or more: the faces of dialogs) or
+                               "dark" (every channel below 100: text on a white field)
+  count FILE X0 Y0 X1 Y1 KIND  prints how many of the rectangle's pixels are of KIND
   png FILE OUT.png [X0 Y0 X1 Y1]
                                writes the screenshot (or the rectangle) as a PNG file
 """
@@ -69,6 +75,13 @@ class Screenshot:
             yield bytes(row)
 
 
+def pixels_differing(a, b, box):
+    """Yields, row by row, how many pixels of the rectangle differ between two screenshots."""
+    for row_a, row_b in zip(a.rgb_rows(*box), b.rgb_rows(*box)):
+        if row_a != row_b:  # only rows that differ are looked at pixel by pixel
+            yield sum(row_a[i : i + 3] != row_b[i : i + 3] for i in range(0, len(row_a), 3))
+
+
 def rect(args):
     return [int(a) for a in args[:4]]
 
@@ -87,15 +100,21 @@ def main(argv):
         return 0
     if command == "same":
         a, b = Screenshot(argv[2]), Screenshot(argv[3])
-        box = rect(argv[4:8])
         differing = 0
-        for row_a, row_b in zip(a.rgb_rows(*box), b.rgb_rows(*box)):
-            if row_a != row_b:  # only rows that differ are looked at pixel by pixel
-                differing += sum(
-                    row_a[i : i + 3] != row_b[i : i + 3] for i in range(0, len(row_a), 3)
-                )
+        for first in range(4, len(argv) - 3, 4):
+            box = rect(argv[first : first + 4])
+            differing += sum(pixels_differing(a, b, box))
         print(f"{differing} pixels differ")
         return 0 if differing == 0 else 1
+    if command == "alike":
+        a, b = Screenshot(argv[2]), Screenshot(argv[3])
+        box = rect(argv[4:8])
+        x0, y0 = max(0, box[0]), max(0, box[1])
+        x1, y1 = min(a.width - 1, box[2]), min(a.height - 1, box[3])
+        total = max(0, x1 - x0 + 1) * max(0, y1 - y0 + 1)
+        differing = sum(pixels_differing(a, b, box))
+        print(100 * (total - differing) // total if total else 100)
+        return 0
     if command == "white":
         shot = Screenshot(argv[2])
         for row in shot.rgb_rows(*rect(argv[3:7])):
@@ -115,14 +134,16 @@ def main(argv):
             seen.update(row[i : i + 3] for i in range(0, len(row), 3))
         print(len(seen))
         return 0
-    if command == "share":
+    if command in ("share", "count"):
         shot = Screenshot(argv[2])
         kinds = {
             "yellow": lambda r, g, b: r > 200 and g > 200 and b < 80,
             "lit": lambda r, g, b: r + g + b > 0,
+            "light": lambda r, g, b: min(r, g, b) >= 200,
+            "dark": lambda r, g, b: max(r, g, b) < 100,
         }
         if len(argv) < 8 or argv[7] not in kinds:
-            print("share needs a rectangle and a kind: yellow or lit", file=sys.stderr)
+            print(f"{command} needs a rectangle and a kind: {', '.join(kinds)}", file=sys.stderr)
             return 2
         test = kinds[argv[7]]
         total = matching = 0
@@ -130,7 +151,10 @@ def main(argv):
             for i in range(0, len(row), 3):
                 total += 1
                 matching += test(row[i], row[i + 1], row[i + 2])
-        print(100 * matching // total if total else 0)
+        if command == "count":
+            print(matching)
+        else:
+            print(100 * matching // total if total else 0)
         return 0
     if command == "png":
         shot = Screenshot(argv[2])

@@ -2,5 +2,4 @@
 # A fleet order from the keyboard alone, without a window manager.
 # Arguments: the game binary, the build folder.
 WINDOW_MANAGER=""
-TEST_NAME=send_fleet_keys
 source "$(dirname "$0")/lib_send_keys.sh"

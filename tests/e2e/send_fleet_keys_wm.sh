@@ -2,5 +2,4 @@
 # A fleet order from the keyboard alone under a window manager (openbox).
 # Arguments: the game binary, the build folder.
 WINDOW_MANAGER="--wm"
-TEST_NAME=send_fleet_keys_wm
 source "$(dirname "$0")/lib_send_keys.sh"

@@ -6,7 +6,6 @@
 set -u
 BINARY=$1
 BUILD_DIR=$2
-TEST_NAME=send_fleet_odds
 source "$(dirname "$0")/lib_game.sh"
 
 # The forecast lines of the dialog, in dialog units: x 7, y 110 and 119, 109 x 8.
@@ -26,6 +25,18 @@ line_has_text() {
   shift
   colours=$(python3 "$SCREEN_PY" colours "$file" $(line_box "$@"))
   [ "$colours" -gt 1 ]
+}
+
+# A check for wait_until: the new shot of the dialog shows both forecast lines.
+forecast_shown() {
+  shot no-ships
+  line_has_text "$SHOT" "$1" "${ARRIVAL_LINE[@]}" && line_has_text "$SHOT" "$1" "${CHANCE_LINE[@]}"
+}
+
+# A check for wait_until: the chance line of the new shot differs from the one of BEFORE.
+chance_changed() {
+  shot forty-fighters
+  ! python3 "$SCREEN_PY" same "$2" "$SHOT" $(line_box "$1" "${CHANCE_LINE[@]}") >/dev/null 2>&1
 }
 
 # Sectors of the flat map whose centre shows a planet (something drawn on the black
@@ -50,12 +61,11 @@ new_game
 
 step "the first turn shows the home sector"
 point_at 600 460
-sleep 0.5
-shot turn-start
+settled_shot turn-start
 turn_start=$SHOT
 open_send_fleet_from_home "$turn_start"
-xdotool key Escape
-wait_no_dialog 10 || fail "the Send Fleet dialog did not close on Escape"
+close_dialog "$SEND_DIALOG" "the Send Fleet dialog, on Escape," xdotool key Escape
+wait_no_dialog 30 || fail "a dialog stays open after Send Fleet"
 
 step "an order to a planet of someone else"
 mapfile -t planets < <(planet_sectors "$turn_start")
@@ -63,27 +73,26 @@ echo "planets seen: ${planets[*]:-none}"
 dialog=""
 for target in "${planets[@]}"; do
   [ "$target" = "$HOME_SECTOR" ] && continue
-  dialog=$(try_fleet_order "$HOME_SECTOR" "$target") || continue
+  try_fleet_order "$HOME_SECTOR" "$target" || continue
+  dialog=$SEND_DIALOG
   echo "order from $HOME_SECTOR to the planet in $target"
   break
 done
 [ -n "$dialog" ] || fail "no planet but the home answered an order"
 wait_focus "$dialog"
-shot no-ships
+if ! wait_until 30 "the arrival and chance lines in Send Fleet" forecast_shown "$dialog"; then
+  line_has_text "$SHOT" "$dialog" "${ARRIVAL_LINE[@]}" || fail "no arrival line in Send Fleet"
+  fail "no chance line for a planet to take"
+fi
 no_ships=$SHOT
-line_has_text "$SHOT" "$dialog" "${ARRIVAL_LINE[@]}" || fail "no arrival line in Send Fleet"
-line_has_text "$SHOT" "$dialog" "${CHANCE_LINE[@]}" || fail "no chance line for a planet to take"
 
 step "the chance follows the fighters"
 click_control "$dialog" 76 61 40 14
 xdotool key ctrl+a
-sleep 0.1
 xdotool type --delay 100 "40"
-sleep 0.5
-shot forty-fighters
-python3 "$SCREEN_PY" same "$no_ships" "$SHOT" $(line_box "$dialog" "${CHANCE_LINE[@]}") \
-  >/dev/null 2>&1 && fail "the chance line did not change with 40 fighters"
-xdotool key Escape
-wait_no_dialog 10 || fail "the Send Fleet dialog did not close on Escape"
+wait_until 30 "the chance line to change with 40 fighters" chance_changed "$dialog" "$no_ships" ||
+  fail "the chance line did not change with 40 fighters"
+close_dialog "$dialog" "the Send Fleet dialog, on Escape," xdotool key Escape
+wait_no_dialog 30 || fail "a dialog stays open after Send Fleet"
 quit_game
 exit 0

@@ -7,7 +7,6 @@
 set -u
 BINARY=$1
 BUILD_DIR=$2
-TEST_NAME=war_room_play
 source "$(dirname "$0")/lib_game.sh"
 
 SAVED_SIZE=9524718
@@ -25,16 +24,6 @@ open(sys.argv[1], "wb").write(data)
 PY
 }
 
-# Waits until the file exists and stops growing (an atomic rename makes it whole at once).
-wait_file() {
-  local path=$1 seconds=${2:-20}
-  for _ in $(seq $((seconds * 10))); do
-    [ -s "$path" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # The game window gets the keyboard: a click on an empty place of the panel.
 focus_game() {
   click_game 620 200
@@ -48,7 +37,7 @@ start_game_window "$BINARY"
 new_game
 
 step "the first human turn was autosaved"
-wait_file "$GAME_DIR/$AUTOSAVE" 20 || fail "no $AUTOSAVE after the first human turn began"
+wait_file "$GAME_DIR/$AUTOSAVE" 30 || fail "no $AUTOSAVE after the first human turn began"
 gzip -t "$GAME_DIR/$AUTOSAVE" 2>/dev/null || fail "$AUTOSAVE is not a whole gzip stream"
 size=$(gzip -dc "$GAME_DIR/$AUTOSAVE" | wc -c)
 [ "$size" = "$SAVED_SIZE" ] || fail "$AUTOSAVE holds $size bytes uncompressed, not $SAVED_SIZE"
@@ -59,48 +48,40 @@ first_autosave=$(stat -c %Y.%s "$GAME_DIR/$AUTOSAVE")
 step "Ctrl+S opens the save chooser"
 focus_game
 xdotool key ctrl+s
-chooser=$(wait_dialog "Save As" 20) || fail "Ctrl+S did not open the Save As chooser"
+chooser=$(wait_dialog "Save As" 30) || fail "Ctrl+S did not open the Save As chooser"
 look ctrl-s-chooser
 wait_focus "$chooser"
-xdotool key Escape
-wait_gone "$chooser" 10 || fail "the Save As chooser did not close on Escape"
-wait_no_dialog 5 || fail "a dialog stays open after the cancelled save"
+close_dialog "$chooser" "the Save As chooser, on Escape," xdotool key Escape
+wait_no_dialog 30 || fail "a dialog stays open after the cancelled save"
 
 step "the turn passes to the second human: the box comes first"
 rm -f "$GAME_DIR/$AUTOSAVE"
 end_turn
-box=$(wait_dialog "Vorquendalithsar" 60) || fail "no hand-over box after the first human's turn"
+box=$(wait_dialog "Vorquendalithsar" 120) || fail "no hand-over box after the first human's turn"
 shot hand-over
 [ -n "$(dialogs_named Events)" ] && fail "the second human's messages show before the hand-over box"
 wait_focus "$box"
-xdotool key Return
-wait_gone "$box" 10 || fail "the hand-over box did not close on Return"
+close_dialog "$box" "the hand-over box, on Return," xdotool key Return
 read_events
 echo "second human: $EVENTS_CLOSED Events windows closed after the hand-over box"
-wait_file "$GAME_DIR/$AUTOSAVE" 20 || fail "no $AUTOSAVE after the second human turn began"
+wait_file "$GAME_DIR/$AUTOSAVE" 30 || fail "no $AUTOSAVE after the second human turn began"
 
 step "the autosaved game loads"
 focus_game
 xdotool key ctrl+o
-chooser=$(wait_dialog "Open" 20) || fail "Ctrl+O did not open the Open chooser"
+chooser=$(wait_dialog "Open" 30) || fail "Ctrl+O did not open the Open chooser"
 wait_focus "$chooser"
-xdotool key ctrl+l
-sleep 0.3
-xdotool type --delay 20 "$GAME_DIR/$AUTOSAVE"
-sleep 0.3
-xdotool key Return
-wait_gone "$chooser" 10 || fail "the Open chooser did not close"
-sleep 1
-[ -n "$(dialogs_named Vorquendalithsar)" ] && fail "the autosaved game was refused"
+type_file_name "$chooser" "the Open chooser" ctrl+l "$GAME_DIR/$AUTOSAVE"
+# A refusal would show its message box before the map screen takes input again.
 read_events
-wait_no_dialog 5 || fail "a dialog stays open after loading the autosave"
+wait_no_dialog 30 || fail "a dialog stays open after loading the autosave"
 game_running || fail "the game ended after loading the autosave"
 
 step "Ctrl+Q asks to quit"
 focus_game
 xdotool key ctrl+q
-box=$(wait_dialog "" 20) || fail "no question came after Ctrl+Q"
+box=$(wait_dialog "" 30) || fail "no question came after Ctrl+Q"
 answer_yes "$box"
-wait_game_exit 30 || fail "the game still runs 30 s after Ctrl+Q, Yes"
+wait_game_exit 60 || fail "the game still runs 60 s after Ctrl+Q, Yes"
 [ "$GAME_EXIT" = 0 ] || fail "the game ended with exit code $GAME_EXIT after Ctrl+Q"
 exit 0

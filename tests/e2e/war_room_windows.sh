@@ -6,39 +6,12 @@
 set -u
 BINARY=$1
 BUILD_DIR=$2
-TEST_NAME=war_room_windows
 source "$(dirname "$0")/lib_game.sh"
 
 ROUNDS=30
 
-# The report of a turn's messages (its OK button in dialog units) is closed when it shows.
-close_report() {
-  local w
-  w=$(dialogs_named Events | head -n1)
-  [ -n "$w" ] || return 1
-  [ "$REPORTS" = 0 ] && look report
-  REPORTS=$((REPORTS + 1))
-  click_control "$w" 116 179 28 14
-  wait_gone "$w" 5 || fail "the report of the round's messages did not close on OK"
-  return 0
-}
-
-# "End Turn", then the computers' turns, until the round number has changed from the one in
-# the shot and no report is left open; SHOT is then a shot of the new round.
-play_round() {
-  local before=$1 deadline=$((SECONDS + 60))
-  end_turn
-  while [ $SECONDS -lt $deadline ]; do
-    close_report && continue
-    shot round
-    if ! same_region "$before" "$SHOT" "${ROUND_FIELD[@]}"; then
-      sleep 0.3
-      close_report || return 0
-    fi
-    sleep 0.1
-  done
-  fail "the round did not change within 60 s of End Turn"
-}
+# The round's messages come in one report, whose OK button lies elsewhere.
+EVENTS_OK=(116 179 28 14)
 
 # Opens a window with a function key over the map, checks its caption, and leaves its id
 # in OPENED.
@@ -46,17 +19,37 @@ open_with_key() {
   local key=$1 caption=$2
   step "$key opens $caption"
   point_at 200 200
-  sleep 0.2
   xdotool key "$key"
-  OPENED=$(wait_dialog "$caption" 10) || fail "$key did not open the $caption window"
+  OPENED=$(wait_dialog "$caption" 30) || fail "$key did not open the $caption window"
   wait_focus "$OPENED"
-  sleep 0.5
+  window_geometry "$OPENED"
 }
 
 close_with_escape() {
-  xdotool key Escape
-  wait_gone "$1" 10 || fail "the window did not close on Escape"
-  wait_no_dialog 5 || fail "a dialog stays open"
+  close_dialog "$1" "the window, on Escape," xdotool key Escape
+  wait_no_dialog 30 || fail "a dialog stays open"
+}
+
+# A check for wait_until: the new shot shows something drawn in the whole window WX WY WW WH.
+window_drawn() {
+  shot "$1"
+  python3 "$SCREEN_PY" drawn "$SHOT" "$WX" "$WY" $((WX + WW - 1)) $((WY + WH - 1))
+}
+
+# A check for wait_until: the new shot shows the three graphs of the overview, side by side
+# below the lists, each with the dark plot, the grid, the lines and the legend in several
+# colours (GRAPH_COLOURS lists how many).
+graphs_drawn() {
+  local graph gx gy colours
+  shot overview
+  GRAPH_COLOURS=""
+  for graph in 0 1 2; do
+    gx=$((WX + (7 + 137 * graph) * 7 / 4))
+    gy=$((WY + 203 * 7 / 4))
+    colours=$(python3 "$SCREEN_PY" colours "$SHOT" $((gx + 10)) $((gy + 10)) $((gx + 220)) $((gy + 260)))
+    GRAPH_COLOURS+=" $colours"
+    [ "$colours" -gt 20 ] || return 1
+  done
 }
 
 x_start
@@ -64,71 +57,50 @@ write_preferences
 printf '[Messages]\nOneReportPerRound=true\n[Autosave]\nEnabled=false\n' >"$GAME_DIR/vorquendalithsar.ini"
 start_game_window "$BINARY"
 REPORTS=0
-step "new game"
-menu_choose $MENU_NEW
-dialog=$(wait_dialog "Dialog" 20) || fail "the new game dialog did not open"
-wait_focus "$dialog"
-click_control "$dialog" 7 222 50 14
-wait_gone "$dialog" 20 || fail "the new game dialog did not close on OK"
-sleep 1
-close_report
-shot round-1
+new_game
+REPORTS=$((REPORTS + EVENTS_CLOSED))
+settled_shot round-1
 
 for round in $(seq 2 $ROUNDS); do
   step "round $round"
-  point_at 200 200
-  keys_slowly a
-  play_round "$SHOT"
+  # 'a' plays the human's moves, then "End Turn".
+  before=$SHOT
+  end_turn a
+  wait_round_change "$before" 120 || fail "the round did not change within 120 s of End Turn"
+  REPORTS=$((REPORTS + EVENTS_CLOSED))
+  read_events
+  REPORTS=$((REPORTS + EVENTS_CLOSED))
   game_running || fail "the game ended in round $round"
+  settled_shot "round-$round"
 done
 echo "$REPORTS reports of the round's messages closed"
 [ "$REPORTS" -gt 0 ] || fail "no round showed its messages in one report"
 
 open_with_key F1 Help
-shot help
-help_shot=$SHOT
-python3 "$SCREEN_PY" png "$SHOT" "$BUILD_DIR/e2e-war-room-help.png"
-window_geometry "$OPENED"
 [ "$WW" -gt 400 ] && [ "$WH" -gt 300 ] || fail "the help window is only $WW x $WH"
-python3 "$SCREEN_PY" drawn "$help_shot" "$WX" "$WY" $((WX + WW - 1)) $((WY + WH - 1)) ||
-  fail "the help window shows nothing"
+wait_until 30 "the help window to show its text" window_drawn help || fail "the help window shows nothing"
+python3 "$SCREEN_PY" png "$SHOT" "$BUILD_DIR/e2e-war-room-help.png"
 close_with_escape "$OPENED"
 
 open_with_key F3 Messages
-shot messages
+wait_until 30 "the messages window to show its text" window_drawn messages ||
+  fail "the messages window shows nothing"
 close_with_escape "$OPENED"
 
 open_with_key F2 Overview
-shot overview
+wait_until 30 "the overview's three graphs with their lines" graphs_drawn ||
+  fail "the graphs show only$GRAPH_COLOURS colours: no lines drawn"
+echo "graphs:$GRAPH_COLOURS colours"
 python3 "$SCREEN_PY" png "$SHOT" "$BUILD_DIR/e2e-war-room-overview.png"
-window_geometry "$OPENED"
-# The three graphs lie side by side below the lists: each holds the dark plot, the grid, the
-# lines and the legend in several colours.
-for graph in 0 1 2; do
-  gx=$((WX + (7 + 137 * graph) * 7 / 4))
-  gy=$((WY + 203 * 7 / 4))
-  colours=$(python3 "$SCREEN_PY" colours "$SHOT" $((gx + 10)) $((gy + 10)) $((gx + 220)) $((gy + 260)))
-  echo "graph $graph: $colours colours"
-  [ "$colours" -gt 20 ] || fail "graph $graph shows only $colours colours: no lines drawn"
-done
 close_with_escape "$OPENED"
 
 step "the history is saved beside the game"
 menu_choose $MENU_SAVE
-chooser=$(wait_dialog "Save As" 20) || fail "the Save As file chooser did not show"
+chooser=$(wait_dialog "Save As" 30) || fail "the Save As file chooser did not show"
 wait_focus "$chooser"
-xdotool key ctrl+a
-sleep 0.2
-xdotool type --delay 20 "war"
-sleep 0.3
-xdotool key Return
-wait_gone "$chooser" 10 || fail "the Save As file chooser did not close"
-for _ in $(seq 100); do
-  [ -s "$GAME_DIR/war.gam.history" ] && break
-  sleep 0.1
-done
+type_file_name "$chooser" "the Save As file chooser" ctrl+a "war"
 history="$GAME_DIR/war.gam.history"
-[ -s "$history" ] || fail "no history file beside the saved game: $(ls -la "$GAME_DIR")"
+wait_file "$history" 30 || fail "no history file beside the saved game: $(ls -la "$GAME_DIR")"
 samples=$(grep -c '^sample ' "$history")
 [ "$samples" = "$ROUNDS" ] || fail "the history holds $samples samples, not $ROUNDS"
 grep -q '^message ' "$history" || fail "the history holds no message"

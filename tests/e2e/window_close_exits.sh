@@ -4,7 +4,6 @@
 set -u
 BINARY=$1
 BUILD_DIR=$2
-TEST_NAME=window_close_exits
 source "$(dirname "$0")/lib_game.sh"
 
 game_ended() {
