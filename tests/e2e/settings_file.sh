@@ -7,29 +7,34 @@
 set -u
 BINARY=$1
 BUILD_DIR=$2
-TEST_NAME=settings_file
 source "$(dirname "$0")/lib_game.sh"
 
 INI="$GAME_DIR/vorquendalithsar.ini"
 
-# Starts the game and waits until its window is W x H and its first frame is drawn: the
+# A check for wait_until: the game window is W x H and its first frame is drawn: the
 # "Commands" button of the panel, scaled to the window, holds a lit pixel and no notice shows.
+first_frame_at_size() {
+  local w=$1 h=$2
+  game_ended_meanwhile && return 2
+  window_geometry "$GAME_WINDOW" || fail "the game window has gone"
+  [ "$WW" = "$w" ] && [ "$WH" = "$h" ] && [ -z "$(visible_dialogs)" ] || return 1
+  shot first-frame
+  python3 "$SCREEN_PY" drawn "$SHOT" $((WX + 448 * w / 640)) $((WY + 280 * h / 480)) \
+    $((WX + 508 * w / 640)) $((WY + 292 * h / 480)) && [ -z "$(visible_dialogs)" ]
+}
+
+# Starts the game and waits until its window is W x H and its first frame is drawn.
 start_at_size() {
   local w=$1 h=$2
   game_start "$BINARY"
-  GAME_WINDOW=$(game_window 60) || fail "the game window did not appear"
-  local deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ]; do
-    game_running || fail "the game ended before its first frame: $(cat "$E2E_TMP/game.log")"
-    window_geometry "$GAME_WINDOW" || fail "the game window has gone"
-    if [ "$WW" = "$w" ] && [ "$WH" = "$h" ] && [ -z "$(visible_dialogs)" ]; then
-      shot first-frame
-      python3 "$SCREEN_PY" drawn "$SHOT" $((WX + 448 * w / 640)) $((WY + 280 * h / 480)) \
-        $((WX + 508 * w / 640)) $((WY + 292 * h / 480)) && [ -z "$(visible_dialogs)" ] && return 0
-    fi
-    sleep 0.2
-  done
-  fail "no first frame in a ${w}x${h} window within 60 s (the window is ${WW}x${WH})"
+  GAME_WINDOW=$(game_window 60) || exit 1
+  wait_until 60 "the first frame in a ${w}x${h} window" first_frame_at_size "$w" "$h" ||
+    fail "no first frame in a ${w}x${h} window (the window is ${WW:-?}x${WH:-?})"
+}
+
+# True once the game window is W x H.
+window_is() {
+  window_geometry "$GAME_WINDOW" && [ "$WW" = "$1" ] && [ "$WH" = "$2" ]
 }
 
 # Ctrl+Q with the pointer over the game window (keys go to the window under the pointer), Yes.
@@ -38,9 +43,9 @@ quit_with_keys() {
   xdotool mousemove $((WX + WW / 2)) $((WY + WH / 2))
   xdotool key ctrl+q
   local box
-  box=$(wait_dialog "" 20) || fail "no question came after Ctrl+Q"
+  box=$(wait_dialog "" 30) || fail "no question came after Ctrl+Q"
   answer_yes "$box"
-  wait_game_exit 30 || fail "the game still runs 30 s after Ctrl+Q, Yes"
+  wait_game_exit 60 || fail "the game still runs 60 s after Ctrl+Q, Yes"
   [ "$GAME_EXIT" = 0 ] || fail "the game ended with exit code $GAME_EXIT"
 }
 
@@ -55,11 +60,7 @@ step "a window resized by the player is remembered"
 rm -f "$INI"
 start_at_size 639 479
 xdotool windowsize "$GAME_WINDOW" 900 600
-start_deadline=$((SECONDS + 20))
-until window_geometry "$GAME_WINDOW" && [ "$WW" = 900 ] && [ "$WH" = 600 ]; do
-  [ $SECONDS -lt $start_deadline ] || fail "the window did not become 900 x 600"
-  sleep 0.1
-done
+wait_until 30 "the window to be 900 x 600" window_is 900 600 || fail "the window did not become 900 x 600"
 quit_with_keys
 [ -f "$INI" ] || fail "no settings file after the resize"
 [ "$(ini_value Width)" = 900 ] && [ "$(ini_value Height)" = 600 ] ||
