@@ -6,102 +6,61 @@
 set -u
 BINARY=$1
 BUILD_DIR=$2
-TEST_NAME=battle_window
 source "$(dirname "$0")/lib_game.sh"
 
 ROUNDS=15
 
-# The report of a turn's messages (its OK button in dialog units) is closed when it shows.
-close_report() {
-  local w
-  w=$(dialogs_named Events | head -n1)
-  [ -n "$w" ] || return 1
-  click_control "$w" 116 179 28 14
-  wait_gone "$w" 5 || fail "the report of the round's messages did not close on OK"
-  return 0
+# The drawing of the Battles window (7, 102, 200 x 106 dialog units) in screen pixels, from
+# the window's place WX, WY.
+drawing_box() {
+  local dx=$((WX + 7 * 7 / 4)) dy=$((WY + 102 * 7 / 4))
+  echo $((dx + 4)) $((dy + 4)) $((dx + 340)) $((dy + 180))
 }
 
-# "End Turn", then the computers' turns, until the round number has changed and no report is
-# left open; SHOT is then a shot of the new round.
-play_round() {
-  local before=$1 deadline=$((SECONDS + 60))
-  end_turn
-  while [ $SECONDS -lt $deadline ]; do
-    close_report && continue
-    shot round
-    if ! same_region "$before" "$SHOT" "${ROUND_FIELD[@]}"; then
-      sleep 0.3
-      close_report || return 0
-    fi
-    sleep 0.1
-  done
-  fail "the round did not change within 60 s of End Turn"
+# A check for wait_until: the drawing holds the dark, the ghost bars, the bars and the texts:
+# many colours (COLOURS) once a battle is shown.
+battle_drawn() {
+  shot battles
+  # shellcheck disable=SC2046
+  COLOURS=$(python3 "$SCREEN_PY" colours "$SHOT" $(drawing_box))
+  [ "$COLOURS" -gt 8 ]
+}
+
+# A check for wait_until: the drawing of a new shot differs from the one of the shot BEFORE.
+drawing_changed() {
+  shot start
+  # shellcheck disable=SC2046
+  ! python3 "$SCREEN_PY" same "$1" "$SHOT" $(drawing_box) >/dev/null
 }
 
 x_start
-write_preferences
-printf '[Messages]\nOneReportPerRound=true\n[Autosave]\nEnabled=false\n' >"$GAME_DIR/vorquendalithsar.ini"
-start_game_window "$BINARY"
-step "new game"
-menu_choose $MENU_NEW
-dialog=$(wait_dialog "Dialog" 20) || fail "the new game dialog did not open"
-wait_focus "$dialog"
-click_control "$dialog" 7 222 50 14
-wait_gone "$dialog" 20 || fail "the new game dialog did not close on OK"
-sleep 1
-close_report
-shot round-1
-for round in $(seq 2 $ROUNDS); do
-  step "round $round"
-  point_at 200 200
-  keys_slowly a
-  play_round "$SHOT"
-  game_running || fail "the game ended in round $round"
-done
+new_game_one_report
+play_rounds $ROUNDS
 
 step "F4 opens the battles"
 point_at 200 200
-sleep 0.2
 xdotool key F4
-window=$(wait_dialog "Battles" 10) || fail "F4 did not open the Battles window"
+window=$(wait_dialog "Battles" 30) || fail "F4 did not open the Battles window"
 wait_focus "$window"
-sleep 0.8
-shot battles
-python3 "$SCREEN_PY" png "$SHOT" "$BUILD_DIR/e2e-battle-window.png"
 window_geometry "$window"
-# The drawing (7, 102, 200 x 106 dialog units) holds the dark, the ghost bars, the bars and
-# the texts: many colours once a battle is shown.
-dx=$((WX + 7 * 7 / 4)) dy=$((WY + 102 * 7 / 4))
-colours=$(python3 "$SCREEN_PY" colours "$SHOT" $((dx + 4)) $((dy + 4)) $((dx + 340)) $((dy + 180)))
-echo "drawing: $colours colours"
-[ "$colours" -gt 8 ] || fail "the battle drawing shows only $colours colours: no battle drawn"
+wait_until 30 "the battle drawing" battle_drawn || fail "the battle drawing shows only $COLOURS colours: no battle drawn"
+echo "drawing: $COLOURS colours"
+python3 "$SCREEN_PY" png "$SHOT" "$BUILD_DIR/e2e-battle-window.png"
 end=$SHOT
 step "|< shows the battle's start"
 click_control "$window" 7 278 24 14
-sleep 0.8
-shot start
-same_region "$end" "$SHOT" $((dx + 4)) $((dy + 4)) $((dx + 340)) $((dy + 180)) &&
+wait_until 30 "the drawing to change for the start of the battle" drawing_changed "$end" ||
   fail "the drawing did not change for the start of the battle"
-xdotool key Escape
-wait_gone "$window" 10 || fail "the Battles window did not close on Escape"
-wait_no_dialog 5 || fail "a dialog stays open"
+close_dialog "$window" "the Battles window, on Escape," xdotool key Escape
+wait_no_dialog 30 || fail "a dialog stays open"
 
 step "the battles are saved beside the game"
 menu_choose $MENU_SAVE
-chooser=$(wait_dialog "Save As" 20) || fail "the Save As file chooser did not show"
+chooser=$(wait_dialog "Save As" 30) || fail "the Save As file chooser did not show"
 wait_focus "$chooser"
-xdotool key ctrl+a
-sleep 0.2
-xdotool type --delay 20 "war"
-sleep 0.3
-xdotool key Return
-wait_gone "$chooser" 10 || fail "the Save As file chooser did not close"
+type_file_name "$chooser" "the Save As file chooser" ctrl+a "war"
 battles="$GAME_DIR/war.gam.battles"
-for _ in $(seq 100); do
-  [ -s "$battles" ] && break
-  sleep 0.1
-done
-[ -s "$battles" ] || fail "no battle file beside the saved game: $(ls -la "$GAME_DIR")"
+wait_file "$battles" 30 || fail "no battle file beside the saved game: $(ls -la "$GAME_DIR")"
 head -n1 "$battles" | grep -qx "Vorquendalithsar battles 1" || fail "the battle file has no header"
 count=$(grep -c '^battle ' "$battles")
 [ "$count" -gt 0 ] || fail "the battle file holds no battle"

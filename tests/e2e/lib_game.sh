@@ -597,7 +597,8 @@ send_fighters() {
   xdotool key ctrl+a
   xdotool type --delay 100 "$count"
   look send-fleet-dialog
-  close_dialog "$dialog" "the Send Fleet dialog, on OK," click_control "$dialog" 58 130 26 14
+  # OK lies below the three forecast lines.
+  close_dialog "$dialog" "the Send Fleet dialog, on OK," click_control "$dialog" 58 148 26 14
   wait_no_dialog 30 || fail "a dialog stays open after Send Fleet"
 }
 
@@ -628,6 +629,37 @@ round_changed() {
 wait_round_change() {
   EVENTS_CLOSED=0
   wait_until "${2:-120}" "the round number to change" round_changed "$1"
+}
+
+# A new game whose turns' messages come in one report per round (the settings file asks for
+# it, and for no autosave), with the preferences of write_preferences; REPORTS counts the
+# reports closed. SHOT is then a shot of round 1.
+new_game_one_report() {
+  write_preferences
+  printf '[Messages]\nOneReportPerRound=true\n[Autosave]\nEnabled=false\n' >"$GAME_DIR/vorquendalithsar.ini"
+  start_game_window "$BINARY"
+  # The report's OK button lies elsewhere than an Events window's.
+  EVENTS_OK=(116 179 28 14)
+  new_game
+  REPORTS=$EVENTS_CLOSED
+  settled_shot round-1
+}
+
+# Plays the rounds 2 to ROUNDS: 'a' plays the human's moves, then "End Turn"; the reports are
+# closed as they show and counted in REPORTS. SHOT is then a shot of the last round.
+play_rounds() {
+  local rounds=$1 round before
+  for round in $(seq 2 "$rounds"); do
+    step "round $round"
+    before=$SHOT
+    end_turn a
+    wait_round_change "$before" 120 || fail "the round did not change within 120 s of End Turn"
+    REPORTS=$((REPORTS + EVENTS_CLOSED))
+    read_events
+    REPORTS=$((REPORTS + EVENTS_CLOSED))
+    game_running || fail "the game ended in round $round"
+    settled_shot "round-$round"
+  done
 }
 
 # "Commands", "Quit", Yes: the game ends with exit code 0.

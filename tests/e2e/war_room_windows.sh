@@ -10,9 +10,6 @@ source "$(dirname "$0")/lib_game.sh"
 
 ROUNDS=30
 
-# The round's messages come in one report, whose OK button lies elsewhere.
-EVENTS_OK=(116 179 28 14)
-
 # Opens a window with a function key over the map, checks its caption, and leaves its id
 # in OPENED.
 open_with_key() {
@@ -53,26 +50,8 @@ graphs_drawn() {
 }
 
 x_start
-write_preferences
-printf '[Messages]\nOneReportPerRound=true\n[Autosave]\nEnabled=false\n' >"$GAME_DIR/vorquendalithsar.ini"
-start_game_window "$BINARY"
-REPORTS=0
-new_game
-REPORTS=$((REPORTS + EVENTS_CLOSED))
-settled_shot round-1
-
-for round in $(seq 2 $ROUNDS); do
-  step "round $round"
-  # 'a' plays the human's moves, then "End Turn".
-  before=$SHOT
-  end_turn a
-  wait_round_change "$before" 120 || fail "the round did not change within 120 s of End Turn"
-  REPORTS=$((REPORTS + EVENTS_CLOSED))
-  read_events
-  REPORTS=$((REPORTS + EVENTS_CLOSED))
-  game_running || fail "the game ended in round $round"
-  settled_shot "round-$round"
-done
+new_game_one_report
+play_rounds $ROUNDS
 echo "$REPORTS reports of the round's messages closed"
 [ "$REPORTS" -gt 0 ] || fail "no round showed its messages in one report"
 
