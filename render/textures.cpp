@@ -66,6 +66,8 @@ std::vector<std::string> DataFolderCandidates(const std::string& exe) {
   if (!exe.empty()) {
     folders.push_back(exe + "/data");
     folders.push_back(exe + "/Data");
+    folders.push_back(exe + "/../share/games/vorquendalithsar/data");
+    // Where copies installed before the games layout keep their images.
     folders.push_back(exe + "/../share/vorquendalithsar/data");
   }
   return folders;

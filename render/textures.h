@@ -25,7 +25,8 @@ std::string iconFileName(int size);
 
 // The folder holding the images ("data" or "Data", one folder under either name): the one in
 // the working directory if there is one, else the one next to the executable, else an
-// installed copy's "../share/vorquendalithsar/data" beside the executable's folder. When none
+// installed copy's "../share/games/vorquendalithsar/data" beside the executable's folder (or
+// "../share/vorquendalithsar/data" of an older install). When none
 // exists, "data", so that opening fails with the usual message.
 std::string FindDataFolder();
 // The same search with the executable in `executableFolder` ("" = unknown).

@@ -16,6 +16,6 @@ check_tree "" "$prefix"
 step "start from /"
 x_start
 GAME_DIR=/
-check_title_screen "$prefix/bin/vorquendalithsar"
+check_title_screen "$prefix/games/vorquendalithsar"
 echo "the installed copy runs from /"
 exit 0

@@ -24,17 +24,28 @@ PY
 check_tree() {
   local root=$1 prefix=$2 share size n
   share="$root$prefix/share"
-  [ -x "$root$prefix/bin/vorquendalithsar" ] || fail "no program in $prefix/bin"
+  [ -x "$root$prefix/games/vorquendalithsar" ] || fail "no program in $prefix/games"
+  [ ! -e "$root$prefix/bin" ] || fail "a program in $prefix/bin: $(ls "$root$prefix/bin")"
   for n in $(seq -w 1 44) back logo; do
-    [ -s "$share/vorquendalithsar/data/$n.tga" ] || fail "no image $n.tga in share/vorquendalithsar/data"
+    [ -s "$share/games/vorquendalithsar/data/$n.tga" ] ||
+      fail "no image $n.tga in share/games/vorquendalithsar/data"
   done
+  [ ! -e "$share/vorquendalithsar" ] || fail "images left in share/vorquendalithsar"
+  local doc="$share/doc/vorquendalithsar"
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+    "$doc/copyright" || fail "no machine-readable copyright file"
+  gzip -t "$doc/changelog.Debian.gz" || fail "no compressed changelog.Debian.gz"
+  zcat "$doc/changelog.Debian.gz" | head -n1 | grep -q '^vorquendalithsar (.*-1) ' ||
+    fail "the changelog's first line: $(zcat "$doc/changelog.Debian.gz" | head -n1)"
   for size in "${ICON_SIZES[@]}"; do
     local icon="$share/icons/hicolor/${size}x${size}/apps/$APP_ID.png"
     [ -f "$icon" ] || fail "no icon of $size pixels"
     [ "$(png_size "$icon")" = "$size $size" ] || fail "the $size-pixel icon is $(png_size "$icon")"
   done
   local entry="$share/applications/$APP_ID.desktop" meta="$share/metainfo/$APP_ID.metainfo.xml"
-  local manual="$share/man/man6/vorquendalithsar.6"
+  local manual="$E2E_TMP/vorquendalithsar.6"
+  [ ! -e "$share/man/man6/vorquendalithsar.6" ] || fail "the manual page is not compressed"
+  gzip -dc "$share/man/man6/vorquendalithsar.6.gz" >"$manual" || fail "no manual page in man6"
   [ -f "$entry" ] && [ -f "$meta" ] && [ -f "$manual" ] || fail "menu entry, metadata or manual missing"
   desktop-file-validate "$entry" || fail "desktop-file-validate refused the menu entry"
   grep -qx "Exec=vorquendalithsar --desktop" "$entry" || fail "the menu entry does not pass --desktop"
@@ -43,7 +54,7 @@ check_tree() {
   grep -qx "StartupWMClass=Vorquendalithsar" "$entry" || fail "the menu entry's window class"
   appstreamcli validate --no-net "$meta" || fail "appstreamcli refused the metadata"
   local version
-  version=$("$root$prefix/bin/vorquendalithsar" --version | awk '{print $2}')
+  version=$("$root$prefix/games/vorquendalithsar" --version | awk '{print $2}')
   grep -q "<release version=\"$version\"" "$meta" || fail "the metadata lacks release $version"
   local warnings
   warnings=$(groff -man -ww -z -Tutf8 "$manual" 2>&1)

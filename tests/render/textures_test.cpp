@@ -306,11 +306,12 @@ TEST_F(TexturesTest, ImageTheGlRefusesGetsNoTexture) {
 
 }  // namespace
 
-// The image folder of a copy whose program lies in <root>/bin: beside it, or installed under
-// <root>/share, or the working folder's before either.
+// The image folder of a copy whose program lies in <root>/bin (or <root>/games): beside it, or
+// installed under <root>/share/games or, older, <root>/share, or the working folder's first.
 TEST_F(TexturesTest, FolderIsLookedForInTheWorkingFolderThenBesideTheProgramThenShare) {
   const fs::path root = folder / "root", bin = root / "bin";
   const fs::path installed = root / "share" / "vorquendalithsar" / "data";
+  const fs::path gamesLayout = root / "share" / "games" / "vorquendalithsar" / "data";
   fs::create_directories(folder / "work");
   fs::current_path(folder / "work");
   fs::create_directories(bin);
@@ -322,6 +323,13 @@ TEST_F(TexturesTest, FolderIsLookedForInTheWorkingFolderThenBesideTheProgramThen
   fs::create_directories(installed);
   EXPECT_EQ(FindDataFolderFrom(bin.string()), bin.string() + "/../share/vorquendalithsar/data");
   EXPECT_TRUE(fs::equivalent(FindDataFolderFrom(bin.string()), installed));
+  fs::create_directories(root / "share" / "games" / "data");  // without the game's folder
+  EXPECT_EQ(FindDataFolderFrom(bin.string()), bin.string() + "/../share/vorquendalithsar/data");
+  fs::create_directories(gamesLayout);
+  EXPECT_EQ(FindDataFolderFrom(bin.string()),
+            bin.string() + "/../share/games/vorquendalithsar/data")
+      << "the games layout comes before an older install";
+  EXPECT_TRUE(fs::equivalent(FindDataFolderFrom(bin.string()), gamesLayout));
   EXPECT_EQ(FindDataFolderFrom(""), "data") << "without a known program folder, only the work";
   fs::create_directory(bin / "Data");
   EXPECT_EQ(FindDataFolderFrom(bin.string()), (bin / "Data").string());
