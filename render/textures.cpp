@@ -57,6 +57,10 @@ std::string iconFileName(int size) {
   return name;
 }
 
+std::string ProgramFolder() {
+  return executableFolder();
+}
+
 std::string FindDataFolder() {
   return FindDataFolderFrom(executableFolder());
 }

@@ -29,6 +29,8 @@ std::string iconFileName(int size);
 // "../share/vorquendalithsar/data" of an older install). When none
 // exists, "data", so that opening fails with the usual message.
 std::string FindDataFolder();
+// The folder of the running program ("" when unknown).
+std::string ProgramFolder();
 // The same search with the executable in `executableFolder` ("" = unknown).
 std::string FindDataFolderFrom(const std::string& executableFolder);
 // The folders that search looks at, in its order.

@@ -116,9 +116,16 @@ int main(int argc, char** argv) {
     case StartAction::Play:
       break;
   }
-  // From the desktop menu the game works in the user's data folder, before it reads a file.
+  // From the desktop menu or as an installed copy the game works in the user's data folder and
+  // keeps its settings in the settings folder, before it reads a file; a copy run from its
+  // build tree keeps them in the working folder.
   std::string folderProblem;
-  const bool folderReady = !line.desktop || enterUserFilesFolder(&folderProblem);
+  bool folderReady = true;
+  if (line.desktop || isInstalledCopy(ProgramFolder())) {
+    const std::string settingsFile = enterPlayerFolders(&folderProblem);
+    folderReady = !settingsFile.empty();
+    if (folderReady) useSettingsFile(settingsFile);
+  }
   if (folderReady) initialiseProgramState();
 
   // GTK first: it must pick its X11 backend before GLUT opens the display. Its own name keeps

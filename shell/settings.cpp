@@ -15,6 +15,7 @@ constexpr const char* kWindowGroup = "Window";
 Settings current;
 Settings asRead;         // what the file held when it was read
 bool fileFound = false;  // the file existed when it was read (readable or not)
+std::string settingsFile = kSettingsFile;
 
 // Owns a GKeyFile and the GError of the last call.
 struct KeyFile {
@@ -156,12 +157,16 @@ bool saveSettingsTo(const std::string& path) {
   return true;
 }
 
+void useSettingsFile(const std::string& path) {
+  settingsFile = path;
+}
+
 void loadSettings() {
-  loadSettingsFrom(kSettingsFile);
+  loadSettingsFrom(settingsFile);
 }
 
 bool saveSettings() {
-  return saveSettingsTo(kSettingsFile);
+  return saveSettingsTo(settingsFile);
 }
 
 void saveSettingsIfChanged() {

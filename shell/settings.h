@@ -43,19 +43,23 @@ void setAutosaveEnabled(bool on);
 void setWindowSize(int width, int height);
 void setFullScreen(bool on);
 
-// Reads kSettingsFile. A missing file gives the defaults; a file that is not a key file gives
+// The settings file from now on: kSettingsFile in the working folder unless this names
+// another (an installed copy's settings folder).
+void useSettingsFile(const std::string& path);
+
+// Reads the settings file. A missing file gives the defaults; a file that is not a key file gives
 // the defaults and a message on stderr; a value that cannot be read gives that setting's
 // default and a message on stderr. Keys the game does not know are left alone.
 void loadSettings();
 void loadSettingsFrom(const std::string& path);
 
-// Writes the settings in use to kSettingsFile (atomically: a failed write leaves the old file).
+// Writes the settings in use to the settings file (atomically: a failed write leaves the old file).
 // Comments and keys of the old file that the game does not know are kept. False, with a
 // message on stderr, when the file could not be written.
 bool saveSettings();
 bool saveSettingsTo(const std::string& path);
 
-// Writes kSettingsFile when a setting changed since it was read, or when there was no file
+// Writes the settings file when a setting changed since it was read, or when there was no file
 // yet. A damaged file is not overwritten unless a setting changed.
 void saveSettingsIfChanged();
 

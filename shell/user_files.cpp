@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "shell/settings.h"
 
 namespace {
 
@@ -31,21 +34,38 @@ bool isFolder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-}  // namespace
-
-std::string userFilesFolder(const char* xdgDataHome, const char* home) {
+// The game's folder below an XDG base folder: `xdgValue` when absolute, else `homeDefault`
+// below the home.
+std::string xdgGameFolder(const char* xdgValue, const char* home, const char* homeDefault) {
   std::string base;
-  if (isAbsolute(xdgDataHome)) {
-    base = withoutTrailingSlashes(xdgDataHome);
+  if (isAbsolute(xdgValue)) {
+    base = withoutTrailingSlashes(xdgValue);
   } else {
     std::string homeFolder = isAbsolute(home) ? std::string(home) : accountHome();
     if (homeFolder.empty()) return std::string();
     base = withoutTrailingSlashes(homeFolder);
     if (base != "/") base += "/";
-    base += ".local/share";
+    base += homeDefault;
   }
   if (base != "/") base += "/";
   return base + kFolderName;
+}
+
+}  // namespace
+
+std::string userFilesFolder(const char* xdgDataHome, const char* home) {
+  return xdgGameFolder(xdgDataHome, home, ".local/share");
+}
+
+std::string userConfigFolder(const char* xdgConfigHome, const char* home) {
+  return xdgGameFolder(xdgConfigHome, home, ".config");
+}
+
+bool isInstalledCopy(const std::string& programFolder) {
+  if (programFolder.empty()) return false;
+  struct stat info;
+  const std::string marker = programFolder + "/" + kInstalledMarker;
+  return stat(marker.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool makeFolders(const std::string& folder, std::string* error) {
@@ -63,6 +83,25 @@ bool makeFolders(const std::string& folder, std::string* error) {
     return false;
   }
   return true;
+}
+
+std::string enterPlayerFolders(std::string* error) {
+  if (!enterUserFilesFolder(error)) return std::string();
+  const std::string config = userConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (config.empty()) {
+    *error = "No home folder is known for the game's settings";
+    return std::string();
+  }
+  if (!makeFolders(config, error)) return std::string();
+  const std::string settings = config + "/" + kSettingsFile;
+  // Settings an earlier version kept in the data folder move once; a file already in the
+  // settings folder wins.
+  struct stat info;
+  if (stat(settings.c_str(), &info) != 0 && stat(kSettingsFile, &info) == 0 &&
+      rename(kSettingsFile, settings.c_str()) != 0)
+    std::fprintf(stderr, "vorquendalithsar: the settings could not be moved to %s: %s\n",
+                 settings.c_str(), std::strerror(errno));
+  return settings;
 }
 
 bool enterUserFilesFolder(std::string* error) {

@@ -1,7 +1,8 @@
-// The folder of the game's files when it is started from the desktop menu: the user's data
-// folder, ${XDG_DATA_HOME:-~/.local/share}/vorquendalithsar, never the home folder itself.
-// The game then works in that folder, so that every file it reads and writes by a plain name
-// (preferences, highscores, settings, autosave, the saved games' first folder) lands there.
+// The folders of the game's files when it is started from the desktop menu or as an installed
+// copy: the user's data folder, ${XDG_DATA_HOME:-~/.local/share}/vorquendalithsar, never the
+// home folder itself, and the settings in ${XDG_CONFIG_HOME:-~/.config}/vorquendalithsar.
+// The game then works in the data folder, so that every file it reads and writes by a plain
+// name (preferences, highscores, autosave, the saved games' first folder) lands there.
 #pragma once
 
 #include <string>
@@ -10,6 +11,15 @@
 // that is empty or not absolute counts as unset; without an absolute HOME the account's home
 // folder is used. "" when no home folder is known at all.
 std::string userFilesFolder(const char* xdgDataHome, const char* home);
+// The same for the settings' folder from XDG_CONFIG_HOME, ~/.config by default.
+std::string userConfigFolder(const char* xdgConfigHome, const char* home);
+
+// The file the install step puts beside the images, relative to the program's folder; a copy
+// run from its build tree has none.
+constexpr const char* kInstalledMarker = "../share/games/vorquendalithsar/installed";
+
+// True when the program in `programFolder` is an installed copy (its marker is there).
+bool isInstalledCopy(const std::string& programFolder);
 
 // Makes `folder` and every missing folder above it (private to the user). False with a
 // message in `error` when that fails or something other than a folder is in the way.
@@ -18,3 +28,7 @@ bool makeFolders(const std::string& folder, std::string* error);
 // Makes the folder of the environment's userFilesFolder() and works in it from now on. False
 // with a message in `error` (the working folder is then unchanged).
 bool enterUserFilesFolder(std::string* error);
+
+// enterUserFilesFolder(), then makes the settings' folder and moves a settings file left in
+// the data folder there once. The settings file's path, or "" with a message in `error`.
+std::string enterPlayerFolders(std::string* error);

@@ -24,7 +24,19 @@ grep -q "fonts-liberation" <<<"$depends" || fail "the package does not name the 
 step "file list"
 # Every file in a folder of the game's own or a shared one it adds to; nothing in /usr/bin.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$E2E_TMP/files"
-stray=$(grep -v '/$' "$E2E_TMP/files" | grep -Ev '^/usr/(games/vorquendalithsar|share/games/vorquendalithsar/(data/[^/]+\.(tga|png))|share/doc/vorquendalithsar/(copyright|changelog\.Debian\.gz)|share/man/man6/vorquendalithsar\.6\.gz|share/icons/hicolor/[0-9]+x[0-9]+/apps/'"$APP_ID"'\.png|share/applications/'"$APP_ID"'\.desktop|share/metainfo/'"$APP_ID"'\.metainfo\.xml)$')
+allowed=(
+  "/usr/games/vorquendalithsar"
+  "/usr/share/games/vorquendalithsar/data/[^/]+\.(tga|png)"
+  "/usr/share/games/vorquendalithsar/installed"
+  "/usr/share/doc/vorquendalithsar/(copyright|changelog\.Debian\.gz)"
+  "/usr/share/man/man6/vorquendalithsar\.6\.gz"
+  "/usr/share/lintian/overrides/vorquendalithsar"
+  "/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/$APP_ID\.png"
+  "/usr/share/applications/$APP_ID\.desktop"
+  "/usr/share/metainfo/$APP_ID\.metainfo\.xml"
+)
+pattern="^($(IFS='|'; echo "${allowed[*]}"))$"
+stray=$(grep -v '/$' "$E2E_TMP/files" | grep -Ev "$pattern")
 [ -z "$stray" ] || fail "files outside the games layout: $stray"
 for file in /usr/games/vorquendalithsar /usr/share/doc/vorquendalithsar/copyright \
   /usr/share/doc/vorquendalithsar/changelog.Debian.gz /usr/share/man/man6/vorquendalithsar.6.gz \

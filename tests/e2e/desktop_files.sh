@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Started with --desktop (as the menu entry does) the game keeps its files in
 # ${XDG_DATA_HOME:-~/.local/share}/vorquendalithsar, made when missing, and nothing in the
-# working folder or the home folder itself; started without it, in the working folder.
+# working folder or the home folder itself, its settings in
+# ${XDG_CONFIG_HOME:-~/.config}/vorquendalithsar (a settings file left in the data folder moves
+# there once); started without it, in the working folder.
 # The preferences file, written by a new game, stands for all of them; whatever else a run
 # writes (the settings file, say) must land in the same place.
 # Arguments: the game binary, the build folder.
@@ -30,9 +32,19 @@ step "--desktop with XDG_DATA_HOME set, its folder missing"
 rm -rf "$XDG_DATA_HOME"
 play_new_game --desktop
 [ -f "$XDG_DATA_HOME/vorquendalithsar/$PREFS" ] || fail "no $PREFS in the data home"
+[ -f "$XDG_CONFIG_HOME/vorquendalithsar/vorquendalithsar.ini" ] || fail "no settings in the settings home"
+[ ! -e "$XDG_DATA_HOME/vorquendalithsar/vorquendalithsar.ini" ] || fail "settings in the data home"
 [ "$(stat -c %a "$XDG_DATA_HOME/vorquendalithsar")" = 700 ] || fail "the folder is not private"
 [ -z "$(files_below work)" ] || fail "files in the working folder: $(files_below work)"
 [ -z "$(files_below home)" ] || fail "files in the home: $(files_below home)"
+
+step "--desktop moves settings left in the data folder once"
+rm -rf "$XDG_CONFIG_HOME/vorquendalithsar"
+printf '[Kept]\nMarker=moved\n' >"$XDG_DATA_HOME/vorquendalithsar/vorquendalithsar.ini"
+play_new_game --desktop
+[ ! -e "$XDG_DATA_HOME/vorquendalithsar/vorquendalithsar.ini" ] || fail "the old settings stayed"
+grep -qx "Marker=moved" "$XDG_CONFIG_HOME/vorquendalithsar/vorquendalithsar.ini" ||
+  fail "the old settings were not moved: $(cat "$XDG_CONFIG_HOME/vorquendalithsar/vorquendalithsar.ini")"
 
 step "--desktop without XDG_DATA_HOME: the home's .local/share"
 rm -rf "$XDG_DATA_HOME"

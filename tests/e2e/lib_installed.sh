@@ -31,6 +31,7 @@ check_tree() {
       fail "no image $n.tga in share/games/vorquendalithsar/data"
   done
   [ ! -e "$share/vorquendalithsar" ] || fail "images left in share/vorquendalithsar"
+  [ -f "$share/games/vorquendalithsar/installed" ] || fail "no installed copy's marker"
   local doc="$share/doc/vorquendalithsar"
   grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
     "$doc/copyright" || fail "no machine-readable copyright file"

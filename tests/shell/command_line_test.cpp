@@ -92,7 +92,8 @@ TEST(CommandLineTest, VersionAndAboutShowTheProjectVersion) {
 TEST(CommandLineTest, UsageNamesEveryOption) {
   const std::string usage = usageText();
   EXPECT_EQ(usage.rfind("Usage: vorquendalithsar ", 0), 0u);
-  for (const char* option : {"--desktop", "--help", "--version", "XDG_DATA_HOME"})
+  for (const char* option :
+       {"--desktop", "--help", "--version", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -133,7 +134,7 @@ TEST(UserFilesTest, WithoutAUsableHomeTheAccountsHomeIsUsed) {
 class EnterFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"}) {
       const char* value = std::getenv(name);
       saved.push_back({name, value ? value : "", value != nullptr});
     }
@@ -202,6 +203,65 @@ TEST_F(EnterFolderTest, AFileInTheWayIsReportedAndTheWorkingFolderStays) {
         << error;
     EXPECT_EQ(fs::current_path(), work.path());
   }
+}
+
+TEST(UserFilesTest, TheSettingsFolderFollowsXdgConfigHomeOrTheHomesConfig) {
+  EXPECT_EQ(userConfigFolder("/x/config", "/home/p"), "/x/config/vorquendalithsar");
+  EXPECT_EQ(userConfigFolder(nullptr, "/home/p"), "/home/p/.config/vorquendalithsar");
+  EXPECT_EQ(userConfigFolder("relative", "/home/p/"), "/home/p/.config/vorquendalithsar");
+}
+
+// Only the marker file the install step writes makes an installed copy: not its folder, not
+// a folder of its name, not a missing program folder.
+TEST(UserFilesTest, AnInstalledCopyIsKnownByItsMarkerAlone) {
+  TempFolder folder;
+  const fs::path root = folder.dir(), games = root / "games";
+  const fs::path share = root / "share" / "games" / "vorquendalithsar";
+  fs::create_directories(games);
+  fs::create_directories(root / "bin");
+  fs::create_directories(share);
+  EXPECT_FALSE(isInstalledCopy(games.string())) << "the layout without the marker";
+  fs::create_directory(share / "installed");
+  EXPECT_FALSE(isInstalledCopy(games.string())) << "a folder of the marker's name";
+  fs::remove(share / "installed");
+  std::ofstream(share / "installed") << "marker";
+  EXPECT_TRUE(isInstalledCopy(games.string()));
+  EXPECT_TRUE(isInstalledCopy((root / "bin").string())) << "any folder beside share/";
+  EXPECT_FALSE(isInstalledCopy(""));
+}
+
+TEST_F(EnterFolderTest, TheSettingsGoToTheSettingsFolderAndAnOldFileMovesThereOnce) {
+  const fs::path data = fs::path(folder.dir()) / "data", config = fs::path(folder.dir()) / "cfg";
+  fs::create_directories(data / "vorquendalithsar");
+  std::ofstream(data / "vorquendalithsar" / "vorquendalithsar.ini") << "[Old]\n";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  std::string error;
+  const std::string settings = enterPlayerFolders(&error);
+  ASSERT_EQ(settings, (config / "vorquendalithsar" / "vorquendalithsar.ini").string()) << error;
+  EXPECT_EQ(fs::current_path(), data / "vorquendalithsar");
+  EXPECT_FALSE(fs::exists(data / "vorquendalithsar" / "vorquendalithsar.ini"));
+  std::ifstream moved(settings);
+  std::string line;
+  std::getline(moved, line);
+  EXPECT_EQ(line, "[Old]");
+  // A file in the settings folder wins over one left in the data folder later.
+  std::ofstream(data / "vorquendalithsar" / "vorquendalithsar.ini") << "[Later]\n";
+  ASSERT_EQ(enterPlayerFolders(&error), settings) << error;
+  std::ifstream kept(settings);
+  std::getline(kept, line);
+  EXPECT_EQ(line, "[Old]");
+  EXPECT_TRUE(fs::exists(data / "vorquendalithsar" / "vorquendalithsar.ini"));
+}
+
+TEST_F(EnterFolderTest, ASettingsFolderThatCannotBeMadeIsReported) {
+  const fs::path data = fs::path(folder.dir()) / "data", config = fs::path(folder.dir()) / "cfg";
+  std::ofstream(config) << "not a folder";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  std::string error;
+  EXPECT_EQ(enterPlayerFolders(&error), "");
+  EXPECT_NE(error.find(config.string()), std::string::npos) << error;
 }
 
 }  // namespace
