@@ -62,7 +62,7 @@ void onSpecialKey(int key, int, int) {
     toggleFullScreen();
     return;
   }
-  recordFunctionKey(key);
+  recordFunctionKey(key, (glutGetModifiers() & GLUT_ACTIVE_ALT) != 0);
 }
 
 void onTimer(int) {

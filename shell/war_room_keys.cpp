@@ -13,7 +13,8 @@ WarRoomWindow pending = WarRoomWindow::kNone;
 
 }  // namespace
 
-void recordFunctionKey(int key) {
+void recordFunctionKey(int key, bool altHeld) {
+  if (altHeld) return;
   if (key == kKeyF1) pending = WarRoomWindow::kHelp;
   if (key == kKeyF2) pending = WarRoomWindow::kOverview;
   if (key == kKeyF3) pending = WarRoomWindow::kMessages;

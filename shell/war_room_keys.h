@@ -13,8 +13,9 @@ constexpr int kKeyF4 = 4;
 enum class WarRoomWindow { kNone, kHelp, kOverview, kMessages, kBattles };
 
 // The window callback's part: a later key replaces an earlier one not yet served; other keys
-// are ignored.
-void recordFunctionKey(int key);
+// are ignored, and so is a function key held with Alt: Alt+F4 is the window manager's close,
+// which reaches the game when no window manager takes it (or before one has the window).
+void recordFunctionKey(int key, bool altHeld = false);
 // The window asked for and not yet opened.
 WarRoomWindow requestedWindow();
 // Opens the window asked for, if any, and clears the request. True when one was opened.

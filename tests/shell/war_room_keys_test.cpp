@@ -61,6 +61,19 @@ TEST_F(WarRoomKeysTest, OtherKeysAskForNothingAndALaterKeyWins) {
   EXPECT_EQ(host.dialogsRun, std::vector<std::string>{"Messages"});
 }
 
+TEST_F(WarRoomKeysTest, AFunctionKeyWithAltIsTheWindowManagersAndOpensNothing) {
+  for (int key : {kKeyF1, kKeyF2, kKeyF3, kKeyF4}) {
+    recordFunctionKey(key, true);
+    EXPECT_EQ(requestedWindow(), WarRoomWindow::kNone) << key;
+  }
+  // Alt does not cancel a key asked for before it.
+  recordFunctionKey(kKeyF2);
+  recordFunctionKey(kKeyF4, true);
+  EXPECT_EQ(requestedWindow(), WarRoomWindow::kOverview);
+  ScriptedHost host;
+  EXPECT_TRUE(openRequestedWindow());
+}
+
 TEST_F(WarRoomKeysTest, TheWindowsAreForTheHumanWhoseTurnItIs) {
   PlayerType[0] = kBlade;
   PlayerType[1] = kHumanPlayer;
