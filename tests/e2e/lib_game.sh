@@ -526,6 +526,15 @@ cell_drawn() {
     $((GAME_X + SECTOR_CX + 6)) $((GAME_Y + SECTOR_CY + 6))
 }
 
+# True when nothing at all is drawn inside the cell of sector xy0 of the flat map in the shot
+# (its backdrop is black). Not the opposite of cell_drawn: a planet with a dark texture, lit from
+# one side, may hold no bright pixel in the middle of its cell.
+cell_empty() {
+  sector_centre "$2"
+  [ "$(python3 "$SCREEN_PY" count "$1" $((GAME_X + SECTOR_CX - 14)) $((GAME_Y + SECTOR_CY - 14)) \
+    $((GAME_X + SECTOR_CX + 14)) $((GAME_Y + SECTOR_CY + 14)) lit)" = 0 ]
+}
+
 # Prints the first sector (xy0) of the flat map, from the far corner x 9, y 9 on, that shows
 # something in the shot, leaving out the sectors named after the shot.
 find_planet() {

@@ -10,21 +10,17 @@ BINARY=$1
 BUILD_DIR=$2
 source "$(dirname "$0")/lib_game.sh"
 
-# A planet away from the corner x 0..2, y 0..2 of the home and the cursor (PLANET) and an empty
-# cell (EMPTY), both as the digits x y 0.
-planet_and_empty_cell() {
-  local x y
-  PLANET="" EMPTY=""
+# The first cell away from the corner x 0..2, y 0..2 of the home and the cursor, as the digits
+# x y 0, for which the check (cell_drawn or cell_empty) holds in the shot; sets CELL.
+first_cell() {
+  local shot=$1 check=$2 x y
+  CELL=""
   for x in 3 4 5 6 7 8 9; do
     for y in 3 4 5 6 7 8 9; do
-      if cell_drawn "$1" "$x${y}0"; then
-        [ -z "$PLANET" ] && PLANET="$x${y}0"
-      else
-        [ -z "$EMPTY" ] && EMPTY="$x${y}0"
-      fi
+      "$check" "$shot" "$x${y}0" && { CELL="$x${y}0"; return 0; }
     done
   done
-  [ -n "$PLANET" ] && [ -n "$EMPTY" ]
+  return 1
 }
 
 # Fails unless the panel's Grid line, the digits of the sector under the cursor, is the one
@@ -45,18 +41,24 @@ new_game
 # player's; the game writes 000 there at the start. Emptied, the field selects none, and the
 # Tabs below change nothing but the caret.
 type_in_field $SEND_FROM ""
-# The cells are told apart once the window has been drawn again where the dialogs were.
+# A cell drawn at the turn's start is a planet, but one that looks empty there may only not have
+# been drawn again yet where a dialog was: the empty cell is chosen from a later frame.
 settled_shot turn-start
 turn_start=$SHOT
-planet_and_empty_cell "$turn_start" || fail "no planet and no empty cell outside the home corner"
-echo "planet $PLANET, empty cell $EMPTY"
+first_cell "$turn_start" cell_drawn || fail "no planet outside the home corner"
+PLANET=$CELL
 
-step "the pointer passes planet $PLANET and rests on the empty cell $EMPTY"
+step "the pointer passes planet $PLANET and rests on an empty cell"
 sector_centre "$PLANET"
 point_at "$SECTOR_CX" "$SECTOR_CY"
+# The Grid line changes only in a frame drawn with the pointer on the planet, after every
+# dialog had gone: that frame covers the whole window, so its empty cells are empty.
 wait_change "$turn_start" "the Grid line to change with the pointer on sector $PLANET" "${GRID_LINE[@]}"
 settled_shot on-planet
 ON_PLANET=$SHOT
+first_cell "$ON_PLANET" cell_empty || fail "no empty cell outside the home corner"
+EMPTY=$CELL
+echo "planet $PLANET, empty cell $EMPTY"
 sector_centre "$EMPTY"
 point_at "$SECTOR_CX" "$SECTOR_CY"
 expect_cursor_on_planet on-empty-cell "with the pointer on the empty cell $EMPTY"
