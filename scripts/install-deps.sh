@@ -10,7 +10,7 @@ packages=(
   libgtk-3-dev libfreetype-dev libfontconfig-dev zlib1g-dev libsodium-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool openbox x11-utils x11-apps python3 gzip
-  desktop-file-utils appstream dpkg-dev file groff-base lintian
+  desktop-file-utils appstream dpkg-dev file groff-base lintian gettext
   clang libclang-rt-14-dev
   nlohmann-json3-dev parallel
 )

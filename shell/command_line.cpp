@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/version.h"
+#include "toolkit/translate.h"
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
@@ -30,17 +31,18 @@ std::string versionText() {
 }
 
 std::string usageText() {
-  return "Usage: vorquendalithsar [--desktop] [--help] [--version]\n"
-         "A turn-based strategy game of interstellar empires for up to four players.\n"
-         "\n"
-         "Run from its build folder without options, the game keeps its files (preferences,\n"
-         "highscores, settings, autosave) in the working folder and offers it first for\n"
-         "saved games. An installed copy keeps them as --desktop does.\n"
-         "\n"
-         "  --desktop   keep those files in $XDG_DATA_HOME/vorquendalithsar instead\n"
-         "              (~/.local/share/vorquendalithsar when XDG_DATA_HOME is not set)\n"
-         "              and the settings in $XDG_CONFIG_HOME/vorquendalithsar (~/.config),\n"
-         "              made when missing; the desktop menu entry starts the game so\n"
-         "  --help      show this help and exit\n"
-         "  --version   show the version and exit\n";
+  return tr(
+      "Usage: vorquendalithsar [--desktop] [--help] [--version]\n"
+      "A turn-based strategy game of interstellar empires for up to four players.\n"
+      "\n"
+      "Run from its build folder without options, the game keeps its files (preferences,\n"
+      "highscores, settings, autosave) in the working folder and offers it first for\n"
+      "saved games. An installed copy keeps them as --desktop does.\n"
+      "\n"
+      "  --desktop   keep those files in $XDG_DATA_HOME/vorquendalithsar instead\n"
+      "              (~/.local/share/vorquendalithsar when XDG_DATA_HOME is not set)\n"
+      "              and the settings in $XDG_CONFIG_HOME/vorquendalithsar (~/.config),\n"
+      "              made when missing; the desktop menu entry starts the game so\n"
+      "  --help      show this help and exit\n"
+      "  --version   show the version and exit\n");
 }

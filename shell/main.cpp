@@ -23,6 +23,7 @@
 #include "shell/window_watch.h"
 #include "state/game_state.h"
 #include "toolkit/gtk_host.h"
+#include "toolkit/translate.h"
 
 static_assert(kLeftButton == GLUT_LEFT_BUTTON && kButtonDown == GLUT_DOWN && kButtonUp == GLUT_UP);
 static_assert(kKeyF1 == GLUT_KEY_F1 && kKeyF2 == GLUT_KEY_F2 && kKeyF3 == GLUT_KEY_F3 &&
@@ -101,6 +102,8 @@ void setUpModeLoop() {
 // The arguments are the game's own (see usageText()): GTK and GLUT get a fixed program name
 // only.
 int main(int argc, char** argv) {
+  // The player's language before the first text, the usage included.
+  startTranslations(localeFolder(ProgramFolder()));
   const CommandLine line = parseCommandLine(argc, argv);
   switch (line.action) {
     case StartAction::Help:
@@ -110,8 +113,9 @@ int main(int argc, char** argv) {
       std::fputs(versionText().c_str(), stdout);
       return 0;
     case StartAction::BadArgument:
-      std::fprintf(stderr, "vorquendalithsar: unknown argument '%s'\n%s", line.badArgument.c_str(),
-                   usageText().c_str());
+      std::fprintf(stderr, tr("vorquendalithsar: unknown argument '%s'\n"),
+                   line.badArgument.c_str());
+      std::fputs(usageText().c_str(), stderr);
       return 2;
     case StartAction::Play:
       break;
@@ -147,7 +151,8 @@ int main(int argc, char** argv) {
   if (!gtkReady) {
     // Every dialog needs the connection: a game without it could not ask or show anything.
     const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "vorquendalithsar: cannot open the display '%s' for the game's windows\n",
+    std::fprintf(stderr,
+                 tr("vorquendalithsar: cannot open the display '%s' for the game's windows\n"),
                  display ? display : "");
     return 1;
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "shell/settings.h"
+#include "toolkit/translate.h"
 
 namespace {
 
@@ -68,18 +69,25 @@ bool isInstalledCopy(const std::string& programFolder) {
   return stat(marker.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::string localeFolder(const std::string& programFolder) {
+  const std::string folder = programFolder.empty() ? std::string(".") : programFolder;
+  return folder + (isInstalledCopy(programFolder) ? "/../share/locale" : "/locale");
+}
+
 bool makeFolders(const std::string& folder, std::string* error) {
   // Each folder of the path from the top down, so that missing parents are made first.
   for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string part = folder.substr(0, end);
     if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      *error = "Could not make the folder " + part + ": " + std::strerror(errno);
+      *error =
+          formatted(tr("Could not make the folder %s: %s"), part.c_str(), std::strerror(errno));
       return false;
     }
     if (end == std::string::npos) break;
   }
   if (!isFolder(folder)) {
-    *error = "Could not make the folder " + folder + ": a file of that name is in the way";
+    *error = formatted(tr("Could not make the folder %s: %s"), folder.c_str(),
+                       tr("a file of that name is in the way"));
     return false;
   }
   return true;
@@ -89,7 +97,7 @@ std::string enterPlayerFolders(std::string* error) {
   if (!enterUserFilesFolder(error)) return std::string();
   const std::string config = userConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (config.empty()) {
-    *error = "No home folder is known for the game's settings";
+    *error = tr("No home folder is known for the game's settings");
     return std::string();
   }
   if (!makeFolders(config, error)) return std::string();
@@ -99,7 +107,7 @@ std::string enterPlayerFolders(std::string* error) {
   struct stat info;
   if (stat(settings.c_str(), &info) != 0 && stat(kSettingsFile, &info) == 0 &&
       rename(kSettingsFile, settings.c_str()) != 0)
-    std::fprintf(stderr, "vorquendalithsar: the settings could not be moved to %s: %s\n",
+    std::fprintf(stderr, tr("vorquendalithsar: the settings could not be moved to %s: %s\n"),
                  settings.c_str(), std::strerror(errno));
   return settings;
 }
@@ -107,12 +115,13 @@ std::string enterPlayerFolders(std::string* error) {
 bool enterUserFilesFolder(std::string* error) {
   const std::string folder = userFilesFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (folder.empty()) {
-    *error = "No home folder is known for the game's files";
+    *error = tr("No home folder is known for the game's files");
     return false;
   }
   if (!makeFolders(folder, error)) return false;
   if (chdir(folder.c_str()) != 0) {
-    *error = "Could not work in the folder " + folder + ": " + std::strerror(errno);
+    *error =
+        formatted(tr("Could not work in the folder %s: %s"), folder.c_str(), std::strerror(errno));
     return false;
   }
   return true;

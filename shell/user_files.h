@@ -21,6 +21,10 @@ constexpr const char* kInstalledMarker = "../share/games/vorquendalithsar/instal
 // True when the program in `programFolder` is an installed copy (its marker is there).
 bool isInstalledCopy(const std::string& programFolder);
 
+// The folder of the catalogues of the player's language: share/locale beside the games folder
+// of an installed copy, else the build tree's "locale" beside the program.
+std::string localeFolder(const std::string& programFolder);
+
 // Makes `folder` and every missing folder above it (private to the user). False with a
 // message in `error` when that fails or something other than a folder is in the way.
 bool makeFolders(const std::string& folder, std::string* error);

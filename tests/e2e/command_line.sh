@@ -50,5 +50,17 @@ for display in unset :4096; do
   [ "$CODE" = 1 ] || fail "no display ($display): exited with $CODE"
   grep -q "cannot open the display '${display#unset}'" "$out/stderr" || fail "no display ($display): $(cat "$out/stderr")"
 done
-echo "--help, --version, bad arguments and a missing display behave"
+# In German and French (the locale a fresh machine has, with LANGUAGE) the help and the
+# messages come from the build tree's catalogues; in the C locale LANGUAGE changes nothing.
+for lang in "de|^Aufruf: vorquendalithsar |unbekanntes Argument »--bogus«" \
+  "fr|^Utilisation : vorquendalithsar |argument inconnu « --bogus »"; do
+  IFS='|' read -r language usage unknown <<<"$lang"
+  LANG=C.UTF-8 LANGUAGE=$language run --help
+  grep -q "$usage" "$out/stdout" || fail "--help in $language: $(head -n1 "$out/stdout")"
+  LANG=C.UTF-8 LANGUAGE=$language run --bogus
+  grep -q "$unknown" "$out/stderr" || fail "a bad argument in $language: $(head -n1 "$out/stderr")"
+  LC_ALL=C LANGUAGE=$language run --help
+  grep -q "^Usage: vorquendalithsar " "$out/stdout" || fail "the C locale took LANGUAGE=$language"
+done
+echo "--help, --version, bad arguments and a missing display behave, in English, German and French"
 exit 0

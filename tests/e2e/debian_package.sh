@@ -34,6 +34,7 @@ allowed=(
   "/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/$APP_ID\.png"
   "/usr/share/applications/$APP_ID\.desktop"
   "/usr/share/metainfo/$APP_ID\.metainfo\.xml"
+  "/usr/share/locale/(de|fr)/LC_MESSAGES/vorquendalithsar\.mo"
 )
 pattern="^($(IFS='|'; echo "${allowed[*]}"))$"
 stray=$(grep -v '/$' "$E2E_TMP/files" | grep -Ev "$pattern")

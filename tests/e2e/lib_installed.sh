@@ -54,6 +54,15 @@ check_tree() {
   grep -qx "Categories=Game;StrategyGame;" "$entry" || fail "the menu entry's categories"
   grep -qx "StartupWMClass=Vorquendalithsar" "$entry" || fail "the menu entry's window class"
   appstreamcli validate --no-net "$meta" || fail "appstreamcli refused the metadata"
+  # The menu entry, the metadata and the game's texts in German and French.
+  local lang
+  for lang in de fr; do
+    grep -qx "Name\[$lang\]=Vorquendalithsar" "$entry" || fail "the menu entry has no Name[$lang]"
+    grep -q "^Comment\[$lang\]=." "$entry" || fail "the menu entry has no Comment[$lang]"
+    grep -q "<summary xml:lang=\"$lang\">" "$meta" || fail "the metadata has no $lang summary"
+    msgunfmt "$share/locale/$lang/LC_MESSAGES/vorquendalithsar.mo" >/dev/null 2>&1 ||
+      fail "no $lang catalogue in share/locale"
+  done
   local version
   version=$("$root$prefix/games/vorquendalithsar" --version | awk '{print $2}')
   grep -q "<release version=\"$version\"" "$meta" || fail "the metadata lacks release $version"

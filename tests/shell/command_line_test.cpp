@@ -230,6 +230,20 @@ TEST(UserFilesTest, AnInstalledCopyIsKnownByItsMarkerAlone) {
   EXPECT_FALSE(isInstalledCopy(""));
 }
 
+// The catalogues of an installed copy are share/locale beside its games folder; a copy in its
+// build tree (no marker) reads the tree's own.
+TEST(UserFilesTest, TheCataloguesAreTheInstalledOnesOnlyBesideTheMarker) {
+  TempFolder folder;
+  const fs::path root = folder.dir(), games = root / "games";
+  const fs::path share = root / "share" / "games" / "vorquendalithsar";
+  fs::create_directories(games);
+  fs::create_directories(share);
+  EXPECT_EQ(localeFolder(games.string()), games.string() + "/locale");
+  std::ofstream(share / "installed") << "marker";
+  EXPECT_EQ(localeFolder(games.string()), games.string() + "/../share/locale");
+  EXPECT_EQ(localeFolder(""), "./locale");
+}
+
 TEST_F(EnterFolderTest, TheSettingsGoToTheSettingsFolderAndAnOldFileMovesThereOnce) {
   const fs::path data = fs::path(folder.dir()) / "data", config = fs::path(folder.dir()) / "cfg";
   fs::create_directories(data / "vorquendalithsar");
