@@ -67,8 +67,12 @@ settled_shot before-end-turn
 before_end=$SHOT
 end_turn
 wait_round_change "$before_end" 120 || fail "the round number did not change after End Turn"
-same_region "$before_end" "$SHOT" "${MAP_AREA[@]}" &&
-  fail "the map did not change in the new round"
+# The upper panel shows the sector under the cursor: the home before, and in the new round the
+# home again, which has produced meanwhile, or the planet under the pointer. The map alone need
+# not change: where the pointer rests on an empty cell the cursor stays home, and the
+# computers' first moves show nowhere on it.
+same_region "$before_end" "$SHOT" "${MAP_AREA[@]}" "${UPPER_PANEL[@]}" &&
+  fail "neither the map nor the home sector's figures changed in the new round"
 read_events
 game_running || fail "the game ended during the round"
 
