@@ -12,6 +12,7 @@
 #include "shell/game_window.h"
 #include "shell/map_screen.h"
 #include "shell/mode_loop.h"
+#include "shell/panel_controls.h"
 #include "shell/save_load_commands.h"
 #include "shell/screen.h"
 #include "shell/version.h"
@@ -161,7 +162,8 @@ bool runCommand(int command, int slot) {
       saveGameCommand();
       return false;
     case kCmdPlanetInfos:
-      showPlanetList(slot);
+      selectPickedPlanet(slot, showPlanetList(slot, planetListOrigin(slot)));
+      MarkPickingImageStale();
       return false;
     case kCmdMakeAlliance:
       runAllianceDialog(slot);

@@ -62,6 +62,41 @@ void labelSelectedSource(int slot) {
   label[3] = '\0';
 }
 
+void selectPickedPlanet(int p, int sector) {
+  if (sector < 0 || sector >= kSectorCount || !isPlayerSlot(p)) return;
+  ScreenRecord& s = ThisScreen;
+  const int x = sectorX(sector), y = sectorY(sector), z = sectorZ(sector);
+  const bool own = Galaxy[sector][0].owner == p;
+  if (own) {
+    s.sourceX = x;
+    s.sourceY = y;
+    s.sourceZ = z;
+    labelSelectedSource(p);
+  } else {
+    s.targetX = x;
+    s.targetY = y;
+    s.targetZ = z;
+    if (p < kConfigurableSlots)
+      std::snprintf(s.sendToLabel[p], sizeof s.sendToLabel[p], "%d%d%d", x, y, z);
+  }
+  s.cursorX = x;
+  s.cursorY = y;
+  s.cursorZ = z;
+  s.fullRedraw = 1;
+}
+
+int planetListOrigin(int p) {
+  const ScreenRecord& s = ThisScreen;
+  if (s.sourceX >= 0 && s.sourceX < kGridSide && s.sourceY >= 0 && s.sourceY < kGridSide &&
+      s.sourceZ >= 0 && s.sourceZ < kGridSide)
+    return sectorNumber(s.sourceX, s.sourceY, s.sourceZ);
+  if (!isPlayerSlot(p)) return -1;
+  const int hx = homeX[p], hy = homeY[p], hz = homeZ[p];
+  if (hx < 0 || hx >= kGridSide || hy < 0 || hy >= kGridSide || hz < 0 || hz >= kGridSide)
+    return -1;
+  return sectorNumber(hx, hy, hz);
+}
+
 bool sectorTextDigits(const char* text, int& x, int& y, int& z) {
   for (int i = 0; i < 3; ++i)
     if (text[i] < '0' || text[i] > '9') return false;

@@ -159,6 +159,8 @@ class Dialog {
   virtual void onEditChanged(int /*id*/) {}       // the user changed an edit's text
   virtual void onSelectionChanged(int /*id*/) {}  // another drop-down item or list row chosen
   virtual void onColumnClick(int /*listId*/, int /*column*/) {}
+  // A row of a list was double-clicked or had Enter pressed on it (and is the selection).
+  virtual void onRowActivated(int /*listId*/, int /*row*/) {}
   virtual void onTimer(int /*timerId*/) {}
   virtual void onOk() { endDialog(kIdOk); }
   virtual void onCancel() { endDialog(kIdCancel); }  // Cancel button, Escape, close box

@@ -365,6 +365,17 @@ void onColumnClicked(GtkTreeViewColumn* column, gpointer data) {
   settle(r);
 }
 
+// A double-click or Enter on a row: the row becomes the selection, then the dialog hears it.
+void onRowActivated(GtkTreeView*, GtkTreePath* path, GtkTreeViewColumn*, gpointer data) {
+  Binding* b = static_cast<Binding*>(data);
+  Running* r = b->run;
+  if (!userMayAct(r, b->id) || !path || gtk_tree_path_get_depth(path) < 1) return;
+  const int row = gtk_tree_path_get_indices(path)[0];
+  r->dialog->state(b->id)->selection = row;
+  r->dialog->onRowActivated(b->id, row);
+  settle(r);
+}
+
 gboolean onDialogDelete(GtkWidget*, GdkEvent*, gpointer data) {
   Running* r = static_cast<Running*>(data);
   if (!r->dialog->ended()) r->dialog->onCancel();
@@ -679,6 +690,7 @@ GtkWidget* buildControl(Running* r, const ControlSpec& sp) {
       }
       g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), "changed",
                        G_CALLBACK(onListSelectionChanged), b);
+      g_signal_connect(view, "row-activated", G_CALLBACK(onRowActivated), b);
       return view;
     }
     case ControlKind::RichText: {

@@ -149,6 +149,42 @@ TEST_F(CameraSteps, TheSendFromTextNamesTheSourceXThenYThenZ) {
   EXPECT_STREQ(ThisScreen.sendFromLabel[0], "");  // only the slot's own text
 }
 
+TEST_F(CameraSteps, APlanetPickedFromTheListIsTheSourceWhenOwnAndTheTargetOtherwise) {
+  Galaxy[sectorNumber(1, 2, 3)][0].owner = 1;
+  Galaxy[sectorNumber(4, 5, 6)][0].owner = 2;
+  Intel[sectorNumber(4, 5, 6)][1].owner = 1;  // what slot 1 believes does not make a source
+  ThisScreen.sourceX = -1;
+  selectPickedPlanet(1, sectorNumber(1, 2, 3));
+  EXPECT_EQ(ThisScreen.sourceX, 1);
+  EXPECT_EQ(ThisScreen.sourceY, 2);
+  EXPECT_EQ(ThisScreen.sourceZ, 3);
+  EXPECT_STREQ(ThisScreen.sendFromLabel[1], "123");
+  EXPECT_EQ(ThisScreen.cursorZ, 3);
+  selectPickedPlanet(1, sectorNumber(4, 5, 6));
+  EXPECT_EQ(ThisScreen.sourceX, 1);  // the source stays
+  EXPECT_EQ(ThisScreen.targetX, 4);
+  EXPECT_EQ(ThisScreen.targetY, 5);
+  EXPECT_EQ(ThisScreen.targetZ, 6);
+  EXPECT_STREQ(ThisScreen.sendToLabel[1], "456");
+  EXPECT_EQ(ThisScreen.cursorX, 4);
+  EXPECT_EQ(ThisScreen.cursorY, 5);
+  EXPECT_EQ(ThisScreen.cursorZ, 6);
+  selectPickedPlanet(1, -1);  // nothing picked
+  EXPECT_EQ(ThisScreen.targetX, 4);
+  EXPECT_EQ(ThisScreen.cursorX, 4);
+}
+
+TEST_F(CameraSteps, ThePlanetListMeasuresFromTheSourceOrElseTheHomePlanet) {
+  homeX[1] = 7, homeY[1] = 8, homeZ[1] = 9;
+  ThisScreen.sourceX = -1;
+  EXPECT_EQ(planetListOrigin(1), sectorNumber(7, 8, 9));
+  ThisScreen.sourceX = 1, ThisScreen.sourceY = 2, ThisScreen.sourceZ = 3;
+  EXPECT_EQ(planetListOrigin(1), sectorNumber(1, 2, 3));
+  ThisScreen.sourceX = -1;
+  homeX[1] = -1;  // no home either
+  EXPECT_EQ(planetListOrigin(1), -1);
+}
+
 // Each frame drawn shows the shown slot's "Send from" text in step with the source.
 TEST_F(CameraSteps, AFrameLabelsTheSelectedSourceFirst) {
   static char seen[4];

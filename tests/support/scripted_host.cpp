@@ -221,6 +221,12 @@ void ScriptedHost::chooseRow(Dialog& d, int listId, int row) {
   d.onSelectionChanged(listId);
 }
 
+void ScriptedHost::activateRow(Dialog& d, int listId, int row) {
+  chooseRow(d, listId, row);
+  if (d.ended() || d.selection(listId) != row) return;
+  d.onRowActivated(listId, row);
+}
+
 void ScriptedHost::clickColumn(Dialog& d, int listId, int column) {
   const ControlSpec* sp = target(d, listId, {ControlKind::ReportList}, "click column of");
   if (!sp || !d.enabled(listId)) return;

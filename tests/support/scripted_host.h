@@ -38,9 +38,10 @@ class ScriptedHost : public InteractionHost {
   void click(Dialog& d, int id);  // push button, check box (toggles) or radio (selects)
   void choose(Dialog& d, int dropDownId, int index);
   void clickColumn(Dialog& d, int listId, int column);
-  void chooseRow(Dialog& d, int listId, int row);  // a click on a row of a report list
-  void spin(Dialog& d, int spinId, int steps);     // up (+) or down (-) by whole steps
-  void fireTimer(Dialog& d, int timerId);          // the timer must be armed
+  void chooseRow(Dialog& d, int listId, int row);    // a click on a row of a report list
+  void activateRow(Dialog& d, int listId, int row);  // a double-click (or Enter) on a row
+  void spin(Dialog& d, int spinId, int steps);       // up (+) or down (-) by whole steps
+  void fireTimer(Dialog& d, int timerId);            // the timer must be armed
   void pressEscape(Dialog& d);
   // What a user sees of a graph of the open dialog: its lines (none for a wrong id or kind,
   // which fails the test).

@@ -510,6 +510,35 @@ void expectScrollBarBeside(GtkWidget* view, GtkOrientation orientation) {
   EXPECT_LE(extent(view) + extent(bar), extent(GTK_WIDGET(scrolled)));
 }
 
+// The same list with two rows that notes which row was activated.
+class ActivatedDialog : public GrowingDialog {
+ public:
+  void onInit() override {
+    addRow(kList, {"second", "b"}, 1);
+    GrowingDialog::onInit();
+  }
+  void onRowActivated(int listId, int row) override {
+    if (listId == kList) activated.push_back(row);
+  }
+  std::vector<int> activated;
+};
+
+TEST_F(GtkHostTest, ADoubleClickedOrEnteredRowIsTheSelectionWhenTheDialogHearsIt) {
+  ActivatedDialog d;
+  int selectionHeard = -2;
+  runLooking(d, [&] {
+    settleGtk();
+    GtkTreeView* view = GTK_TREE_VIEW(widget(host, d, ActivatedDialog::kList));
+    GtkTreePath* path = gtk_tree_path_new_from_indices(1, -1);
+    gtk_tree_view_row_activated(view, path, gtk_tree_view_get_column(view, 0));
+    gtk_tree_path_free(path);
+    settleGtk();
+    selectionHeard = d.selection(ActivatedDialog::kList);
+  });
+  EXPECT_EQ(d.activated, std::vector<int>{1});
+  EXPECT_EQ(selectionHeard, 1);
+}
+
 TEST_F(GtkHostTest, ListColumnsAreAtLeastTheirWidthAndFitTheirWidestText) {
   GrowingDialog d;
   runLooking(d, [&] {
