@@ -47,6 +47,15 @@ void stepLevel(int32_t& level, int delta, int low, int high) {
   drawScreen();
 }
 
+int pendingCameraKey = 0;
+
+// The quarter turn of arrow `arrow` that keeps its on-screen direction at slot p's roll; at a
+// roll that is not a whole quarter it asks for nothing.
+void requestQuarterTurn(int p, RotateArrow arrow) {
+  const int command = rotateCommandForArrow(arrow, ThisScreen.roll[p]);
+  if (command != 0) ThisScreen.rotateCommand = command;
+}
+
 // A rotation arrow asks for the quarter turn that keeps its on-screen direction; at a roll
 // that is not a whole quarter it sets nothing.
 void rotationArrows(int p) {
@@ -57,11 +66,8 @@ void rotationArrows(int p) {
                 {&kRotateDown, RotateArrow::Down},
                 {&kRotateLeft, RotateArrow::Left},
                 {&kRotateRight, RotateArrow::Right}};
-  for (const Arrow& a : arrows) {
-    if (!mouseIn(*a.box)) continue;
-    const int command = rotateCommandForArrow(a.arrow, ThisScreen.roll[p]);
-    if (command != 0) ThisScreen.rotateCommand = command;
-  }
+  for (const Arrow& a : arrows)
+    if (mouseIn(*a.box)) requestQuarterTurn(p, a.arrow);
 }
 
 }  // namespace
@@ -185,6 +191,29 @@ bool runCommand(int command, int slot) {
       messageBox("Not implemented yet!", "");
       return false;
   }
+}
+
+void recordCameraKey(int key) {
+  for (int k : {kKeyLeft, kKeyUp, kKeyRight, kKeyDown, kKeyPageUp, kKeyPageDown})
+    if (key == k) pendingCameraKey = key;
+}
+
+void applyCameraKey(int slot) {
+  const int key = pendingCameraKey;
+  pendingCameraKey = 0;
+  if (key == 0) return;
+  const int p = slot >= 0 && slot < kConfigurableSlots ? slot : 0;
+  const struct {
+    int key;
+    RotateArrow arrow;
+  } turns[] = {{kKeyUp, RotateArrow::Up},
+               {kKeyDown, RotateArrow::Down},
+               {kKeyLeft, RotateArrow::Left},
+               {kKeyRight, RotateArrow::Right}};
+  for (const auto& t : turns)
+    if (key == t.key) requestQuarterTurn(p, t.arrow);
+  if (key == kKeyPageUp) stepLevel(ThisScreen.viewLevel[p], +1, 0, 10);
+  if (key == kKeyPageDown) stepLevel(ThisScreen.viewLevel[p], -1, 0, 10);
 }
 
 bool sidePanelClick(int slot) {

@@ -60,6 +60,20 @@ class CommandMenu : public Dialog {
 // human's turn, slot 0 while the computers play). Returns true when the command chosen started
 // a new game, loaded one or ended the turn.
 bool sidePanelClick(int slot);
+
+// Keys that move the camera as its arrows on the panel do, as GLUT numbers them: the arrow
+// keys turn the cube a quarter turn, PageUp and PageDown change the view level.
+constexpr int kKeyLeft = 100;
+constexpr int kKeyUp = 101;
+constexpr int kKeyRight = 102;
+constexpr int kKeyDown = 103;
+constexpr int kKeyPageUp = 104;
+constexpr int kKeyPageDown = 105;
+// The window callback's part: keeps the last camera key until the map screen takes it; other
+// keys are ignored.
+void recordCameraKey(int key);
+// Applies the camera key kept, if any, to `slot`'s camera and forgets it.
+void applyCameraKey(int slot);
 // Performs a command of the menu for `slot` (0 = nothing). Returns true as sidePanelClick does.
 bool runCommand(int command, int slot);
 // The "New" command: asks, runs the new game dialog, generates the galaxy. True when a new

@@ -29,6 +29,13 @@ static_assert(kLeftButton == GLUT_LEFT_BUTTON && kButtonDown == GLUT_DOWN && kBu
 static_assert(kKeyF1 == GLUT_KEY_F1 && kKeyF2 == GLUT_KEY_F2 && kKeyF3 == GLUT_KEY_F3 &&
               kKeyF4 == GLUT_KEY_F4);
 static_assert(kFullScreenKey == GLUT_KEY_F11);
+static_assert(kKeyLeft == GLUT_KEY_LEFT && kKeyUp == GLUT_KEY_UP && kKeyRight == GLUT_KEY_RIGHT &&
+              kKeyDown == GLUT_KEY_DOWN && kKeyPageUp == GLUT_KEY_PAGE_UP &&
+              kKeyPageDown == GLUT_KEY_PAGE_DOWN);
+// freeglut reports a turn of the wheel as a press and a release of button 3 (away from the
+// user) or 4 (towards).
+constexpr int kWheelAway = 3;
+constexpr int kWheelTowards = 4;
 
 namespace {
 
@@ -52,6 +59,11 @@ void onMotion(int x, int y) {
   recordMotion(x, y);
 }
 void onMouse(int button, int state, int x, int y) {
+  // The wheel makes the map larger or smaller as '+' and '-' do.
+  if (button == kWheelAway || button == kWheelTowards) {
+    if (state == GLUT_DOWN) recordKey(button == kWheelAway ? '+' : '-');
+    return;
+  }
   recordMouse(button, state, x, y);
 }
 void onKeyboard(unsigned char key, int, int) {
@@ -64,6 +76,7 @@ void onSpecialKey(int key, int, int) {
     return;
   }
   recordFunctionKey(key, (glutGetModifiers() & GLUT_ACTIVE_ALT) != 0);
+  recordCameraKey(key);
 }
 
 void onTimer(int) {

@@ -389,6 +389,7 @@ void mapScreenFrame() {
   buttonHighlights(running);
   if (panelClicks(running)) return;
   runShortcut(takePendingCommand(), currentPlayer);
+  applyCameraKey(sessionSlot());
   if (ThisScreen.rotateCommand >= 1 && ThisScreen.rotateCommand <= 4) ops.startSpin();
   if (running) pickUnderMouse();
 }

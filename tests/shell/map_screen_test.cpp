@@ -12,6 +12,7 @@
 #include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/turn_start.h"
+#include "shell/war_room_keys.h"
 #include "support/game_fixture.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
@@ -1017,6 +1018,56 @@ TEST_F(CommandMenuTest, RotationArrowsFollowTheRoll) {
     sidePanelClick(currentPlayer);
     EXPECT_EQ(ThisScreen.rotateCommand, c.command) << c.x << "," << c.y << " roll " << c.roll;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandMenuTest, ArrowKeysTurnTheCubeAsTheRotationArrowsDo) {
+  // The same turns as the arrows on the panel at the same roll.
+  struct Case {
+    int key;
+    float roll;
+    int command;
+  } cases[] = {{kKeyUp, 0.0f, 1},     {kKeyUp, 90.0f, 2},   {kKeyDown, 180.0f, 1},
+               {kKeyLeft, 270.0f, 3}, {kKeyRight, 0.0f, 2}, {kKeyRight, 45.0f, 0}};
+  for (const Case& c : cases) {
+    ThisScreen.rotateCommand = 0;
+    ThisScreen.roll[0] = c.roll;
+    recordCameraKey(c.key);
+    applyCameraKey(currentPlayer);
+    EXPECT_EQ(ThisScreen.rotateCommand, c.command) << c.key << " roll " << c.roll;
+  }
+}
+
+TEST_F(CommandMenuTest, PageUpAndPageDownChangeTheViewLevelWithinItsBounds) {
+  struct Case {
+    int key;
+    int start, after;
+  } cases[] = {
+      {kKeyPageUp, 9, 10}, {kKeyPageUp, 10, 10}, {kKeyPageDown, 3, 2}, {kKeyPageDown, 0, 0}};
+  for (const Case& c : cases) {
+    ThisScreen.viewLevel[0] = c.start;
+    recordCameraKey(c.key);
+    applyCameraKey(currentPlayer);
+    EXPECT_EQ(ThisScreen.viewLevel[0], c.after) << c.key << " from " << c.start;
+  }
+  // A key is taken once; a key that is not the camera's is not kept.
+  ThisScreen.viewLevel[0] = 5;
+  recordCameraKey(kKeyPageUp);
+  applyCameraKey(currentPlayer);
+  applyCameraKey(currentPlayer);
+  recordCameraKey(kKeyF1);
+  applyCameraKey(currentPlayer);
+  EXPECT_EQ(ThisScreen.viewLevel[0], 6);
+}
+
+TEST_F(CommandMenuTest, TheMapScreenTakesACameraKeyInAFrame) {
+  ThisScreen.viewLevel[0] = 4;
+  recordCameraKey(kKeyPageDown);
+  tick();
+  EXPECT_EQ(ThisScreen.viewLevel[0], 3);
 }
 
 }  // namespace
