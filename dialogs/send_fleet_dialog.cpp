@@ -77,6 +77,7 @@ SendFleetDialog::SendFleetDialog(const std::string& fromName, const std::string&
   // Two lines, since the text names the number of fleets and the round.
   add(ControlKind::Label, kJointId, "", {kLabelX, 128, kForecastW, 2 * kLabelH});
   add(ControlKind::PushButton, kIdOk, "OK", {58, 148, 26, 14}).isDefault = true;
+  add(ControlKind::PushButton, kCancelId, "Cancel", {88, 148, 30, 14});
   // The number of fighters is typed at once: "5" and Return send five.
   setInitialFocus(kFightersId);
 }
@@ -175,6 +176,14 @@ void SendFleetDialog::onOk() {
   endDialog(kIdOk);
 }
 
+void SendFleetDialog::onCommand(int id) {
+  if (id == kCancelId) {
+    endDialog(kCancelId);
+    return;
+  }
+  Dialog::onCommand(id);
+}
+
 void runSendFleetDialog() {
   int fightersAvailable = std::max(0, SendFleet.fightersAvailable);
   int destroyersAvailable = std::max(0, SendFleet.destroyersAvailable);
@@ -182,10 +191,13 @@ void runSendFleetDialog() {
     SendFleetDialog dialog(boundedText(SendFleet.fromName), boundedText(SendFleet.toName),
                            fightersAvailable, destroyersAvailable);
     dialog.setForecast(requestForecast());
-    // However the dialog closed (OK, Escape or the close box), its last values are taken.
-    dialog.run();
-    SendFleet.fightersToSend = std::clamp(dialog.fightersToSend(), 0, fightersAvailable);
-    SendFleet.destroyersToSend = std::clamp(dialog.destroyersToSend(), 0, destroyersAvailable);
+    // However else the dialog closed (OK, Escape or the close box), its last values are taken.
+    const bool cancelled = dialog.run() == SendFleetDialog::kCancelId;
+    SendFleet.fightersToSend =
+        cancelled ? 0 : std::clamp(dialog.fightersToSend(), 0, fightersAvailable);
+    SendFleet.destroyersToSend =
+        cancelled ? 0 : std::clamp(dialog.destroyersToSend(), 0, destroyersAvailable);
+    SendFleet.cancelled = cancelled ? 1 : 0;
     SendFleet.pending = 1;
   }
   GameMode = returnMode;

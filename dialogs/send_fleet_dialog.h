@@ -22,15 +22,17 @@ struct SendFleetRequest {
   int32_t destroyersAvailable;
   int32_t sourceX, sourceY, sourceZ;  // the selected source and target, digits 0..9 each
   int32_t targetX, targetY, targetZ;
-  uint8_t pending;  // the dialog has returned since the last map-screen frame
+  uint8_t pending;    // the dialog has returned since the last map-screen frame
+  uint8_t cancelled;  // it returned through its Cancel button: nothing to send, the source stays
 };
 extern SendFleetRequest SendFleet;
 // Clears the whole request: no numbers, no names, not pending.
 void resetSendFleetRequest();
 
 // The GameMode 7 step: runs the dialog, fills SendFleet (numbers within 0..available, pending
-// set), then GameMode := returnMode and returnMode := 0, and asks for a full redraw. The caller
-// switches depth testing back on, since this layer makes no GL call.
+// set; after Cancel no numbers and cancelled set), then GameMode := returnMode and returnMode := 0,
+// and asks for a full redraw. The caller switches depth testing back on, since this layer makes no
+// GL call.
 void runSendFleetDialog();
 
 // "Send Fleet": two read-only names, the available counts and two numbers to send, each bound
@@ -50,6 +52,9 @@ class SendFleetDialog : public Dialog {
   static constexpr int kArrivalId = 1060;  // "Arrives in round N"
   static constexpr int kChanceId = 1061;   // "Chance to take it: NN %", or nothing
   static constexpr int kJointId = 1062;    // the chance with own fleets of the same round
+  // The Cancel button: the dialog returns it and sends nothing. Escape and the close box are
+  // not it: they return kIdCancel and, like OK, send the numbers typed.
+  static constexpr int kCancelId = 1063;
 
   // The forecast for the numbers to send (fighters, destroyers).
   using Forecast = std::function<FleetForecast(int, int)>;
@@ -63,6 +68,7 @@ class SendFleetDialog : public Dialog {
   void onInit() override;
   void onEditChanged(int id) override;
   void onOk() override;
+  void onCommand(int id) override;
 
   int fightersToSend() const { return fightersToSend_; }
   int destroyersToSend() const { return destroyersToSend_; }

@@ -135,12 +135,20 @@ void CommandMenu::onTimer(int timerId) {
   if (timerId == kMenuTimer && gameWindowActive()) endDialog(0);
 }
 
+namespace {
+
+// True when no game runs or the player answers Yes to `question`: a command that replaces the
+// game asks before it throws the running one away.
+bool mayAbortRunningGame(const char* question) {
+  return !Session.gameRunning || messageBox(question, "", MessageButtons::YesNo) == kIdYes;
+}
+
+}  // namespace
+
 bool newGameCommand() {
   ThisScreen.logoSize = 0;
   ThisScreen.logoGrowing = 1;
-  if (Session.gameRunning && messageBox("Really abort current game and start new one?", "",
-                                        MessageButtons::YesNo) != kIdYes)
-    return false;
+  if (!mayAbortRunningGame("Really abort current game and start new one?")) return false;
   if (!runNewGameDialog()) return false;
   followTurn(generateGalaxy());
   return true;
@@ -163,7 +171,8 @@ bool runCommand(int command, int slot) {
     case kCmdNew:
       return newGameCommand();
     case kCmdLoad:
-      return loadGameCommand();
+      // No keeps the game and opens no chooser.
+      return mayAbortRunningGame("Really abort current game?") && loadGameCommand();
     case kCmdSave:
       saveGameCommand();
       return false;

@@ -93,6 +93,11 @@ void launchPendingFleet() {
   SendFleet.fightersToSend = 0;
   SendFleet.destroyersToSend = 0;
   SendFleet.pending = 0;
+  // After Cancel the source stays selected for another target.
+  if (SendFleet.cancelled) {
+    SendFleet.cancelled = 0;
+    return;
+  }
   ThisScreen.sourceX = -1;
   ThisScreen.cursorX = ThisScreen.cursorY = ThisScreen.cursorZ = 0;
 }
@@ -240,6 +245,7 @@ void openSendFleet(int tx, int ty, int tz) {
   SendFleet.fightersToSend = 0;
   SendFleet.destroyersToSend = 0;
   SendFleet.pending = 0;
+  SendFleet.cancelled = 0;
   const Fleet& own = Galaxy[from][0].fleets[p + 1];
   SendFleet.fightersAvailable = own.fighters;
   SendFleet.destroyersAvailable = own.destroyers;

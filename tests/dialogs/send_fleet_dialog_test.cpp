@@ -148,6 +148,51 @@ TEST_F(SendFleetDialogTest, AnEmptiedFieldCountsAsZeroWithoutAMessage) {
   EXPECT_EQ(SendFleet.fightersToSend, 0);
 }
 
+// Every way out of the dialog after 5 fighters and 2 destroyers were typed: the Cancel button
+// alone sends nothing; OK, Return and Escape (which the close box also is) send the numbers.
+TEST_F(SendFleetDialogTest, OnlyTheCancelButtonSendsNothing) {
+  enum class Way { kOkButton, kReturn, kEscape, kCancelButton };
+  struct Case {
+    Way way;
+    const char* name;
+    int fighters, destroyers;
+    uint8_t cancelled;
+  } cases[] = {{Way::kOkButton, "OK", 5, 2, 0},
+               {Way::kReturn, "Return", 5, 2, 0},
+               {Way::kEscape, "Escape", 5, 2, 0},
+               {Way::kCancelButton, "Cancel", 0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameMode = kModeSendFleet;
+    returnMode = kModeMap;
+    SendFleet.cancelled = 1 - c.cancelled;  // what an earlier run left must not survive
+    run([&c](Dialog& d, ScriptedHost& h) {
+      EXPECT_EQ(d.text(D::kCancelId), "Cancel");
+      h.type(d, D::kFightersId, "5");
+      h.type(d, D::kDestroyersId, "2");
+      switch (c.way) {
+        case Way::kOkButton:
+          h.click(d, kIdOk);
+          break;
+        case Way::kReturn:
+          h.pressReturn(d);
+          break;
+        case Way::kEscape:
+          h.pressEscape(d);
+          break;
+        case Way::kCancelButton:
+          h.click(d, D::kCancelId);
+          break;
+      }
+    });
+    EXPECT_EQ(SendFleet.fightersToSend, c.fighters);
+    EXPECT_EQ(SendFleet.destroyersToSend, c.destroyers);
+    EXPECT_EQ(SendFleet.cancelled, c.cancelled);
+    EXPECT_EQ(SendFleet.pending, 1);
+    EXPECT_EQ(GameMode, kModeMap);
+  }
+}
+
 TEST_F(SendFleetDialogTest, EscapeSendsTheNumbersTypedSoFar) {
   run([](Dialog& d, ScriptedHost& h) {
     h.type(d, D::kFightersId, "5");

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Saving and loading through the command menu and the file choosers: the saved file is the
 # game's gzip stream; after a turn has passed, loading it brings back the round and the map
-# as they were; a file cut in half and a text file are refused with a message and the game
-# goes on as it was. Arguments: the game binary, the build folder.
+# as they were; Load during a game asks first, and No keeps the game and opens no chooser; a
+# file cut in half and a text file are refused with a message and the game goes on as it was. Arguments: the game binary, the build folder.
 set -u
 BINARY=$1
 BUILD_DIR=$2
@@ -11,11 +11,20 @@ source "$(dirname "$0")/lib_game.sh"
 SAVED_SIZE=9524718
 MAGIC="Vorquendalithsar 0.5"
 
-# "Commands", "Load", the path typed into the chooser's location field.
+# "Commands", "Load" during a game: the question whether to abort it comes first. Sets BOX.
+load_question() {
+  menu_choose $MENU_LOAD
+  BOX=$(wait_dialog "" 20) || fail "no question came after Load during a game"
+  [ -z "$(dialogs_named Open)" ] || fail "the Open file chooser showed before the question"
+  look load-question
+}
+
+# "Commands", "Load", Yes to the question, the path typed into the chooser's location field.
 load_file() {
   local path=$1
   step "load $(basename "$path")"
-  menu_choose $MENU_LOAD
+  load_question
+  answer_yes "$BOX"
   local chooser
   chooser=$(wait_dialog "Open" 30) || fail "the Open file chooser did not show"
   wait_focus "$chooser"
@@ -67,6 +76,15 @@ wait_round_change "$at_save" 120 || fail "the round number did not change after 
 read_events
 settled_shot next-round
 same_region "$at_save" "$SHOT" "${ROUND_FIELD[@]}" && fail "the round shown did not change"
+at_next_round=$SHOT
+
+step "load, No: the game goes on and no chooser opens"
+load_question
+answer_no "$BOX"
+wait_dialog "Open" 3 >/dev/null && fail "the Open file chooser showed after No"
+wait_no_dialog 5 || fail "a dialog stays open after No"
+settled_shot after-no
+same_game_picture "$at_next_round" "$SHOT" || fail "the game changed after Load, No"
 
 load_file "$saved"
 read_events

@@ -69,7 +69,10 @@ wait_file "$GAME_DIR/$AUTOSAVE" 30 || fail "no $AUTOSAVE after the second human 
 step "the autosaved game loads"
 focus_game
 xdotool key ctrl+o
-chooser=$(wait_dialog "Open" 30) || fail "Ctrl+O did not open the Open chooser"
+# A game runs: Load asks whether to abort it first.
+box=$(wait_dialog "" 20) || fail "Ctrl+O during a game asked nothing"
+answer_yes "$box"
+chooser=$(wait_dialog "Open" 30) || fail "Ctrl+O, Yes did not open the Open chooser"
 wait_focus "$chooser"
 type_file_name "$chooser" "the Open chooser" ctrl+l "$GAME_DIR/$AUTOSAVE"
 # A refusal would show its message box before the map screen takes input again.

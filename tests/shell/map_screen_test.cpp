@@ -379,6 +379,21 @@ TEST_F(MapScreenTest, EmptySendStillClearsTheSourceAndMovesTheCursorHome) {
   EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);
 }
 
+TEST_F(MapScreenTest, ACancelledSendLaunchesNothingAndKeepsTheSourceSelected) {
+  ThisScreen.cursorX = 5;
+  SendFleet.cancelled = 1;
+  returnFromSendFleet(0, 0);
+  EXPECT_EQ(SendFleet.pending, 0);
+  EXPECT_EQ(SendFleet.cancelled, 0);
+  EXPECT_EQ(ThisScreen.sourceX, 1);
+  EXPECT_EQ(ThisScreen.sourceY, 2);
+  EXPECT_EQ(ThisScreen.sourceZ, 3);
+  EXPECT_EQ(ThisScreen.cursorX, 5);
+  EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);
+  EXPECT_TRUE(std::none_of(std::begin(TransitTable[456]), std::end(TransitTable[456]),
+                           [](const FleetSlot& f) { return f.fighters || f.destroyers; }));
+}
+
 TEST_F(MapScreenTest, ADestroyerOnlyFleetIsLaunched) {
   Galaxy[123][0].fleets[1].destroyers = 5;
   returnFromSendFleet(0, 3);
@@ -831,6 +846,34 @@ TEST_F(CommandMenuTest, NewGameDuringAGameAsksFirst) {
   EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30);
 }
 
+// Load during a game asks first: No keeps the game and opens no chooser, Yes opens it (whose
+// Cancel keeps the game too); without a game the chooser opens at once. The menu and Ctrl+O
+// both pass runCommand.
+TEST_F(CommandMenuTest, LoadDuringAGameAsksBeforeTheChooserOpens) {
+  struct Case {
+    bool running;
+    int answer;  // to the question; 0 = none expected
+    bool chooserShown;
+  } cases[] = {{true, kIdNo, false}, {true, kIdYes, true}, {false, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.running) + " " + std::to_string(c.answer));
+    host.messages.clear();
+    host.fileRequests.clear();
+    Session.gameRunning = c.running;
+    if (c.answer) host.answerMessage(c.answer);
+    EXPECT_FALSE(runCommand(kCmdLoad, currentPlayer)) << "nothing was loaded";
+    if (c.answer) {
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_EQ(host.messages[0].text, "Really abort current game?");
+      EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNo);
+    } else {
+      EXPECT_TRUE(host.messages.empty());
+    }
+    EXPECT_EQ(host.fileRequests.size(), c.chooserShown ? 1u : 0u);
+    EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 30) << "the game is kept";
+  }
+}
+
 TEST_F(CommandMenuTest, DuringAComputerTurnTheMenuServesSlotZeroWithoutItsOrders) {
   // Slot 1 is a computer without a home: its tick plays nothing and hands the turn to slot 2.
   // The click on "Commands" in that tick opens the menu for slot 0, whose turn it is not: its
@@ -921,9 +964,12 @@ TEST_F(CommandMenuTest, CtrlSOpensTheSaveChooserOnlyDuringAGame) {
 TEST_F(CommandMenuTest, CtrlOOpensTheLoadChooserWithOrWithoutAGame) {
   for (bool running : {false, true}) {
     host.fileRequests.clear();
+    host.messages.clear();
     Session.gameRunning = running;
+    if (running) host.answerMessage(kIdYes);  // to "Really abort current game?"
     recordKey(kCtrlO);
     tick();
+    EXPECT_EQ(host.messages.size(), running ? 1u : 0u);
     ASSERT_EQ(host.fileRequests.size(), 1u) << running;
     EXPECT_FALSE(host.fileRequests[0].save);
   }
