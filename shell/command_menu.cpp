@@ -78,7 +78,8 @@ CommandMenu::CommandMenu(bool gameRunning, int slot)
     : Dialog("", 127, 142), gameRunning_(gameRunning), slot_(slot) {
   setPopup(true);
   for (int i = 0; i < 9; ++i)
-    add(ControlKind::PushButton, kMenuButtons[i], kMenuTexts[i], {7, 7 + 14 * i + i, 112, 14});
+    add(ControlKind::PushButton, kMenuButtons[i], commandMenuText(kMenuButtons[i]),
+        {7, 7 + 14 * i + i, 112, 14});
 }
 
 bool commandEnabled(int command, bool gameRunning, int slot) {
@@ -106,6 +107,15 @@ int shortcutCommand(unsigned char key) {
   for (const Shortcut& s : kShortcuts)
     if (s.key == key) return s.command;
   return 0;
+}
+
+std::string commandMenuText(int command) {
+  std::string text;
+  for (size_t i = 0; i < std::size(kMenuButtons); ++i)
+    if (kMenuButtons[i] == command) text = kMenuTexts[i];
+  for (const Shortcut& s : kShortcuts)
+    if (s.command == command) text = text + "   " + s.name;
+  return text;
 }
 
 bool runShortcut(int command, int slot) {

@@ -1,6 +1,8 @@
 // The side panel's click handler: the "Commands" menu and the camera arrows.
 #pragma once
 
+#include <string>
+
 #include "toolkit/dialog.h"
 
 // Command ids of the menu; each button closes the menu with its id as the result.
@@ -25,19 +27,23 @@ bool commandEnabled(int command, bool gameRunning, int slot);
 struct Shortcut {
   unsigned char key;
   int command;
+  const char* name;  // as the menu and the help show it
 };
 constexpr unsigned char kCtrlN = 'N' - '@';
 constexpr unsigned char kCtrlO = 'O' - '@';
 constexpr unsigned char kCtrlS = 'S' - '@';
 constexpr unsigned char kCtrlE = 'E' - '@';
 constexpr unsigned char kCtrlQ = 'Q' - '@';
-constexpr Shortcut kShortcuts[] = {{kCtrlN, kCmdNew},
-                                   {kCtrlO, kCmdLoad},
-                                   {kCtrlS, kCmdSave},
-                                   {kCtrlE, kCmdEndTurn},
-                                   {kCtrlQ, kCmdQuit}};
+constexpr Shortcut kShortcuts[] = {{kCtrlN, kCmdNew, "Ctrl+N"},
+                                   {kCtrlO, kCmdLoad, "Ctrl+O"},
+                                   {kCtrlS, kCmdSave, "Ctrl+S"},
+                                   {kCtrlE, kCmdEndTurn, "Ctrl+E"},
+                                   {kCtrlQ, kCmdQuit, "Ctrl+Q"}};
 // The command of a shortcut key, 0 for any other key.
 int shortcutCommand(unsigned char key);
+// The text of the menu's button for `command`: its name, with its key beside it when it has
+// one ("New   Ctrl+N").
+std::string commandMenuText(int command);
 // Runs a shortcut's command for `slot` as the menu would (0 or a disabled command does
 // nothing). Returns true as runCommand does.
 bool runShortcut(int command, int slot);

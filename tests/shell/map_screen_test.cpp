@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dialogs/help_dialog.h"
 #include "dialogs/send_fleet_dialog.h"
 #include "render/frame.h"
 #include "shell/command_menu.h"
@@ -764,6 +765,31 @@ class CommandMenuTest : public MapScreenTest {
     return ids;
   }
 };
+
+// Each key that chooses a command is shown beside that command in the menu, and the help
+// names it with the command; commands without a key show their name alone.
+TEST_F(CommandMenuTest, TheMenuAndTheHelpShowEachCommandsKey) {
+  const std::string help = helpText();
+  std::vector<std::string> shown;
+  host.onNextDialog([&](Dialog& d, ScriptedHost&) {
+    for (int id : {kCmdNew, kCmdLoad, kCmdSave, kCmdPlanetInfos, kCmdMakeAlliance, kCmdProduction,
+                   kCmdEndTurn, kCmdAbout, kCmdQuit})
+      shown.push_back(d.text(id));
+  });
+  CommandMenu menu(true, 0);
+  menu.run();
+  EXPECT_EQ(shown, (std::vector<std::string>{"New   Ctrl+N", "Load   Ctrl+O", "Save   Ctrl+S",
+                                             "Planet Infos", "Make Aliance", "Production",
+                                             "End Turn   Ctrl+E", "About", "Quit   Ctrl+Q"}));
+  for (const Shortcut& s : kShortcuts) {
+    const std::string text = commandMenuText(s.command);
+    const std::string name = text.substr(0, text.find("   "));
+    EXPECT_NE(help.find(std::string(s.name) + " " + name), std::string::npos) << s.name;
+    EXPECT_EQ(shortcutCommand(s.key), s.command) << s.name;
+  }
+  for (const char* key : {"F11", "Escape", "Cancel"})
+    EXPECT_NE(help.find(key), std::string::npos) << key;
+}
 
 TEST_F(CommandMenuTest, WithoutAGameOnlyNewLoadAboutQuit) {
   EXPECT_EQ(enabledIds(false), (std::vector<int>{kCmdNew, kCmdLoad, kCmdAbout, kCmdQuit}));
