@@ -18,19 +18,30 @@ std::string joinMessages(const std::vector<std::string>& messages) {
 
 }  // namespace
 
+// A long message scrolls, and the window can be enlarged: the text grows with it and OK stays
+// centred below.
 EventsDialog::EventsDialog(const char* text) : Dialog("Events", 186, 96) {
+  setResizable(true);
   ControlSpec& box = add(ControlKind::RichText, kTextId, text ? text : "", {7, 7, 172, 61});
   box.readOnly = true;
   box.centered = true;
   box.menuBackground = true;
+  box.anchor = ControlAnchor::Fill;
   enable(kTextId, false);  // display only
-  add(ControlKind::PushButton, kIdOk, "OK", {79, 75, 28, 14}).isDefault = true;
+  ControlSpec& ok = add(ControlKind::PushButton, kIdOk, "OK", {79, 75, 28, 14});
+  ok.isDefault = true;
+  ok.anchor = ControlAnchor::BottomCentre;
 }
 
 RoundReportDialog::RoundReportDialog(const std::vector<std::string>& messages)
     : Dialog("Events", 260, 200) {
-  add(ControlKind::RichText, kTextId, joinMessages(messages), {7, 7, 246, 164}).readOnly = true;
-  add(ControlKind::PushButton, kIdOk, "OK", {116, 179, 28, 14}).isDefault = true;
+  setResizable(true);
+  ControlSpec& box = add(ControlKind::RichText, kTextId, joinMessages(messages), {7, 7, 246, 164});
+  box.readOnly = true;
+  box.anchor = ControlAnchor::Fill;
+  ControlSpec& ok = add(ControlKind::PushButton, kIdOk, "OK", {116, 179, 28, 14});
+  ok.isDefault = true;
+  ok.anchor = ControlAnchor::BottomCentre;
 }
 
 void showEvents() {

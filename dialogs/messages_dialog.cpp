@@ -50,12 +50,21 @@ MessagesDialog::MessagesDialog(int viewer, int sector)
     : Dialog("Messages", 300, 250), viewer_(viewer), sector_(sector) {
   char title[64];
   std::snprintf(title, sizeof title, "Messages of %s", playerName(viewer));
+  // The window can be enlarged: the log grows with it and scrolls, the check box and Close
+  // keep their corners.
+  setResizable(true);
   add(ControlKind::Label, -1, title, {7, 7, 286, 8});
-  add(ControlKind::RichText, kLogId, messageLogText(viewer), {7, 18, 286, 190}).readOnly = true;
+  ControlSpec& log = add(ControlKind::RichText, kLogId, messageLogText(viewer), {7, 18, 286, 190});
+  log.readOnly = true;
+  log.anchor = ControlAnchor::Fill;
   add(ControlKind::CheckBox, kOneReportId, "Show each round's messages in one report",
-      {7, 214, 200, 10});
-  add(ControlKind::PushButton, kBattlesId, "Battles...", {187, 229, 50, 14});
-  add(ControlKind::PushButton, kIdOk, "Close", {243, 229, 50, 14}).isDefault = true;
+      {7, 214, 200, 10})
+      .anchor = ControlAnchor::BottomLeft;
+  add(ControlKind::PushButton, kBattlesId, "Battles...", {187, 229, 50, 14}).anchor =
+      ControlAnchor::BottomRight;
+  ControlSpec& close = add(ControlKind::PushButton, kIdOk, "Close", {243, 229, 50, 14});
+  close.isDefault = true;
+  close.anchor = ControlAnchor::BottomRight;
 }
 
 void MessagesDialog::onInit() {

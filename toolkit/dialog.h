@@ -45,6 +45,8 @@ enum class ControlAnchor {
   Fixed,         // keeps its place and size
   Fill,          // keeps its distance to every edge of the dialog: grows with the window
   BottomCentre,  // keeps its distance to the bottom edge and stays centred across
+  BottomLeft,    // keeps its distance to the bottom and the left edge
+  BottomRight,   // keeps its distance to the bottom and the right edge
 };
 
 struct ListColumn {

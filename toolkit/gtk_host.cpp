@@ -742,8 +742,16 @@ void anchorControl(GtkWidget* overlay, GtkWidget* placed, const ControlSpec& sp,
     gtk_widget_set_margin_end(placed, std::max(0, right));
     gtk_widget_set_margin_top(placed, y);
   } else {
-    gtk_widget_set_halign(placed, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(placed, GTK_ALIGN_END);
+    if (sp.anchor == ControlAnchor::BottomLeft) {
+      gtk_widget_set_halign(placed, GTK_ALIGN_START);
+      gtk_widget_set_margin_start(placed, x);
+    } else if (sp.anchor == ControlAnchor::BottomRight) {
+      gtk_widget_set_halign(placed, GTK_ALIGN_END);
+      gtk_widget_set_margin_end(placed, std::max(0, right));
+    } else {
+      gtk_widget_set_halign(placed, GTK_ALIGN_CENTER);
+    }
   }
   gtk_widget_set_margin_bottom(placed, std::max(0, bottom));
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), placed);

@@ -495,6 +495,42 @@ TEST_F(GtkHostTest, AResizableDialogsListGrowsWithTheWindow) {
   });
 }
 
+// Controls anchored to the lower corners keep their distance to the bottom and to their side.
+class CorneredDialog : public LookedAtDialog {
+ public:
+  static constexpr int kText = 50, kLeft = 51, kRight = 52;
+  CorneredDialog() : LookedAtDialog("", 200, 100) {
+    setResizable(true);
+    add(ControlKind::RichText, kText, "text", {7, 7, 186, 60}).anchor = ControlAnchor::Fill;
+    add(ControlKind::CheckBox, kLeft, "Left", {7, 72, 60, 10}).anchor = ControlAnchor::BottomLeft;
+    add(ControlKind::PushButton, kRight, "Right", {143, 80, 50, 14}).anchor =
+        ControlAnchor::BottomRight;
+  }
+};
+
+TEST_F(GtkHostTest, ControlsAnchoredToTheLowerCornersKeepThem) {
+  CorneredDialog d;
+  runLooking(d, [&] {
+    GtkWidget* window = static_cast<GtkWidget*>(host.windowOf(d));
+    GtkWidget* left = widget(host, d, CorneredDialog::kLeft);
+    GtkWidget* right = widget(host, d, CorneredDialog::kRight);
+    const GtkAllocation left0 = allocationOf(left), right0 = allocationOf(right);
+    EXPECT_EQ(left0.x, GtkHost::pixels(7));
+    EXPECT_EQ(left0.y, GtkHost::pixels(72));
+    EXPECT_EQ(right0.x, GtkHost::pixels(143));
+    EXPECT_EQ(right0.y, GtkHost::pixels(80));
+    gtk_window_resize(GTK_WINDOW(window), GtkHost::pixels(200) + 120, GtkHost::pixels(100) + 90);
+    for (int i = 0; i < 10 && gtk_widget_get_allocated_width(window) == GtkHost::pixels(200); ++i)
+      settleGtk();
+    const GtkAllocation left1 = allocationOf(left), right1 = allocationOf(right);
+    EXPECT_EQ(left1.x, left0.x);
+    EXPECT_EQ(left1.y, left0.y + 90);
+    EXPECT_EQ(right1.x, right0.x + 120);
+    EXPECT_EQ(right1.y, right0.y + 90);
+    EXPECT_EQ(right1.width, right0.width);
+  });
+}
+
 // The scroll bar of the scrolled window around `view` that runs along `orientation` is on
 // screen and takes its own room beside the view instead of lying over it.
 void expectScrollBarBeside(GtkWidget* view, GtkOrientation orientation) {
