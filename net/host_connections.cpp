@@ -1,5 +1,6 @@
 #include "net/host_connections.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "net/client_view.h"
@@ -11,7 +12,7 @@ struct HostConnections::Connection {
   FrameDecoder decoder{kMaxHandshakeFrame};
   HostHandshake handshake;
   std::unique_ptr<SecureChannel> channel;
-  double deadline;
+  double deadline;  // of the handshake, then of the next frame
   int slot = -1;        // once the handshake is made
   Bytes viewSent;       // the view the client holds
   bool ending = false;  // an error is on its way; nothing more is read
@@ -25,6 +26,7 @@ HostConnections::HostConnections(const uint8_t (&gameId)[kGameIdBytes], SecretOf
 HostConnections::~HostConnections() = default;
 
 int HostConnections::open(double now) {
+  now_ = now;
   const int id = next_++;
   connections_[id] = std::make_unique<Connection>(gameId_, secretOf_, now);
   return id;
@@ -59,11 +61,13 @@ void HostConnections::handleFrame(int id, Connection& c, const Bytes& body) {
     }
     return;
   }
+  c.deadline = now_ + kIdleSeconds;
   const Decoded d = c.channel->open(body, currentExtents());
   if (!d.message) {
     end(id, "The connection sent " + d.error + ".");
     return;
   }
+  if (std::holds_alternative<KeepAlive>(*d.message)) return;
   const Command* command = std::get_if<Command>(&*d.message);
   if (!command) {
     end(id, "A client sends orders only.");
@@ -76,6 +80,7 @@ void HostConnections::established(int id, Connection& c) {
   c.channel = c.handshake.takeChannel();
   c.slot = c.handshake.slot();
   c.decoder.setLimit(kMaxClientFrame);
+  c.deadline = now_ + kIdleSeconds;
   // The newer connection takes the slot over: a client that lost its connection comes back.
   const int holder = connectionOfSlot(c.slot);
   if (holder >= 0 && holder != id) end(holder, "Another connection took this slot over.");
@@ -118,9 +123,18 @@ void HostConnections::closed(int id) {
 }
 
 void HostConnections::tick(double now) {
-  for (auto& [id, c] : connections_)
-    if (!c->channel && !c->ending && now >= c->deadline)
+  now_ = now;
+  for (auto& [id, c] : connections_) {
+    if (c->ending || now < c->deadline) continue;
+    if (c->channel) {
+      char text[80];
+      std::snprintf(text, sizeof text, "The connection sent nothing for %.0f seconds.",
+                    kIdleSeconds);
+      end(id, text);
+    } else {
       end(id, "The handshake did not finish in time.");
+    }
+  }
 }
 
 void HostConnections::sendViews() {

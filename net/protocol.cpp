@@ -199,15 +199,6 @@ ProductionPlan readPlan(ByteReader& r) {
 // Messages
 // ---------------------------------------------------------------------------------------------
 
-MapExtents currentExtents() {
-  return {maxX, maxY, maxZ};
-}
-
-bool onMap(int sector, const MapExtents& map) {
-  return sector >= 0 && sector < kSectorCount && sectorX(sector) <= map.maxX &&
-         sectorY(sector) <= map.maxY && sectorZ(sector) <= map.maxZ;
-}
-
 bool autoMoveTargetValid(const char (&target)[4]) {
   if (target[3] != '\0') return false;
   bool ended = false;
@@ -302,6 +293,7 @@ struct Encoder {
   }
   void operator()(const CommandRefused& m) { w.text(m.text); }
   void operator()(const ErrorMessage& m) { w.text(m.text); }
+  void operator()(const KeepAlive&) {}
 };
 
 // The kind of each alternative of Message; an order's kind is its own (commandKind).
@@ -310,6 +302,7 @@ constexpr MessageKind kKindOfAlternative[] = {
     MessageKind::kServerProof,   MessageKind::kRefusal,        MessageKind::kFirstCommand,
     MessageKind::kFullView,      MessageKind::kViewUpdate,     MessageKind::kRoundNotice,
     MessageKind::kAllianceOffer, MessageKind::kCommandRefused, MessageKind::kError,
+    MessageKind::kKeepAlive,
 };
 static_assert(std::size(kKindOfAlternative) == std::variant_size_v<Message>);
 
@@ -404,6 +397,8 @@ class Decoder {
         return CommandRefused{r_.text()};
       case MessageKind::kError:
         return ErrorMessage{r_.text()};
+      case MessageKind::kKeepAlive:
+        return KeepAlive{};
     }
     return std::nullopt;
   }

@@ -19,7 +19,7 @@
 using Bytes = std::vector<uint8_t>;
 
 // The version both ends name in the handshake; a peer of another version is refused.
-constexpr uint16_t kProtocolVersion = 1;
+constexpr uint16_t kProtocolVersion = 2;
 
 // A frame is a 4-byte little-endian body length and the body. The body of the largest frame,
 // a whole compressed view, stays far below this.
@@ -87,6 +87,8 @@ enum class MessageKind : uint8_t {
   kAllianceOffer = 35,
   kCommandRefused = 36,
   kError = 37,
+  // A client with nothing to say shows it is still there (encrypted like an order).
+  kKeepAlive = 38,
 };
 
 constexpr size_t kGameIdBytes = 8;
@@ -152,10 +154,13 @@ struct ErrorMessage {
   std::string text;
 };
 
+// The client is still there; the host drops a connection that sends no frame for a while.
+struct KeepAlive {};
+
 // A message is one of these; the orders of a player are the rules' own command values.
 using Message =
     std::variant<ClientHello, ServerHello, ClientProof, ServerProof, Refusal, Command, FullView,
-                 ViewUpdate, RoundNotice, AllianceOffer, CommandRefused, ErrorMessage>;
+                 ViewUpdate, RoundNotice, AllianceOffer, CommandRefused, ErrorMessage, KeepAlive>;
 
 static_assert(std::variant_size_v<Command> <= static_cast<size_t>(MessageKind::kLastCommand) -
                                                   static_cast<size_t>(MessageKind::kFirstCommand) +
@@ -169,11 +174,6 @@ constexpr uint8_t commandKind() {
   else
     return commandKind<T, I + 1>();
 }
-
-// The extents of the running game.
-MapExtents currentExtents();
-// True when `sector` is a sector number whose digits lie within `map`.
-bool onMap(int sector, const MapExtents& map);
 
 // True when an AUTOMOVE target as typed is up to three digits, then zeros to its end.
 bool autoMoveTargetValid(const char (&target)[4]);

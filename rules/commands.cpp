@@ -7,6 +7,7 @@
 #include "rules/command_log.h"
 #include "rules/end_turn.h"
 #include "rules/fleets.h"
+#include "rules/slot_view.h"
 #include "rules/world_support.h"
 #include "state/queries.h"
 #include "state/value_ranges.h"
@@ -30,8 +31,7 @@ CommandResult refuse(const char* format, ...) {
 }
 
 bool onMap(int sector) {
-  return sector >= 0 && sector < kSectorCount &&
-         inExtents(sectorX(sector), sectorY(sector), sectorZ(sector));
+  return onMap(sector, currentExtents());
 }
 
 // The slot owns the sector, or believes it does (a computer player plans by what it knows). A

@@ -2,6 +2,15 @@
 
 #include "state/transit_index.h"
 
+MapExtents currentExtents() {
+  return {maxX, maxY, maxZ};
+}
+
+bool onMap(int sector, const MapExtents& map) {
+  return sector >= 0 && sector < kSectorCount && sectorX(sector) <= map.maxX &&
+         sectorY(sector) <= map.maxY && sectorZ(sector) <= map.maxZ;
+}
+
 void adoptSlotView(const SlotView& view) {
   resetGameState();
   const int me = view.slot;

@@ -16,6 +16,10 @@ struct MapExtents {
   int maxY = kGridSide - 1;
   int maxZ = kGridSide - 1;
 };
+// The extents of the running game.
+MapExtents currentExtents();
+// True when `sector` is a sector number whose digits lie within `map`.
+bool onMap(int sector, const MapExtents& map);
 // One of the slot's own fleets in flight.
 struct ViewFleet {
   int destination = 0;  // sector number

@@ -14,6 +14,7 @@
 #include "ai/computer_turn.h"
 #include "net/channel.h"
 #include "net/client_view.h"
+#include "net/host_connections.h"
 #include "net/invite.h"
 #include "rules/command_log.h"
 #include "rules/commands.h"
@@ -25,6 +26,10 @@ namespace {
 // How long connecting and the handshake may take; afterwards a client waits for the other
 // players' turns as long as they take.
 constexpr guint kConnectSeconds = 30;
+// While it waits, the client tells the host it is still there this often, well within the time
+// after which the host drops a connection that sends nothing.
+constexpr guint kKeepAliveSeconds = 20;
+static_assert(kKeepAliveSeconds * 3 <= kIdleSeconds);
 
 void printHelp() {
   std::printf(
@@ -73,8 +78,8 @@ class Client {
       if (step.state == HandshakeStep::State::kRefused) return fail(step.reason, 1);
       if (step.state == HandshakeStep::State::kEstablished) channel_ = handshake_.takeChannel();
     }
-    // The other players' turns take what they take.
-    g_socket_set_timeout(g_socket_connection_get_socket(connection_), 0);
+    // The other players' turns take what they take; a read that waits long says it is there.
+    g_socket_set_timeout(g_socket_connection_get_socket(connection_), kKeepAliveSeconds);
     for (;;) {
       if (!next(body)) return fail("the connection to the host ended", 1);
       const Decoded d = channel_->open(body);
@@ -152,7 +157,15 @@ class Client {
       const FrameDecoder::Result r = decoder_.next(body);
       if (r == FrameDecoder::Result::kFrame) return true;
       if (r == FrameDecoder::Result::kError) return false;
-      const gssize n = g_input_stream_read(in, chunk, sizeof chunk, nullptr, nullptr);
+      GError* error = nullptr;
+      const gssize n = g_input_stream_read(in, chunk, sizeof chunk, nullptr, &error);
+      if (n < 0 && channel_ && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+        g_error_free(error);
+        Bytes frame;
+        if (!channel_->seal(KeepAlive{}, frame) || !send(frame)) return false;
+        continue;
+      }
+      if (error) g_error_free(error);
       if (n <= 0) return false;
       decoder_.feed(chunk, static_cast<size_t>(n));
     }

@@ -28,6 +28,7 @@ constexpr double kGoodbyeSeconds = 5.0;
 
 struct ServerOptions {
   unsigned long long port = 0;
+  bool anyPort = false;  // a port the system chooses, printed first (for tests)
   std::string bind = "0.0.0.0";
   std::string advertiseHost;  // empty: the bound address, or this machine's name
   unsigned long long advertisePort = 0;
@@ -42,6 +43,8 @@ void printHelp() {
       "Usage: vorquendalithsar-server --port N --players T0,T1,T2,T3 [options]\n"
       "Hosts one game for players elsewhere.\n"
       "  --port N             the TCP port to listen on, 1..65535\n"
+      "  --any-port           a free port the system chooses instead, printed first as\n"
+      "                       'port N' (for tests that run side by side)\n"
       "  --bind ADDR          the address or name to listen on (default every address)\n"
       "  --advertise HOST[:PORT]  where the invites tell clients to connect\n"
       "  --players T0,..,T3   each slot: remote, a personality (Blade, Doraperem, 1010011010,\n"
@@ -147,6 +150,8 @@ int parseServerOptions(int argc, char** argv, ServerOptions& o) {
     } else if (std::strcmp(arg, "--port") == 0 && hasValue) {
       if (!parseNumber(argv[++i], 1, 65535, o.port))
         return usage("bad --port '%s': a whole number from 1 to 65535", argv[i]);
+    } else if (std::strcmp(arg, "--any-port") == 0) {
+      o.anyPort = true;
     } else if (std::strcmp(arg, "--bind") == 0 && hasValue) {
       o.bind = argv[++i];
     } else if (std::strcmp(arg, "--advertise") == 0 && hasValue) {
@@ -172,7 +177,8 @@ int parseServerOptions(int argc, char** argv, ServerOptions& o) {
       return usage("unknown or incomplete option '%s' (see --help)", arg);
     }
   }
-  if (o.port == 0) return usage("%s", "--port N is needed");
+  if (o.port == 0 && !o.anyPort) return usage("%s", "--port N is needed");
+  if (o.port != 0 && o.anyPort) return usage("%s", "--port N and --any-port exclude each other");
   if (!players) return usage("%s", "--players T0,T1,T2,T3 is needed");
   return -1;
 }
@@ -210,6 +216,7 @@ class Host {
                    address.c_str(), options_.port, error.c_str());
       return false;
     }
+    if (options_.anyPort) std::printf("port %u\n", unsigned{socket_->port()});
     std::string host = options_.advertiseHost;
     if (host.empty()) host = address == "0.0.0.0" || address == "::" ? g_get_host_name() : address;
     if (!validInviteHost(host)) {

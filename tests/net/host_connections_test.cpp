@@ -223,6 +223,36 @@ TEST_F(HostConnectionsTest, AHandshakeThatDoesNotFinishInTimeEnds) {
   EXPECT_EQ(host->openConnections(), 0u);
 }
 
+TEST_F(HostConnectionsTest, AConnectionThatSendsNothingEndsAndAKeepAliveKeepsItOpen) {
+  Client& talking = join(invites[kRemote]);
+  Client& silent = join(invites[kOther]);
+  ASSERT_TRUE(talking.channel && silent.channel);
+  constexpr double kMidway = 50.0;
+  host->tick(kMidway);
+  Bytes frame;
+  ASSERT_TRUE(talking.channel->seal(KeepAlive{}, frame));
+  talking.send(frame);
+  host->tick(kIdleSeconds - 0.01);
+  silent.deliver();
+  EXPECT_FALSE(silent.closed);
+  host->tick(kIdleSeconds);
+  silent.deliver();
+  talking.deliver();
+  EXPECT_TRUE(silent.closed);
+  ASSERT_EQ(silent.refusals.size(), 1u);
+  EXPECT_NE(silent.refusals[0].find("sent nothing"), std::string::npos) << silent.refusals[0];
+  EXPECT_FALSE(talking.closed);
+  EXPECT_EQ(host->connectionOfSlot(kRemote), talking.id);
+  // The keep-alive counted from when it came, not from the handshake.
+  host->tick(kMidway + kIdleSeconds - 0.01);
+  talking.deliver();
+  EXPECT_FALSE(talking.closed);
+  host->tick(kMidway + kIdleSeconds);
+  talking.deliver();
+  EXPECT_TRUE(talking.closed);
+  EXPECT_EQ(host->openConnections(), 0u);
+}
+
 TEST_F(HostConnectionsTest, BeforeItsHandshakeAConnectionSendsOnlySmallFrames) {
   for (size_t length : {kMaxHandshakeFrame, kMaxHandshakeFrame + 1}) {
     const int id = host->open(0.0);

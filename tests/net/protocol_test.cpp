@@ -159,7 +159,8 @@ std::vector<Message> everyKind() {
           RoundNotice{kMaxRound, 5, RoundEvent::kGameOver},
           AllianceOffer{0, 0, 99},
           CommandRefused{std::string(kMaxMessageText, 'x')},
-          ErrorMessage{"A frame failed its authentication."}};
+          ErrorMessage{"A frame failed its authentication."},
+          KeepAlive{}};
 }
 
 TEST(MessageTest, EveryKindComesBackAsItWasSent) {
@@ -189,7 +190,7 @@ TEST(MessageTest, EveryBodyCutShortOrWithAByteMoreIsRefused) {
 TEST(MessageTest, UnknownKindsAreRefusedByNumber) {
   const int pastTheOrders =
       static_cast<int>(MessageKind::kFirstCommand) + static_cast<int>(std::variant_size_v<Command>);
-  for (int kind : {0, 6, 15, pastTheOrders, 31, 38, 255}) {
+  for (int kind : {0, 6, 15, pastTheOrders, 31, 39, 255}) {
     const Bytes body = {static_cast<uint8_t>(kind), 0, 0, 0, 0};
     const Decoded d = decodeMessage(body);
     EXPECT_FALSE(d.message) << kind;

@@ -1,12 +1,12 @@
 // A game hosted on 127.0.0.1 and played by two headless clients, end to end: the clients see
 // every round step with the hash of the view the host sent them, all three programs end by
 // themselves with exit 0, and altered invites are refused at once without a round.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
+#include <csignal>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,33 +19,33 @@ namespace {
 // Generous bounds for a loaded machine; the conditions end the waits long before.
 constexpr double kStartSeconds = 30;
 constexpr double kGameSeconds = 240;
+constexpr int kPortAttempts = 5;
 
 std::string toolPath(const char* name) {
   return std::string(VQ_BINARY_DIR) + "/tools/" + name;
 }
 
-// A port of 127.0.0.1 that was free a moment ago.
-uint16_t freePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof a;
-  uint16_t port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-    port = ntohs(a.sin_port);
-  close(fd);
-  return port;
+// The test's game on `port`: a number, or empty for a port the host chooses and prints first.
+std::vector<std::string> hostArguments(const std::string& port) {
+  std::vector<std::string> a = {"--bind", "127.0.0.1", "--players", "remote,remote,Blade,none",
+                                "--fog",  "--rounds",  "20",        "--seed",
+                                "5"};
+  if (port.empty()) {
+    a.push_back("--any-port");
+  } else {
+    a.insert(a.end(), {"--port", port});
+  }
+  return a;
 }
 
-std::vector<std::string> hostArguments(uint16_t port) {
-  return {"--port",    std::to_string(port),
-          "--bind",    "127.0.0.1",
-          "--players", "remote,remote,Blade,none",
-          "--fog",     "--rounds",
-          "20",        "--seed",
-          "5"};
+// The port a host started with --any-port prints first; 0 when it printed something else.
+uint16_t readPort(ChildProcess& host) {
+  std::string line;
+  unsigned port = 0;
+  if (!host.readLine(line, kStartSeconds) || std::sscanf(line.c_str(), "port %u", &port) != 1 ||
+      port > 65535)
+    return 0;
+  return static_cast<uint16_t>(port);
 }
 
 // The invites a host prints first, by slot.
@@ -73,21 +73,30 @@ void expectRefused(const std::string& code, const char* what) {
 }
 
 TEST(HostedGame, TwoClientsSeeEveryRoundWithTheHostsHashesAndAlteredInvitesAreRefused) {
-  const uint16_t port = freePort();
-  ASSERT_NE(port, 0);
-  // An earlier game of the same host and port, whose invite must not open the next one.
-  std::string earlier[2];
-  {
-    ChildProcess host(toolPath("vorquendalithsar-server"), hostArguments(port));
-    ASSERT_TRUE(readInvites(host, earlier));
-    kill(host.pid(), SIGTERM);
-    host.restOfOutput(kGameSeconds);
-    ASSERT_EQ(host.waitExit(kGameSeconds), 0);
+  // An earlier game of the same host and port, whose invite must not open the next one. The
+  // port is free again once the earlier host has ended; should another program take it in that
+  // moment, both games start again on another port.
+  std::string earlier[2], codes[2];
+  std::unique_ptr<ChildProcess> host;
+  for (int attempt = 0; attempt < kPortAttempts && !host; ++attempt) {
+    uint16_t port = 0;
+    {
+      ChildProcess first(toolPath("vorquendalithsar-server"), hostArguments(""));
+      port = readPort(first);
+      ASSERT_NE(port, 0);
+      ASSERT_TRUE(readInvites(first, earlier));
+      kill(first.pid(), SIGTERM);
+      first.restOfOutput(kGameSeconds);
+      ASSERT_EQ(first.waitExit(kGameSeconds), 0);
+    }
+    host = std::make_unique<ChildProcess>(toolPath("vorquendalithsar-server"),
+                                          hostArguments(std::to_string(port)));
+    if (!readInvites(*host, codes)) {
+      host->waitExit(kGameSeconds);
+      host.reset();
+    }
   }
-
-  ChildProcess host(toolPath("vorquendalithsar-server"), hostArguments(port));
-  std::string codes[2];
-  ASSERT_TRUE(readInvites(host, codes));
+  ASSERT_TRUE(host) << "no port stayed free for a second game";
 
   Invite invite;
   std::string error;
@@ -105,7 +114,7 @@ TEST(HostedGame, TwoClientsSeeEveryRoundWithTheHostsHashesAndAlteredInvitesAreRe
 
   // The host's line per round: "round N 0:HASH 1:HASH".
   std::map<int, std::string> hostHashes[2];
-  std::vector<std::string> hostLines = host.restOfOutput(kGameSeconds);
+  std::vector<std::string> hostLines = host->restOfOutput(kGameSeconds);
   for (const std::string& line : hostLines) {
     std::istringstream words(line);
     std::string word, a, b;
@@ -116,7 +125,7 @@ TEST(HostedGame, TwoClientsSeeEveryRoundWithTheHostsHashesAndAlteredInvitesAreRe
     hostHashes[0][round] = a.substr(2);
     hostHashes[1][round] = b.substr(2);
   }
-  EXPECT_EQ(host.waitExit(kGameSeconds), 0);
+  EXPECT_EQ(host->waitExit(kGameSeconds), 0);
   ASSERT_EQ(hostHashes[0].size(), 19u);
 
   for (int slot = 0; slot < 2; ++slot) {

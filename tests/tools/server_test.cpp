@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ const BadArguments kBadArguments[] = {
     {"port_negative", {"--port", "-1", "--players", "remote"}, "bad --port '-1'"},
     {"port_not_a_number", {"--port", "80x", "--players", "remote"}, "bad --port '80x'"},
     {"no_port", {"--players", "remote"}, "--port N is needed"},
+    {"port_and_any_port",
+     {"--port", "5000", "--any-port", "--players", "remote"},
+     "exclude each other"},
     {"no_players", {"--port", "5000"}, "--players"},
     {"unknown_slot_type", {"--port", "5000", "--players", "remote,human"}, "bad --players"},
     {"type_digit", {"--port", "5000", "--players", "remote,2"}, "bad --players"},
@@ -110,16 +114,17 @@ TEST(Server, AcceptsPort65535) {
   EXPECT_EQ(lines[3].rfind("slot 1 Azrael-1: ", 0), 0u) << lines[3];
 }
 
-// One invite per remote slot, for this host and port, each with its own secret; SIGTERM while
-// the host waits for a remote turn ends it with exit 0.
+// One invite per remote slot, for this host and the port it chose, each with its own secret;
+// SIGTERM while the host waits for a remote turn ends it with exit 0.
 TEST(Server, PrintsInvitesAndEndsOnSigterm) {
-  Listener probe;  // a port that was free a moment ago
-  const uint16_t port = probe.port;
-  close(probe.fd);
-  probe.fd = -1;
-  ChildProcess server(serverPath(),
-                      {"--port", std::to_string(port), "--bind", "127.0.0.1", "--players",
-                       "remote,Blade,none,remote", "--names", "Ann,Bob,Cy,Dee"});
+  ChildProcess server(serverPath(), {"--any-port", "--bind", "127.0.0.1", "--players",
+                                     "remote,Blade,none,remote", "--names", "Ann,Bob,Cy,Dee"});
+  std::string first;
+  ASSERT_TRUE(server.readLine(first, kStartSeconds));
+  unsigned port = 0;
+  ASSERT_EQ(std::sscanf(first.c_str(), "port %u", &port), 1) << first;
+  EXPECT_GT(port, 0u);
+  EXPECT_LE(port, 65535u);
   Invite invites[2];
   const int slots[2] = {0, 3};
   const char* names[2] = {"Ann", "Dee"};
