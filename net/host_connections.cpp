@@ -12,7 +12,7 @@ struct HostConnections::Connection {
   FrameDecoder decoder{kMaxHandshakeFrame};
   HostHandshake handshake;
   std::unique_ptr<SecureChannel> channel;
-  double deadline;  // of the handshake, then of the next frame
+  double deadline;      // of the handshake, then of the next frame
   int slot = -1;        // once the handshake is made
   Bytes viewSent;       // the view the client holds
   bool ending = false;  // an error is on its way; nothing more is read

@@ -4,7 +4,9 @@
 // standings at the end.
 #include <gio/gio.h>
 #include <glib-unix.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "net/host_socket.h"
 #include "net/invite.h"
 #include "rules/standings.h"
+#include "state/atomic_file.h"
 #include "tools/simulate_options.h"
 
 namespace {
@@ -28,7 +31,8 @@ constexpr double kGoodbyeSeconds = 5.0;
 
 struct ServerOptions {
   unsigned long long port = 0;
-  bool anyPort = false;  // a port the system chooses, printed first (for tests)
+  bool anyPort = false;     // a port the system chooses, printed first (for tests)
+  std::string invitesFile;  // empty: the invites go to standard output
   std::string bind = "0.0.0.0";
   std::string advertiseHost;  // empty: the bound address, or this machine's name
   unsigned long long advertisePort = 0;
@@ -50,6 +54,8 @@ void printHelp() {
       "  --players T0,..,T3   each slot: remote, a personality (Blade, Doraperem, 1010011010,\n"
       "                       Azrael, Roderick) or none\n"
       "  --names A,B,C,D      the players' names\n"
+      "  --invites FILE       write the invites to FILE (only this user may read it) instead\n"
+      "                       of standard output, which a service manager may keep in a log\n"
       "  --fog --flat --simple --neutral-ships --aliens --revolts --wrecks  the game's options\n"
       "  --seed S             the random seed, 0..%llu (default 1)\n"
       "  --rounds N           stop after round N (default 300)\n"
@@ -167,6 +173,9 @@ int parseServerOptions(int argc, char** argv, ServerOptions& o) {
     } else if (std::strcmp(arg, "--names") == 0 && hasValue) {
       if (!parseNames(argv[++i], o))
         return usage("bad --names '%s': up to four names of 1 to 20 characters", argv[i]);
+    } else if (std::strcmp(arg, "--invites") == 0 && hasValue) {
+      o.invitesFile = argv[++i];
+      if (o.invitesFile.empty()) return usage("%s", "--invites needs a file name");
     } else if (std::strcmp(arg, "--seed") == 0 && hasValue) {
       if (!parseNumber(argv[++i], 0, kMaxSeed, o.seed))
         return usage("bad --seed '%s': a whole number from 0 to 4294967294", argv[i]);
@@ -181,6 +190,14 @@ int parseServerOptions(int argc, char** argv, ServerOptions& o) {
   if (o.port != 0 && o.anyPort) return usage("%s", "--port N and --any-port exclude each other");
   if (!players) return usage("%s", "--players T0,T1,T2,T3 is needed");
   return -1;
+}
+
+// Replaces `path` atomically with `text`, readable and writable by this user alone: the host
+// makes its files with umask 077, and the replaced file's mode, which the new one keeps, is
+// narrowed first.
+bool writePrivateFile(const std::string& path, const std::string& text) {
+  if (::chmod(path.c_str(), 0600) != 0 && errno != ENOENT) return false;
+  return writeFileAtomically(path, text.data(), text.size());
 }
 
 volatile bool stopRequested = false;
@@ -228,11 +245,22 @@ class Host {
     }
     const uint16_t port =
         static_cast<uint16_t>(options_.advertisePort ? options_.advertisePort : socket_->port());
+    std::string lines;
     for (int p = 0; p < kConfigurableSlots; ++p) {
       if (options_.types[p] != kRemote) continue;
       invites_[p] = newInvite(host, port, gameId_, p);
       hasInvite_[p] = true;
-      std::printf("invite %d %s %s\n", p, PlayerNames[2 * p], encodeInvite(invites_[p]).c_str());
+      lines += "invite " + std::to_string(p) + " " + PlayerNames[2 * p] + " " +
+               encodeInvite(invites_[p]) + "\n";
+    }
+    if (options_.invitesFile.empty()) {
+      std::fputs(lines.c_str(), stdout);
+    } else if (writePrivateFile(options_.invitesFile, lines)) {
+      std::printf("invites written to %s\n", options_.invitesFile.c_str());
+    } else {
+      std::fprintf(stderr, "vorquendalithsar-server: cannot write the invites to %s: %s\n",
+                   options_.invitesFile.c_str(), std::strerror(errno));
+      return false;
     }
     std::fflush(stdout);
     return true;
@@ -346,6 +374,8 @@ int main(int argc, char** argv) {
   const std::string address = resolve(o.bind);
   if (address.empty()) return usage("the address '%s' does not resolve", o.bind.c_str());
 
+  // The host's files hold the invites' secrets: none is for other users.
+  ::umask(077);
   // A client that goes away while the host writes to it must not end the host.
   std::signal(SIGPIPE, SIG_IGN);
   GMainContext* context = g_main_context_new();

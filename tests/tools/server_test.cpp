@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "net/invite.h"
 #include "support/case_names.h"
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -146,6 +148,37 @@ TEST(Server, PrintsInvitesAndEndsOnSigterm) {
   EXPECT_EQ(server.waitExit(kEndSeconds), 0);
   ASSERT_FALSE(rest.empty());
   EXPECT_EQ(rest[0], "stopped in round 1");
+}
+
+// --invites writes the invites to a file only the host's user may read, also over a file that
+// others could read, and prints none of them.
+TEST(Server, WritesTheInvitesToAPrivateFileInsteadOfStandardOutput) {
+  TempFolder folder;
+  const std::string file = folder.path("invites.txt");
+  writeFileBytes(file, Bytes{'o', 'l', 'd'});
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  ChildProcess server(serverPath(), {"--any-port", "--bind", "127.0.0.1", "--players",
+                                     "Blade,remote", "--invites", file});
+  std::string line;
+  ASSERT_TRUE(server.readLine(line, kStartSeconds));
+  ASSERT_EQ(line.rfind("port ", 0), 0u) << line;
+  ASSERT_TRUE(server.readLine(line, kStartSeconds));
+  EXPECT_EQ(line, "invites written to " + file);
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const std::string text = readFileText(file);
+  const std::string head = "invite 1 Player2 ";
+  ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+  ASSERT_EQ(text.back(), '\n');
+  Invite invite;
+  std::string error;
+  EXPECT_TRUE(parseInvite(text.substr(head.size(), text.size() - head.size() - 1), invite, error))
+      << error;
+  kill(server.pid(), SIGTERM);
+  const std::vector<std::string> rest = server.restOfOutput(kEndSeconds);
+  EXPECT_EQ(server.waitExit(kEndSeconds), 0);
+  for (const std::string& l : rest) EXPECT_EQ(l.find("invite "), std::string::npos) << l;
 }
 
 }  // namespace
