@@ -73,7 +73,7 @@ void HostConnections::handleFrame(int id, Connection& c, const Bytes& body) {
     end(id, "A client sends orders only.");
     return;
   }
-  handleOrder(id, c, *command);
+  takeOrder(id, c.slot, *command);
 }
 
 void HostConnections::established(int id, Connection& c) {
@@ -88,9 +88,98 @@ void HostConnections::established(int id, Connection& c) {
   sendSealed(id, c, fullViewMessage(c.viewSent));
 }
 
-void HostConnections::handleOrder(int id, Connection& c, const Command& command) {
-  const CommandResult result = applyCommand(c.slot, command);
-  if (result.refused) sendSealed(id, c, CommandRefused{result.reason});
+void HostConnections::takeOrder(int id, int slot, const Command& command) {
+  if (held_ && held_->slot == slot) {
+    // Orders after a proposal that waits for its answer wait too, in their order.
+    if (held_->after.size() >= kMaxHeldOrders) {
+      end(id, "Too many orders wait for an alliance answer.");
+      return;
+    }
+    held_->after.push_back(command);
+    return;
+  }
+  if (std::holds_alternative<AnswerAlliance>(command) && offer_ && !offer_->answered &&
+      offer_->proposal.partner == slot) {
+    offer_->answered = true;
+    offer_->accept = std::get<AnswerAlliance>(command).accept;
+    if (held_) settleHeld();
+    return;
+  }
+  if (const auto* propose = std::get_if<ProposeAlliance>(&command)) {
+    // A partner played elsewhere is asked first; its answer decides when the rules apply it.
+    if (isPlayerSlot(propose->partner) && PlayerType[propose->partner] == kHumanPlayer &&
+        propose->partner != slot && !offer_ && check(slot, command)) {
+      held_ = HeldProposal{id, slot, *propose, {}};
+      ask({slot, propose->partner, propose->offered, propose->wanted});
+      checkOffer();
+      return;
+    }
+  }
+  const CommandResult result = applyCommand(slot, command);
+  if (result.refused) refuse(id, result.reason);
+}
+
+void HostConnections::ask(const AllianceProposal& proposal) {
+  Offer offer;
+  offer.proposal = proposal;
+  offer.deadline = now_ + answerSeconds_;
+  offer.partnerConnection = connectionOfSlot(proposal.partner);
+  offer_ = offer;
+  if (offer.partnerConnection < 0) return;  // checkOffer() answers No
+  Connection& partner = *connections_.at(offer.partnerConnection);
+  sendSealed(offer.partnerConnection, partner,
+             AllianceOffer{proposal.proposer, proposal.offered, proposal.wanted});
+}
+
+void HostConnections::checkOffer() {
+  if (!offer_ || offer_->answered) return;
+  if (now_ >= offer_->deadline || offer_->partnerConnection < 0 ||
+      connectionOfSlot(offer_->proposal.partner) != offer_->partnerConnection) {
+    offer_->answered = true;
+    offer_->accept = false;
+  }
+  if (offer_->answered && held_) settleHeld();
+}
+
+void HostConnections::settleHeld() {
+  HeldProposal held = std::move(*held_);
+  held_.reset();
+  decided_ = offer_->accept;
+  offer_.reset();
+  const CommandResult result = applyCommand(held.slot, held.order);
+  decided_.reset();
+  if (result.refused) refuse(held.connection, result.reason);
+  for (size_t i = 0; i < held.after.size(); ++i) {
+    if (held_) {
+      // Another proposal waits now: the rest waits behind it.
+      held_->after.insert(held_->after.end(), held.after.begin() + static_cast<long>(i),
+                          held.after.end());
+      return;
+    }
+    takeOrder(held.connection, held.slot, held.after[i]);
+  }
+}
+
+bool HostConnections::answerAlliance(const AllianceProposal& proposal,
+                                     const std::function<bool()>& wait) {
+  if (decided_) return *decided_;
+  ask(proposal);
+  checkOffer();
+  while (!offer_->answered) {
+    if (!wait()) {
+      offer_->answered = true;
+      offer_->accept = false;
+    }
+  }
+  const bool accept = offer_->accept;
+  offer_.reset();
+  return accept;
+}
+
+void HostConnections::refuse(int id, const std::string& text) {
+  auto found = connections_.find(id);
+  if (found == connections_.end() || !found->second->channel || found->second->ending) return;
+  sendSealed(id, *found->second, CommandRefused{text});
 }
 
 void HostConnections::sendSealed(int id, Connection& c, const Message& message) {
@@ -124,6 +213,7 @@ void HostConnections::closed(int id) {
 
 void HostConnections::tick(double now) {
   now_ = now;
+  checkOffer();
   for (auto& [id, c] : connections_) {
     if (c->ending || now < c->deadline) continue;
     if (c->channel) {

@@ -7,13 +7,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "net/channel.h"
 #include "net/protocol.h"
+#include "rules/alliances.h"
 
 constexpr double kHandshakeSeconds = 5.0;
 // A connection holding a slot that sends no frame for this long is ended; a client says it is
@@ -21,6 +24,10 @@ constexpr double kHandshakeSeconds = 5.0;
 constexpr double kIdleSeconds = 90.0;
 // The largest frame a client may send once it holds a slot: its orders take a few dozen bytes.
 constexpr size_t kMaxClientFrame = 4096;
+// How long the client of a proposal's partner may take to answer; no answer in time is No.
+constexpr double kAllianceAnswerSeconds = 60.0;
+// The orders of a proposer that may wait for its partner's answer; more end its connection.
+constexpr size_t kMaxHeldOrders = 1000;
 
 // Bytes for the transport to send on one connection, and whether to close it afterwards.
 struct HostOutput {
@@ -59,10 +66,43 @@ class HostConnections {
   // The connections still open.
   size_t openConnections() const { return connections_.size(); }
 
+  // The answer of a proposal's partner, a slot played elsewhere, for the rules' answer hook.
+  // A proposal that a connection sent waits, with the orders after it, until its partner's
+  // client answers; then it is applied and the answer given here. Any other proposal (a computer
+  // slot's on the host) is sent to the partner's client now, and `wait` runs the transport's
+  // loop (which calls tick()) until the answer comes; `wait` returning false gives up. No client
+  // holding the slot, no answer within the answer time, or the partner's connection ending, is
+  // No.
+  bool answerAlliance(const AllianceProposal& proposal, const std::function<bool()>& wait);
+  // The time a partner has to answer (kAllianceAnswerSeconds, or a shorter turn timer).
+  void setAnswerSeconds(double seconds) { answerSeconds_ = seconds; }
+
  private:
   struct Connection;
+  // A proposal sent to a partner's client, waiting for its answer.
+  struct Offer {
+    AllianceProposal proposal{};
+    int partnerConnection = -1;
+    double deadline = 0.0;
+    bool answered = false;
+    bool accept = false;
+  };
+  // A proposal a connection sent, held with the orders after it until the partner answers.
+  struct HeldProposal {
+    int connection = 0;
+    int slot = 0;
+    ProposeAlliance order{};
+    std::vector<Command> after;
+  };
   void handleFrame(int id, Connection& c, const Bytes& body);
-  void handleOrder(int id, Connection& c, const Command& command);
+  // One order of `slot`, from `connection` (which may have ended since).
+  void takeOrder(int connection, int slot, const Command& command);
+  void ask(const AllianceProposal& proposal);
+  // Ends the offer without an answer when its time is up or its partner's connection has gone.
+  void checkOffer();
+  // Applies the held proposal with its answer, then the orders held after it.
+  void settleHeld();
+  void refuse(int connection, const std::string& text);
   void established(int id, Connection& c);
   void sendSealed(int id, Connection& c, const Message& message);
   // Ends `id`, after sending `text` as an error (sealed once the channel exists).
@@ -72,6 +112,10 @@ class HostConnections {
   SecretOfSlot secretOf_;
   int next_ = 1;
   double now_ = 0.0;  // the time of the last open() or tick()
+  double answerSeconds_ = kAllianceAnswerSeconds;
+  std::optional<Offer> offer_;
+  std::optional<HeldProposal> held_;
+  std::optional<bool> decided_;  // the answer of the held proposal while the rules apply it
   std::map<int, std::unique_ptr<Connection>> connections_;
   std::vector<HostOutput> output_;
 };

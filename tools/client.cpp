@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/alliance_policy.h"
 #include "ai/computer_turn.h"
 #include "net/channel.h"
 #include "net/client_view.h"
@@ -116,7 +117,23 @@ class Client {
     }
     if (const auto* ended = std::get_if<ErrorMessage>(&message))
       return fail("the host ended the connection: " + ended->text, 1);
-    return -1;  // an alliance offer: it goes unanswered, which the host counts as No
+    if (const auto* offer = std::get_if<AllianceOffer>(&message)) return answer(*offer);
+    return -1;
+  }
+
+  // Answers a proposal to the slot as the personality would, judged on the view it holds.
+  int answer(const AllianceOffer& offer) {
+    SlotView view;
+    std::string error;
+    if (held_.empty() || !parseView(held_, view, error))
+      return fail("an alliance offer came before a whole view", 1);
+    view.players[view.slot].type = personality_;
+    adoptSlotView(view);
+    const bool accept = answerProposal(offer.proposer, view.slot + 1, offer.offered, offer.wanted);
+    Bytes frame;
+    if (!channel_->seal(Command{AnswerAlliance{accept}}, frame) || !send(frame))
+      return fail("the connection to the host ended", 1);
+    return -1;
   }
 
   // Plays the slot's turn once, when the view it holds says the turn is its own.

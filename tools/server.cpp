@@ -19,6 +19,7 @@
 #include "net/host_connections.h"
 #include "net/host_socket.h"
 #include "net/invite.h"
+#include "rules/alliances.h"
 #include "rules/standings.h"
 #include "state/atomic_file.h"
 #include "tools/simulate_options.h"
@@ -214,6 +215,9 @@ void watchStopSignal(int signal, GMainContext* context) {
   g_source_unref(source);
 }
 
+class Host;
+Host* answering = nullptr;  // the host whose clients answer alliance proposals
+
 // The host's game: its invites, its connections and the loop of turns.
 class Host {
  public:
@@ -223,7 +227,22 @@ class Host {
         gameId_,
         [this](int slot, uint8_t(&secret)[kInviteSecretBytes]) { return secretOf(slot, secret); });
     socket_ = std::make_unique<HostSocket>(*connections_, context);
+    // The players elsewhere answer proposals to their slots from their clients.
+    answering = this;
+    setHumanAllianceAnswer([](const AllianceProposal& proposal) {
+      return answering->connections_->answerAlliance(proposal, [] {
+        answering->socket_->flush();
+        g_main_context_iteration(answering->context_, TRUE);
+        return !stopRequested;
+      });
+    });
   }
+  ~Host() {
+    setHumanAllianceAnswer(nullptr);
+    answering = nullptr;
+  }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
 
   // Listens and prints the invites; false after a message.
   bool start(const std::string& address) {

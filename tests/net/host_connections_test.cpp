@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "net/client_view.h"
 #include "net/remote_game.h"
+#include "rules/commands.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -305,6 +307,167 @@ TEST_F(HostConnectionsTest, HostileBytesEndTheirConnectionAlone) {
     EXPECT_EQ(honest.count<ViewUpdate>(), 1) << k.name;
     EXPECT_EQ(honest.view, hostsView(kRemote)) << k.name;
   }
+}
+
+// Proposals to a slot played elsewhere: its client is asked and its answer, or No when none
+// comes in time, decides.
+class AllianceOfferTest : public HostConnectionsTest {
+ protected:
+  void SetUp() override {
+    HostConnectionsTest::SetUp();
+    PlayerType[kOther] = kHumanPlayer;  // a second slot played elsewhere
+    for (int slot = 0; slot < kConfigurableSlots; ++slot) allianceAllowed[slot] = 1;
+    answering = this;
+    setHumanAllianceAnswer([](const AllianceProposal& proposal) {
+      return answering->host->answerAlliance(proposal, answering->wait);
+    });
+  }
+  void TearDown() override {
+    setHumanAllianceAnswer(nullptr);
+    answering = nullptr;
+    HostConnectionsTest::TearDown();
+  }
+  static bool partnerPointsBack(int slot, int partner) {
+    return Alliance[slot].partner == partner + 1 && Alliance[partner].partner == slot + 1;
+  }
+  static inline AllianceOfferTest* answering = nullptr;
+  std::function<bool()> wait = [] { return false; };
+};
+
+// How the partner's client responds to the offer.
+enum class Response { kYes, kNo, kSilent, kAbsent };
+struct ResponseCase {
+  const char* name;
+  Response response;
+  bool bound;
+};
+
+class AnOfferOfARemoteProposer : public AllianceOfferTest,
+                                 public testing::WithParamInterface<ResponseCase> {};
+
+TEST_P(AnOfferOfARemoteProposer, WaitsWithTheOrdersAfterItForThePartnersAnswer) {
+  const ResponseCase& k = GetParam();
+  Client& proposer = join(invites[kRemote]);
+  ASSERT_TRUE(proposer.channel);
+  Client* partner = nullptr;
+  if (k.response != Response::kAbsent) {
+    partner = &join(invites[kOther]);
+    ASSERT_TRUE(partner->channel);
+  }
+  constexpr double kAsked = 20.0;  // the answer time ends before the idle time
+  const int before = Session.autoMoveFighters[kRemote];
+  ASSERT_NE(before, 42);
+  host->tick(kAsked);
+  proposer.order(ProposeAlliance{kOther, 7, 9});
+  proposer.order(SetAutoMoveFields{42, 0, "5"});  // held behind the proposal
+  if (partner) {
+    partner->deliver();
+    ASSERT_EQ(partner->count<AllianceOffer>(), 1);
+    const AllianceOffer& offer = std::get<AllianceOffer>(partner->received.back());
+    EXPECT_EQ(offer.proposer, kRemote);
+    EXPECT_EQ(offer.offered, 7);
+    EXPECT_EQ(offer.wanted, 9);
+    EXPECT_EQ(Session.autoMoveFighters[kRemote], before) << "an order ran before the answer";
+  }
+  if (k.response == Response::kYes || k.response == Response::kNo)
+    partner->order(AnswerAlliance{k.response == Response::kYes});
+  if (k.response == Response::kSilent) {
+    host->tick(kAsked + kAllianceAnswerSeconds - 0.01);
+    EXPECT_EQ(Session.autoMoveFighters[kRemote], before) << "the offer ended before its time";
+    host->tick(kAsked + kAllianceAnswerSeconds);
+  }
+  EXPECT_EQ(partnerPointsBack(kRemote, kOther), k.bound);
+  EXPECT_EQ(Session.autoMoveFighters[kRemote], 42);
+  proposer.deliver();
+  EXPECT_EQ(proposer.count<CommandRefused>(), 0);
+  // The partner's answer was for that offer alone.
+  if (partner) {
+    partner->order(AnswerAlliance{true});
+    EXPECT_EQ(partner->count<CommandRefused>(), 1);
+    EXPECT_EQ(partnerPointsBack(kRemote, kOther), k.bound);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Responses, AnOfferOfARemoteProposer,
+    testing::Values(ResponseCase{"yes", Response::kYes, true},
+                    ResponseCase{"no", Response::kNo, false},
+                    ResponseCase{"no_answer_in_time", Response::kSilent, false},
+                    ResponseCase{"no_client_holds_the_slot", Response::kAbsent, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AllianceOfferTest, ACustomShorterAnswerTimeCountsAsNoAtItsEnd) {
+  host->setAnswerSeconds(5.0);
+  Client& proposer = join(invites[kRemote]);
+  Client& partner = join(invites[kOther]);
+  ASSERT_TRUE(proposer.channel && partner.channel);
+  proposer.order(ProposeAlliance{kOther, 7, 9});
+  host->tick(4.99);
+  partner.deliver();
+  EXPECT_EQ(partner.count<AllianceOffer>(), 1);
+  host->tick(5.0);
+  partner.order(AnswerAlliance{true});  // too late
+  EXPECT_FALSE(partnerPointsBack(kRemote, kOther));
+  EXPECT_EQ(partner.count<CommandRefused>(), 1);
+}
+
+TEST_F(AllianceOfferTest, TheHostsComputerSlotWaitsForTheAnswerOfTheRemotePartner) {
+  Client& partner = join(invites[kRemote]);
+  ASSERT_TRUE(partner.channel);
+  const int computer = 1;
+  currentPlayer = computer;
+  int turns = 0;
+  wait = [&] {
+    ++turns;
+    partner.deliver();
+    if (partner.count<AllianceOffer>() == 1) partner.order(AnswerAlliance{true});
+    return turns < 10;
+  };
+  const CommandResult result = applyCommand(computer, ProposeAlliance{kRemote, 11, 13});
+  EXPECT_FALSE(result.refused) << result.reason;
+  EXPECT_EQ(result.alliance, ProposalOutcome::kAccepted);
+  EXPECT_TRUE(partnerPointsBack(computer, kRemote));
+  EXPECT_EQ(Alliance[kRemote].shareGiven, 13);
+  EXPECT_EQ(turns, 1);
+}
+
+TEST_F(AllianceOfferTest, AComputerSlotsOfferEndsAsNoWhenTheWaitGivesUpOrTheTimeIsOver) {
+  for (const bool giveUp : {true, false}) {
+    restart();
+    for (int slot = 0; slot < kConfigurableSlots; ++slot) allianceAllowed[slot] = 1;
+    Client& partner = join(invites[kRemote]);
+    ASSERT_TRUE(partner.channel);
+    currentPlayer = 1;
+    double now = 0.0;
+    wait = [&] {
+      if (giveUp) return false;
+      now += 10.0;
+      host->tick(now);
+      return now < 10 * kAllianceAnswerSeconds;
+    };
+    const CommandResult result = applyCommand(1, ProposeAlliance{kRemote, 11, 13});
+    EXPECT_EQ(result.alliance, ProposalOutcome::kRefused) << giveUp;
+    EXPECT_EQ(Alliance[1].partner, 0) << giveUp;
+    if (!giveUp) {
+      EXPECT_GE(now, kAllianceAnswerSeconds);
+      EXPECT_LT(now, kAllianceAnswerSeconds + 10.0);
+    }
+  }
+}
+
+TEST_F(AllianceOfferTest, TooManyOrdersBehindAWaitingProposalEndTheConnection) {
+  Client& proposer = join(invites[kRemote]);
+  Client& partner = join(invites[kOther]);
+  ASSERT_TRUE(proposer.channel && partner.channel);
+  proposer.order(ProposeAlliance{kOther, 7, 9});
+  for (size_t i = 0; i < kMaxHeldOrders; ++i) proposer.order(SetAutoMoveFields{1, 0, "5"});
+  EXPECT_FALSE(proposer.closed);
+  proposer.order(SetAutoMoveFields{1, 0, "5"});
+  EXPECT_TRUE(proposer.closed);
+  // The honest partner answers; the proposal and the orders held before the limit still count.
+  partner.order(AnswerAlliance{true});
+  EXPECT_TRUE(partnerPointsBack(kRemote, kOther));
+  EXPECT_EQ(Session.autoMoveFighters[kRemote], 1);
 }
 
 }  // namespace
