@@ -242,6 +242,20 @@ void HostConnections::broadcast(const RoundNotice& notice) {
     if (c->channel && !c->ending) sendSealed(id, *c, notice);
 }
 
+bool HostConnections::tell(int slot, const RoundNotice& notice) {
+  const int id = connectionOfSlot(slot);
+  if (id < 0) return false;
+  sendSealed(id, *connections_.at(id), notice);
+  return true;
+}
+
+void HostConnections::giveUpOffer() {
+  if (!offer_ || offer_->answered) return;
+  offer_->answered = true;
+  offer_->accept = false;
+  if (held_) settleHeld();
+}
+
 std::vector<HostOutput> HostConnections::takeOutput() {
   std::vector<HostOutput> out;
   out.swap(output_);

@@ -56,6 +56,11 @@ class HostConnections {
   void sendViews();
   // Tells every connection holding a slot.
   void broadcast(const RoundNotice& notice);
+  // Tells the connection holding `slot`; false when none holds it.
+  bool tell(int slot, const RoundNotice& notice);
+  // Ends a proposal that waits for its answer as No at once (its proposer's turn is over), and
+  // applies the orders held after it.
+  void giveUpOffer();
 
   // What to send and close since the last call.
   std::vector<HostOutput> takeOutput();

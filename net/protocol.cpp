@@ -381,7 +381,7 @@ class Decoder {
         m.currentPlayer = slot();
         const uint8_t event = r_.u8();
         if (event < static_cast<uint8_t>(RoundEvent::kTurnStarted) ||
-            event > static_cast<uint8_t>(RoundEvent::kGameOver))
+            event > static_cast<uint8_t>(RoundEvent::kTurnTimedOut))
           r_.fail("a round event is unknown");
         m.event = static_cast<RoundEvent>(event);
         return m;

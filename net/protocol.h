@@ -132,8 +132,14 @@ struct ViewUpdate {
   uint64_t hash = 0;
   Bytes compressed;
 };
-// What happened in the game: a turn began, a round step ran, the game ended.
-enum class RoundEvent : uint8_t { kTurnStarted = 1, kRoundStepDone = 2, kGameOver = 3 };
+// What happened in the game: a turn began, a round step ran, the game ended, a turn timed out.
+// kTurnTimedOut tells a slot that the host ended its last turn when the turn timer ran out.
+enum class RoundEvent : uint8_t {
+  kTurnStarted = 1,
+  kRoundStepDone = 2,
+  kGameOver = 3,
+  kTurnTimedOut = 4,
+};
 struct RoundNotice {
   int32_t round = 0;
   int currentPlayer = 0;  // 0..5

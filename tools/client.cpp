@@ -104,6 +104,11 @@ class Client {
     }
     if (const auto* notice = std::get_if<RoundNotice>(&message)) {
       if (notice->event == RoundEvent::kGameOver) return 0;
+      if (notice->event == RoundEvent::kTurnTimedOut) {
+        std::fprintf(stderr,
+                     "vorquendalithsar-client: the host ended the last turn: its time ran out\n");
+        return -1;
+      }
       if (notice->event == RoundEvent::kRoundStepDone) {
         std::printf("round %d %s\n", notice->round, viewHashText(viewHash(held_)).c_str());
         std::fflush(stdout);

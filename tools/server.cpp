@@ -29,6 +29,9 @@ namespace {
 constexpr uint8_t kRemote = 0xff;  // a slot type of --players beside the personalities
 // After the game, how long the host waits for its clients to read the end and leave.
 constexpr double kGoodbyeSeconds = 5.0;
+// The turn timer's range: three seconds (for tests) to a week.
+constexpr double kMinTurnMinutes = 0.05;
+constexpr double kMaxTurnMinutes = 10080.0;
 
 struct ServerOptions {
   unsigned long long port = 0;
@@ -41,6 +44,7 @@ struct ServerOptions {
   HeadlessSettings settings;
   unsigned long long seed = 1;
   unsigned long long rounds = 300;
+  double turnSeconds = 0.0;  // 0: a remote turn takes what it takes
 };
 
 void printHelp() {
@@ -60,6 +64,8 @@ void printHelp() {
       "  --fog --flat --simple --neutral-ships --aliens --revolts --wrecks  the game's options\n"
       "  --seed S             the random seed, 0..%llu (default 1)\n"
       "  --rounds N           stop after round N (default 300)\n"
+      "  --turn-minutes M     a remote player's turn ends with the orders given after M\n"
+      "                       minutes (0.05 to 10080, decimals allowed); they are told\n"
       "Exit code 0 after the game, 2 on bad usage.\n",
       kMaxSeed);
 }
@@ -143,6 +149,18 @@ std::string resolve(const std::string& name) {
   return address;
 }
 
+// Minutes as a decimal number within the timer's range, into seconds.
+bool parseTurnMinutes(const char* text, double& seconds) {
+  char* end = nullptr;
+  errno = 0;
+  const double minutes = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0 || !(minutes >= kMinTurnMinutes) ||
+      !(minutes <= kMaxTurnMinutes))
+    return false;
+  seconds = minutes * 60.0;
+  return true;
+}
+
 // Reads the command line into `o`: -1 to go on, else the exit code.
 int parseServerOptions(int argc, char** argv, ServerOptions& o) {
   bool players = false;
@@ -180,6 +198,9 @@ int parseServerOptions(int argc, char** argv, ServerOptions& o) {
     } else if (std::strcmp(arg, "--seed") == 0 && hasValue) {
       if (!parseNumber(argv[++i], 0, kMaxSeed, o.seed))
         return usage("bad --seed '%s': a whole number from 0 to 4294967294", argv[i]);
+    } else if (std::strcmp(arg, "--turn-minutes") == 0 && hasValue) {
+      if (!parseTurnMinutes(argv[++i], o.turnSeconds))
+        return usage("bad --turn-minutes '%s': a number of minutes from 0.05 to 10080", argv[i]);
     } else if (std::strcmp(arg, "--rounds") == 0 && hasValue) {
       if (!parseNumber(argv[++i], 1, kMaxRounds, o.rounds))
         return usage("bad --rounds '%s': a whole number from 1 to 2147483647", argv[i]);
@@ -227,6 +248,8 @@ class Host {
         gameId_,
         [this](int slot, uint8_t(&secret)[kInviteSecretBytes]) { return secretOf(slot, secret); });
     socket_ = std::make_unique<HostSocket>(*connections_, context);
+    if (o.turnSeconds > 0 && o.turnSeconds < kAllianceAnswerSeconds)
+      connections_->setAnswerSeconds(o.turnSeconds);
     // The players elsewhere answer proposals to their slots from their clients.
     answering = this;
     setHumanAllianceAnswer([](const AllianceProposal& proposal) {
@@ -292,8 +315,14 @@ class Host {
       const int c = currentPlayer;
       if (isRemote(c)) {
         tell(RoundEvent::kTurnStarted);
-        while (currentPlayer == c && Session.gameRunning && !stopRequested)
+        if (timedOut_[c] && connections_->tell(c, {roundNumber, c, RoundEvent::kTurnTimedOut}))
+          timedOut_[c] = false;
+        const gint64 deadline =
+            g_get_monotonic_time() + static_cast<gint64>(options_.turnSeconds * G_USEC_PER_SEC);
+        while (currentPlayer == c && Session.gameRunning && !stopRequested) {
           g_main_context_iteration(context_, TRUE);
+          if (options_.turnSeconds > 0 && g_get_monotonic_time() >= deadline) endTurnOf(c);
+        }
       } else {
         playHeadlessTurn(false);
       }
@@ -316,6 +345,18 @@ class Host {
     if (slot < 0 || slot >= kConfigurableSlots || !hasInvite_[slot]) return false;
     std::memcpy(secret, invites_[slot].secret, sizeof secret);
     return true;
+  }
+
+  // The turn timer ran out: the turn ends with the orders given (a proposal still waiting for
+  // its answer counts as refused), and the player is told on their next turn.
+  void endTurnOf(int slot) {
+    connections_->giveUpOffer();
+    if (currentPlayer != slot) return;  // the orders held behind the proposal ended it
+    applyCommand(slot, EndTurn{});
+    timedOut_[slot] = true;
+    std::printf("turn of slot %d timed out in round %d\n", slot, roundNumber);
+    std::fflush(stdout);
+    socket_->flush();
   }
 
   // Sends every client its view as it is now and then the notice.
@@ -380,6 +421,7 @@ class Host {
   uint8_t gameId_[kGameIdBytes] = {};
   Invite invites_[kConfigurableSlots];
   bool hasInvite_[kConfigurableSlots] = {};
+  bool timedOut_[kConfigurableSlots] = {};  // to be told on the slot's next turn
   std::unique_ptr<HostConnections> connections_;
   std::unique_ptr<HostSocket> socket_;
 };

@@ -27,6 +27,12 @@ std::string serverPath() {
   return std::string(VQ_BINARY_DIR) + "/tools/vorquendalithsar-server";
 }
 
+std::string clientPath() {
+  return std::string(VQ_BINARY_DIR) + "/tools/vorquendalithsar-client";
+}
+
+constexpr size_t npos = std::string::npos;
+
 struct BadArguments {
   const char* name;
   std::vector<std::string> arguments;
@@ -65,6 +71,18 @@ const BadArguments kBadArguments[] = {
      {"--port", "5000", "--players", "remote", "--seed", "4294967295"},
      "bad --seed"},
     {"rounds_0", {"--port", "5000", "--players", "remote", "--rounds", "0"}, "bad --rounds"},
+    {"turn_minutes_below_range",
+     {"--port", "5000", "--players", "remote", "--turn-minutes", "0.04"},
+     "bad --turn-minutes"},
+    {"turn_minutes_above_range",
+     {"--port", "5000", "--players", "remote", "--turn-minutes", "10080.5"},
+     "bad --turn-minutes"},
+    {"turn_minutes_nan",
+     {"--port", "5000", "--players", "remote", "--turn-minutes", "nan"},
+     "bad --turn-minutes"},
+    {"turn_minutes_with_unit",
+     {"--port", "5000", "--players", "remote", "--turn-minutes", "5m"},
+     "bad --turn-minutes"},
     {"address_unresolved",
      {"--port", "5000", "--bind", "no-such-host.invalid", "--players", "remote"},
      "does not resolve"},
@@ -179,6 +197,35 @@ TEST(Server, WritesTheInvitesToAPrivateFileInsteadOfStandardOutput) {
   const std::vector<std::string> rest = server.restOfOutput(kEndSeconds);
   EXPECT_EQ(server.waitExit(kEndSeconds), 0);
   for (const std::string& l : rest) EXPECT_EQ(l.find("invite "), std::string::npos) << l;
+}
+
+// With the turn timer a remote slot whose player never comes does not stop the game: each of
+// its turns ends when the timer runs out, and the player who joins later is told.
+TEST(Server, TheTurnTimerEndsATurnNobodyPlaysAndTellsThePlayerWhoComes) {
+  ChildProcess server(serverPath(), {"--any-port", "--bind", "127.0.0.1", "--players",
+                                     "remote,Blade", "--turn-minutes", "0.05", "--rounds", "4"});
+  std::string line;
+  ASSERT_TRUE(server.readLine(line, kStartSeconds));
+  ASSERT_EQ(line.rfind("port ", 0), 0u) << line;
+  ASSERT_TRUE(server.readLine(line, kStartSeconds));
+  const std::string head = "invite 0 Player1 ";
+  ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+  const std::string code = line.substr(head.size());
+  ASSERT_TRUE(server.readLine(line, kEndSeconds));
+  EXPECT_EQ(line, "turn of slot 0 timed out in round 1");
+  ASSERT_TRUE(server.readLine(line, kEndSeconds));
+  EXPECT_EQ(line, "round 2 0:-");
+  // The player comes now; told of the turn it missed on its next turn.
+  ChildProcess client(clientPath(), {code, "--play", "Blade"}, true);
+  const std::vector<std::string> hostLines = server.restOfOutput(kEndSeconds);
+  EXPECT_EQ(server.waitExit(kEndSeconds), 0);
+  const std::vector<std::string> clientLines = client.restOfOutput(kEndSeconds);
+  EXPECT_EQ(client.waitExit(kEndSeconds), 0);
+  bool told = false;
+  for (const std::string& l : clientLines) told = told || l.find("its time ran out") != npos;
+  EXPECT_TRUE(told) << clientLines.size() << " lines from the client";
+  ASSERT_FALSE(hostLines.empty());
+  EXPECT_EQ(hostLines.back().rfind("slot 1 Blade-1: ", 0), 0u) << hostLines.back();
 }
 
 }  // namespace
