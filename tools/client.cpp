@@ -3,6 +3,7 @@
 // tables, the personality plays there, and every order it gave goes to the host.
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,14 +32,20 @@ constexpr guint kConnectSeconds = 30;
 // after which the host drops a connection that sends nothing.
 constexpr guint kKeepAliveSeconds = 20;
 static_assert(kKeepAliveSeconds * 3 <= kIdleSeconds);
+// A lost connection is made again up to this many times, after 1, 2, 4, ... seconds (at most
+// 30 between two attempts).
+constexpr int kReconnectAttempts = 10;
+constexpr unsigned kFirstPauseSeconds = 1;
+constexpr unsigned kLongestPauseSeconds = 30;
 
 void printHelp() {
   std::printf(
       "Usage: vorquendalithsar-client INVITE --play PERSONALITY\n"
       "Plays the slot of INVITE with a computer personality: Blade, Doraperem, 1010011010,\n"
       "Azrael or Roderick. Prints one line per round step, the round and the hash of the view\n"
-      "it holds. Exit code 0 when the game ends, 1 when the host refuses or the connection\n"
-      "ends, 2 on bad usage.\n");
+      "it holds. A connection lost during the game is made again, up to 10 times, after\n"
+      "pauses of 1, 2, 4, ... up to 30 seconds. Exit code 0 when the game ends, 1 when the\n"
+      "host refuses, ends the connection or cannot be reached again, 2 on bad usage.\n");
 }
 
 int fail(const std::string& message, int code) {
@@ -48,17 +55,44 @@ int fail(const std::string& message, int code) {
 
 class Client {
  public:
-  Client(const Invite& invite, uint8_t personality)
-      : invite_(invite), personality_(personality), handshake_(invite) {}
-  ~Client() {
-    if (connection_) {
-      g_io_stream_close(G_IO_STREAM(connection_), nullptr, nullptr);
-      g_object_unref(connection_);
+  Client(const Invite& invite, uint8_t personality) : invite_(invite), personality_(personality) {}
+  ~Client() { disconnect(); }
+
+  // Plays until the game ends; the exit code. A connection that drops once the slot was held is
+  // made again, after a pause that doubles each time (bounded), and the game goes on from the
+  // view the host sends then.
+  int run() {
+    bool joined = false;
+    for (int attempt = 0;; ++attempt) {
+      const Outcome outcome = play(joined);
+      disconnect();
+      if (!outcome.retry) return outcome.code;
+      if (outcome.held) attempt = 0;  // the slot was held again: a new loss counts anew
+      if (attempt >= kReconnectAttempts)
+        return fail("the host could not be reached again after " +
+                        std::to_string(kReconnectAttempts) + " attempts",
+                    1);
+      const unsigned pause = std::min(kFirstPauseSeconds << attempt, kLongestPauseSeconds);
+      std::fprintf(stderr, "vorquendalithsar-client: %s; trying again in %u s\n",
+                   outcome.why.c_str(), pause);
+      g_usleep(static_cast<gulong>(pause) * G_USEC_PER_SEC);
     }
   }
 
-  // Connects, makes the handshake and plays until the game ends; the exit code.
-  int run() {
+ private:
+  // How a connection ended: with an exit code, or to be made again.
+  struct Outcome {
+    int code = 1;
+    bool retry = false;
+    std::string why;
+    bool held = false;  // this connection held the slot
+  };
+  static Outcome ended(int code) { return {code, false, {}}; }
+  static Outcome failed(const std::string& message) { return {fail(message, 1), false, {}}; }
+
+  // One connection: connects, makes the handshake and plays until the game or the connection
+  // ends. Only a client that held the slot before (`joined`) makes a lost connection again.
+  Outcome play(bool& joined) {
     GSocketClient* client = g_socket_client_new();
     g_socket_client_set_timeout(client, kConnectSeconds);
     GError* error = nullptr;
@@ -68,35 +102,55 @@ class Client {
     if (!connection_) {
       const std::string why = error ? error->message : "no connection";
       if (error) g_error_free(error);
-      return fail("cannot connect to " + invite_.host + ": " + why, 1);
+      if (joined) return {1, true, "cannot connect to " + invite_.host + ": " + why};
+      return failed("cannot connect to " + invite_.host + ": " + why);
     }
-    if (!send(handshake_.hello())) return fail("the host closed the connection", 1);
+    ClientHandshake handshake(invite_);
+    // Before the slot was held, a connection that ends is the end; afterwards it is made again.
+    const auto lost = [&](const char* why) { return joined ? Outcome{1, true, why} : failed(why); };
+    if (!send(handshake.hello())) return lost("the host closed the connection");
     Bytes body;
     while (!channel_) {
-      if (!next(body)) return fail("the host closed the connection during the handshake", 1);
-      const HandshakeStep step = handshake_.onFrame(body);
-      if (!step.send.empty() && !send(step.send)) return fail("the host closed the connection", 1);
-      if (step.state == HandshakeStep::State::kRefused) return fail(step.reason, 1);
-      if (step.state == HandshakeStep::State::kEstablished) channel_ = handshake_.takeChannel();
+      if (!next(body)) return lost("the host closed the connection during the handshake");
+      const HandshakeStep step = handshake.onFrame(body);
+      if (!step.send.empty() && !send(step.send)) return lost("the host closed the connection");
+      if (step.state == HandshakeStep::State::kRefused) return failed(step.reason);
+      if (step.state == HandshakeStep::State::kEstablished) channel_ = handshake.takeChannel();
     }
+    joined = true;
     // The other players' turns take what they take; a read that waits long says it is there.
     g_socket_set_timeout(g_socket_connection_get_socket(connection_), kKeepAliveSeconds);
     for (;;) {
-      if (!next(body)) return fail("the connection to the host ended", 1);
+      if (!next(body)) return {1, true, "the connection to the host ended", true};
       const Decoded d = channel_->open(body);
-      if (!d.message) return fail("the host sent " + d.error, 1);
+      if (!d.message) return failed("the host sent " + d.error);
       const int code = handle(*d.message);
-      if (code >= 0) return code;
+      if (code == kLost) return {1, true, "the connection to the host ended", true};
+      if (code >= 0) return ended(code);
     }
   }
 
- private:
-  // One message from the host: -1 to go on, else the exit code.
+  void disconnect() {
+    if (connection_) {
+      g_io_stream_close(G_IO_STREAM(connection_), nullptr, nullptr);
+      g_object_unref(connection_);
+      connection_ = nullptr;
+    }
+    channel_.reset();
+    decoder_ = FrameDecoder();
+  }
+
+  // What handle() returns when the connection failed under it: it is made again.
+  static constexpr int kLost = -2;
+
+  // One message from the host: -1 to go on, kLost, else the exit code.
   int handle(const Message& message) {
     std::string error;
     if (const auto* full = std::get_if<FullView>(&message)) {
       if (!applyFullView(*full, held_, error)) return fail("a view " + error, 1);
-      return playIfMyTurn();
+      // A connection's first message is the whole view: on a connection made again, the turn
+      // played before the connection was lost may still wait for its end.
+      return playIfMyTurn(playedRound_ >= 0);
     }
     if (const auto* update = std::get_if<ViewUpdate>(&message)) {
       if (!applyViewUpdate(*update, held_, error)) return fail("a view update " + error, 1);
@@ -136,18 +190,26 @@ class Client {
     adoptSlotView(view);
     const bool accept = answerProposal(offer.proposer, view.slot + 1, offer.offered, offer.wanted);
     Bytes frame;
-    if (!channel_->seal(Command{AnswerAlliance{accept}}, frame) || !send(frame))
-      return fail("the connection to the host ended", 1);
+    if (!channel_->seal(Command{AnswerAlliance{accept}}, frame) || !send(frame)) return kLost;
     return -1;
   }
 
-  // Plays the slot's turn once, when the view it holds says the turn is its own.
-  int playIfMyTurn() {
+  // Plays the slot's turn once, when the view it holds says the turn is its own. `rejoined`: the
+  // view came whole on a connection made again, where a turn already played is only ended.
+  int playIfMyTurn(bool rejoined = false) {
     if (held_.empty()) return -1;
     SlotView view;
     std::string error;
     if (!parseView(held_, view, error)) return fail("a view " + error, 1);
-    if (view.currentPlayer != view.slot || view.round == playedRound_) return -1;
+    if (view.currentPlayer != view.slot) return -1;
+    if (view.round == playedRound_) {
+      if (!rejoined) return -1;
+      // Back after a lost connection in the middle of the turn: the orders the host has stand,
+      // and none is given twice.
+      Bytes frame;
+      if (!channel_->seal(Command{EndTurn{}}, frame) || !send(frame)) return kLost;
+      return -1;
+    }
     playedRound_ = view.round;
     view.players[view.slot].type = personality_;  // the slot plays as the personality here
     adoptSlotView(view);
@@ -160,8 +222,7 @@ class Client {
     for (const LoggedCommand& order : given) {
       Bytes frame;
       if (order.slot != view.slot) continue;  // an answer the tables gave for another slot
-      if (!channel_->seal(order.command, frame) || !send(frame))
-        return fail("the connection to the host ended", 1);
+      if (!channel_->seal(order.command, frame) || !send(frame)) return kLost;
     }
     return -1;
   }
@@ -195,7 +256,6 @@ class Client {
 
   const Invite& invite_;
   uint8_t personality_;
-  ClientHandshake handshake_;
   GSocketConnection* connection_ = nullptr;
   std::unique_ptr<SecureChannel> channel_;
   FrameDecoder decoder_;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "ai/headless_game.h"
@@ -20,8 +21,11 @@
 #include "net/host_socket.h"
 #include "net/invite.h"
 #include "rules/alliances.h"
+#include "rules/battle_log.h"
 #include "rules/standings.h"
 #include "state/atomic_file.h"
+#include "state/round_history.h"
+#include "state/saved_game.h"
 #include "tools/simulate_options.h"
 
 namespace {
@@ -45,7 +49,20 @@ struct ServerOptions {
   unsigned long long seed = 1;
   unsigned long long rounds = 300;
   double turnSeconds = 0.0;  // 0: a remote turn takes what it takes
+  std::string autosaveDir;   // --autosave
+  std::string gameFile;      // --game: the saved game to resume
+  // Where the game is saved after every round (empty: nowhere), and the invites beside it.
+  std::string savePath;
+  // A resumed game's invites, read from the file beside its save.
+  Invite resumed[kConfigurableSlots];
+  bool hasResumed[kConfigurableSlots] = {};
 };
+
+// The name of the host's save in an --autosave folder, and of the invites beside a save.
+constexpr const char* kHostedSaveName = "hosted.gam";
+std::string invitesPathFor(const std::string& savePath) {
+  return savePath + ".invites";
+}
 
 void printHelp() {
   std::printf(
@@ -64,6 +81,12 @@ void printHelp() {
       "  --fog --flat --simple --neutral-ships --aliens --revolts --wrecks  the game's options\n"
       "  --seed S             the random seed, 0..%llu (default 1)\n"
       "  --rounds N           stop after round N (default 300)\n"
+      "  --autosave DIR       save the game to DIR/hosted.gam after every round and on\n"
+      "                       SIGTERM, its invites beside it in hosted.gam.invites (only this\n"
+      "                       user may read it); a game saved there already is resumed\n"
+      "  --game FILE          resume the hosted game saved in FILE with the same invites;\n"
+      "                       its players and options are the saved ones, and it is saved\n"
+      "                       there again (or in --autosave DIR)\n"
       "  --turn-minutes M     a remote player's turn ends with the orders given after M\n"
       "                       minutes (0.05 to 10080, decimals allowed); they are told\n"
       "Exit code 0 after the game, 2 on bad usage.\n",
@@ -198,6 +221,12 @@ int parseServerOptions(int argc, char** argv, ServerOptions& o) {
     } else if (std::strcmp(arg, "--seed") == 0 && hasValue) {
       if (!parseNumber(argv[++i], 0, kMaxSeed, o.seed))
         return usage("bad --seed '%s': a whole number from 0 to 4294967294", argv[i]);
+    } else if (std::strcmp(arg, "--autosave") == 0 && hasValue) {
+      o.autosaveDir = argv[++i];
+      if (o.autosaveDir.empty()) return usage("%s", "--autosave needs a folder");
+    } else if (std::strcmp(arg, "--game") == 0 && hasValue) {
+      o.gameFile = argv[++i];
+      if (o.gameFile.empty()) return usage("%s", "--game needs a saved game");
     } else if (std::strcmp(arg, "--turn-minutes") == 0 && hasValue) {
       if (!parseTurnMinutes(argv[++i], o.turnSeconds))
         return usage("bad --turn-minutes '%s': a number of minutes from 0.05 to 10080", argv[i]);
@@ -210,6 +239,10 @@ int parseServerOptions(int argc, char** argv, ServerOptions& o) {
   }
   if (o.port == 0 && !o.anyPort) return usage("%s", "--port N is needed");
   if (o.port != 0 && o.anyPort) return usage("%s", "--port N and --any-port exclude each other");
+  if (!o.gameFile.empty()) {
+    if (players) return usage("%s", "--game brings its players: leave --players out");
+    return -1;
+  }
   if (!players) return usage("%s", "--players T0,T1,T2,T3 is needed");
   return -1;
 }
@@ -220,6 +253,53 @@ int parseServerOptions(int argc, char** argv, ServerOptions& o) {
 bool writePrivateFile(const std::string& path, const std::string& text) {
   if (::chmod(path.c_str(), 0600) != 0 && errno != ENOENT) return false;
   return writeFileAtomically(path, text.data(), text.size());
+}
+
+// Loads the saved game of --game and the invites beside it: the slots played elsewhere are its
+// human slots, each with its invite, all of one game; false with `problem` set.
+bool resumeGame(ServerOptions& o, std::string& problem) {
+  const LoadResult loaded = loadSavedGame(o.gameFile);
+  if (loaded.outcome != LoadOutcome::kLoaded) {
+    problem = loadFailureMessage(loaded, o.gameFile);
+    return false;
+  }
+  loadRoundHistoryFor(o.gameFile);
+  loadBattleLogFor(o.gameFile, nullptr);
+  const std::string invitesPath = invitesPathFor(o.gameFile);
+  gchar* text = nullptr;
+  if (!g_file_get_contents(invitesPath.c_str(), &text, nullptr, nullptr)) {
+    problem = "the invites of the saved game are missing: " + invitesPath;
+    return false;
+  }
+  std::istringstream lines(text);
+  g_free(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string word, name, code, error;
+    int slot = -1;
+    Invite invite;
+    if (!(words >> word >> slot >> name >> code) || word != "invite" || slot < 0 ||
+        slot >= kConfigurableSlots || !parseInvite(code, invite, error) || invite.slot != slot) {
+      problem = "a line of " + invitesPath + " is no invite";
+      return false;
+    }
+    o.resumed[slot] = invite;
+    o.hasResumed[slot] = true;
+  }
+  const Invite* first = nullptr;
+  for (int p = 0; p < kConfigurableSlots; ++p) {
+    o.types[p] = PlayerType[p] == kHumanPlayer ? kRemote : PlayerType[p];
+    if (o.hasResumed[p] && !first) first = &o.resumed[p];
+    const bool fits =
+        (o.types[p] == kRemote) == o.hasResumed[p] &&
+        (!o.hasResumed[p] || std::memcmp(o.resumed[p].gameId, first->gameId, kGameIdBytes) == 0);
+    if (!fits) {
+      problem = invitesPath + " does not fit the saved game's players";
+      return false;
+    }
+  }
+  return true;
 }
 
 volatile bool stopRequested = false;
@@ -244,6 +324,8 @@ class Host {
  public:
   Host(const ServerOptions& o, GMainContext* context) : options_(o), context_(context) {
     newGameId(gameId_);
+    for (int p = 0; p < kConfigurableSlots; ++p)
+      if (o.hasResumed[p]) std::memcpy(gameId_, o.resumed[p].gameId, sizeof gameId_);
     connections_ = std::make_unique<HostConnections>(
         gameId_,
         [this](int slot, uint8_t(&secret)[kInviteSecretBytes]) { return secretOf(slot, secret); });
@@ -290,11 +372,19 @@ class Host {
     std::string lines;
     for (int p = 0; p < kConfigurableSlots; ++p) {
       if (options_.types[p] != kRemote) continue;
-      invites_[p] = newInvite(host, port, gameId_, p);
+      invites_[p] =
+          options_.hasResumed[p] ? options_.resumed[p] : newInvite(host, port, gameId_, p);
       hasInvite_[p] = true;
       lines += "invite " + std::to_string(p) + " " + PlayerNames[2 * p] + " " +
                encodeInvite(invites_[p]) + "\n";
     }
+    // The secrets stay beside the save, for this user alone, so that a resumed game keeps them.
+    if (!options_.savePath.empty() && !writePrivateFile(invitesPathFor(options_.savePath), lines)) {
+      std::fprintf(stderr, "vorquendalithsar-server: cannot write %s: %s\n",
+                   invitesPathFor(options_.savePath).c_str(), std::strerror(errno));
+      return false;
+    }
+    if (options_.gameFile.empty()) save();
     if (options_.invitesFile.empty()) {
       std::fputs(lines.c_str(), stdout);
     } else if (writePrivateFile(options_.invitesFile, lines)) {
@@ -331,6 +421,7 @@ class Host {
       while (g_main_context_iteration(context_, FALSE)) {
       }
     }
+    if (stopRequested) save();
     tell(RoundEvent::kGameOver);
     goodbye();
     printStandings();
@@ -359,6 +450,17 @@ class Host {
     socket_->flush();
   }
 
+  // Saves the game atomically, as the game window does, with its history and battles; a save
+  // that fails is reported and the game goes on.
+  void save() {
+    if (options_.savePath.empty()) return;
+    if (!writeSavedGame(options_.savePath) || !writeRoundHistoryFor(options_.savePath) ||
+        !writeBattleLogFor(options_.savePath)) {
+      std::fprintf(stderr, "vorquendalithsar-server: the game could not be saved to %s\n",
+                   options_.savePath.c_str());
+    }
+  }
+
   // Sends every client its view as it is now and then the notice.
   void tell(RoundEvent event) {
     connections_->sendViews();
@@ -368,6 +470,7 @@ class Host {
 
   // The round's line: the round and the hash of the view each remote slot was sent.
   void roundDone() {
+    save();
     tell(RoundEvent::kRoundStepDone);
     std::string line = "round " + std::to_string(roundNumber);
     for (int p = 0; p < kConfigurableSlots; ++p) {
@@ -443,6 +546,19 @@ int main(int argc, char** argv) {
   watchStopSignal(SIGTERM, context);
   watchStopSignal(SIGINT, context);
 
+  if (!o.autosaveDir.empty()) {
+    if (g_mkdir_with_parents(o.autosaveDir.c_str(), 0700) != 0)
+      return usage("cannot make the --autosave folder '%s'", o.autosaveDir.c_str());
+    o.savePath = o.autosaveDir + "/" + kHostedSaveName;
+    // A host started again on its folder (after a crash, or by its service manager) goes on.
+    if (o.gameFile.empty() && g_file_test(o.savePath.c_str(), G_FILE_TEST_EXISTS)) {
+      o.gameFile = o.savePath;
+      std::fprintf(stderr,
+                   "vorquendalithsar-server: resuming the game saved in %s; its players and "
+                   "options apply\n",
+                   o.savePath.c_str());
+    }
+  }
   for (int p = 0; p < kConfigurableSlots; ++p)
     o.settings.personalities[p] = o.types[p] == kRemote ? uint8_t{kHumanPlayer} : o.types[p];
   for (int p = 0; p < kConfigurableSlots; ++p)
@@ -450,6 +566,14 @@ int main(int argc, char** argv) {
       copyText(o.settings.names[p], kDefaultPlayerNames[2 * p]);
   std::srand(generatorSeed(o.seed));
   setUpHeadlessGame(o.settings);
+  if (!o.gameFile.empty()) {
+    if (o.savePath.empty()) o.savePath = o.gameFile;
+    std::string problem;
+    if (!resumeGame(o, problem)) {
+      std::fprintf(stderr, "vorquendalithsar-server: %s\n", problem.c_str());
+      return 2;
+    }
+  }
 
   int code = 0;
   {
