@@ -86,6 +86,7 @@ void HostConnections::established(int id, Connection& c) {
   if (holder >= 0 && holder != id) end(holder, "Another connection took this slot over.");
   c.viewSent = serializeView(buildSlotView(c.slot));
   sendSealed(id, c, fullViewMessage(c.viewSent));
+  if (gameOver_) sendSealed(id, c, *gameOver_);
 }
 
 void HostConnections::takeOrder(int id, int slot, const Command& command) {
@@ -238,6 +239,7 @@ void HostConnections::sendViews() {
 }
 
 void HostConnections::broadcast(const RoundNotice& notice) {
+  if (notice.event == RoundEvent::kGameOver) gameOver_ = notice;
   for (auto& [id, c] : connections_)
     if (c->channel && !c->ending) sendSealed(id, *c, notice);
 }

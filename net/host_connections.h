@@ -54,7 +54,8 @@ class HostConnections {
   // Sends every connection holding a slot what changed in its view since the last one sent.
   // Orders only mark the views; the caller sends them once per batch of arrivals.
   void sendViews();
-  // Tells every connection holding a slot.
+  // Tells every connection holding a slot. After the end of the game, a connection that holds
+  // its slot later (a client that lost its connection at the end) is told the end too.
   void broadcast(const RoundNotice& notice);
   // Tells the connection holding `slot`; false when none holds it.
   bool tell(int slot, const RoundNotice& notice);
@@ -121,6 +122,7 @@ class HostConnections {
   std::optional<Offer> offer_;
   std::optional<HeldProposal> held_;
   std::optional<bool> decided_;  // the answer of the held proposal while the rules apply it
+  std::optional<RoundNotice> gameOver_;
   std::map<int, std::unique_ptr<Connection>> connections_;
   std::vector<HostOutput> output_;
 };

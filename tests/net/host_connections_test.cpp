@@ -195,6 +195,21 @@ TEST_F(HostConnectionsTest, TheNewerConnectionOfASlotTakesItOver) {
   EXPECT_EQ(host->openConnections(), 1u);
 }
 
+TEST_F(HostConnectionsTest, AClientThatJoinsAfterTheEndIsToldTheEnd) {
+  Client& before = join(invites[kRemote]);
+  ASSERT_TRUE(before.channel);
+  host->broadcast({7, 0, RoundEvent::kGameOver});
+  before.deliver();
+  ASSERT_EQ(before.count<RoundNotice>(), 1);
+  Client& after = join(invites[kOther]);
+  ASSERT_TRUE(after.channel);
+  ASSERT_EQ(after.received.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<FullView>(after.received[0]));
+  ASSERT_TRUE(std::holds_alternative<RoundNotice>(after.received[1]));
+  EXPECT_EQ(std::get<RoundNotice>(after.received[1]).event, RoundEvent::kGameOver);
+  EXPECT_EQ(std::get<RoundNotice>(after.received[1]).round, 7);
+}
+
 TEST_F(HostConnectionsTest, AWrongSecretIsRefusedWithoutAView) {
   Invite altered = invites[kRemote];
   altered.secret[7] ^= 0x10;
