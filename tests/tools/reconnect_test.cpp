@@ -54,13 +54,14 @@ bool sendAll(int fd, const char* data, size_t n) {
   return true;
 }
 
-// Relays every connection to its port on to the host's port, in a thread of its own; with
+// Relays every connection to its port on to the host's port, in a thread of its own (its
+// sockets are closed on exec: a host started meanwhile must not hold a connection open); with
 // `cutFirst` the first connection ends once the host has sent kCutAfterBytes on it, the later
 // ones are relayed whole.
 class Relay {
  public:
   explicit Relay(bool cutFirst) : cutFirst_(cutFirst) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a = loopback(0);
     socklen_t size = sizeof a;
     if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
@@ -132,9 +133,9 @@ class Relay {
     return sendAll(to, buffer, static_cast<size_t>(n));
   }
   void accept() {
-    const int client = ::accept(listener_, nullptr, nullptr);
+    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
-    const int host = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int host = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in a = loopback(hostPort_);
     if (::connect(host, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
       ::close(client);
