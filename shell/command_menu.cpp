@@ -15,6 +15,7 @@
 #include "shell/panel_controls.h"
 #include "shell/save_load_commands.h"
 #include "shell/screen.h"
+#include "shell/turn_start.h"
 #include "shell/version.h"
 #include "state/game_state.h"
 
@@ -153,6 +154,12 @@ bool mayAbortRunningGame(const char* question) {
   return !Session.gameRunning || messageBox(question, "", MessageButtons::YesNo) == kIdYes;
 }
 
+// A New or a Load replaced the game: the screen and the seat start from the new one.
+void followReplacedGameAndSeat() {
+  followReplacedGame();
+  seatAfterReplacedGame();
+}
+
 }  // namespace
 
 bool newGameCommand() {
@@ -161,6 +168,7 @@ bool newGameCommand() {
   if (!mayAbortRunningGame("Really abort current game and start new one?")) return false;
   if (!runNewGameDialog()) return false;
   followTurn(generateGalaxy());
+  followReplacedGameAndSeat();
   return true;
 }
 
@@ -182,7 +190,9 @@ bool runCommand(int command, int slot) {
       return newGameCommand();
     case kCmdLoad:
       // No keeps the game and opens no chooser.
-      return mayAbortRunningGame("Really abort current game?") && loadGameCommand();
+      if (!mayAbortRunningGame("Really abort current game?") || !loadGameCommand()) return false;
+      followReplacedGameAndSeat();
+      return true;
     case kCmdSave:
       saveGameCommand();
       return false;

@@ -349,6 +349,15 @@ void mapScreenFrame() {
     ThisScreen.resourcesReady = 1;
     drawFrameNow();
   }
+  // A turn that starts comes before any frame and key of this tick: a hand-over hides the map
+  // before anything of the new human's empire is drawn, and a key typed meanwhile reaches no
+  // field of the new turn. A redraw asked for waits for the next tick.
+  if (ThisScreen.turnStarted && eventsDueForCurrentTurn()) {
+    if (running && type == kHumanPlayer) ops.beginHumanTurn(currentPlayer);
+    drawFrameNow();
+    enterMessageMode();
+    return;
+  }
   if (redrawRequested) {
     drawFrameNow();
     ThisScreen.fullRedraw = 1;
@@ -358,12 +367,6 @@ void mapScreenFrame() {
   const bool humans = anyHumanSlot();
   if (!running && !softwareRenderer) drawFrameNow();
 
-  if (ThisScreen.turnStarted && eventsDueForCurrentTurn()) {
-    if (running && type == kHumanPlayer) ops.beginHumanTurn(currentPlayer);
-    drawFrameNow();
-    enterMessageMode();
-    return;
-  }
   showHighscoresAfterGame();
   // F1, F2, F3: the added windows; they change nothing, so the frame goes on as before.
   if (openRequestedWindow()) drawFrameNow();

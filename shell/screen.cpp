@@ -27,6 +27,38 @@ void followTurn(const TurnOutcome& turn) {
   }
 }
 
+namespace {
+
+bool isDigit(int v) {
+  return v >= 0 && v < kGridSide;
+}
+
+bool hasHomeSector(int slot) {
+  return isDigit(homeX[slot]) && isDigit(homeY[slot]) && isDigit(homeZ[slot]);
+}
+
+}  // namespace
+
+void followReplacedGame() {
+  for (int p = 0; p < kConfigurableSlots; ++p) {
+    char* from = ThisScreen.sendFromLabel[p];
+    const bool home = hasHomeSector(p);
+    from[0] = home ? static_cast<char>('0' + homeX[p]) : '\0';
+    from[1] = home ? static_cast<char>('0' + homeY[p]) : '\0';
+    from[2] = home ? static_cast<char>('0' + homeZ[p]) : '\0';
+    from[3] = '\0';
+    ThisScreen.sendToLabel[p][0] = '\0';
+  }
+  ThisScreen.sourceX = -1;
+  ThisScreen.sourceY = ThisScreen.sourceZ = 0;
+  ThisScreen.targetX = ThisScreen.targetY = ThisScreen.targetZ = 0;
+  if (isPlayerSlot(currentPlayer) && hasHomeSector(currentPlayer)) {
+    ThisScreen.cursorX = homeX[currentPlayer];
+    ThisScreen.cursorY = homeY[currentPlayer];
+    ThisScreen.cursorZ = homeZ[currentPlayer];
+  }
+}
+
 void endTurnAndFollow(int slot) {
   const CommandResult result = applyCommand(slot, EndTurn{});
   if (!result.refused) followTurn(result.turn);

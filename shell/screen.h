@@ -16,6 +16,13 @@ void resetScreen();
 // game brings every slot's view level to 0 and the title logo back from nothing.
 void followTurn(const TurnOutcome& turn);
 
+// The screen after a New or a Load replaced the game: nothing of the game before stays in the
+// panel's sector fields or on the map. Each slot's "Send from" names its own home sector (as
+// the AUTOMOVE target of a new game does) or stays empty without one, "Send to" is empty, no
+// source or target is selected, and the cursor stands on the home of the slot whose turn it
+// is, when it has one.
+void followReplacedGame();
+
 // Ends the turn of `slot` through its command; the screen follows the turn unless the order
 // was refused (no game runs, or it is not the slot's turn).
 void endTurnAndFollow(int slot);

@@ -29,6 +29,11 @@ std::string handOverText(int slot) {
   return std::string(playerName(slot)) + ", it is your turn.";
 }
 
+void seatAfterReplacedGame() {
+  const bool human = isPlayerSlot(currentPlayer) && PlayerType[currentPlayer] == kHumanPlayer;
+  lastHuman = human ? currentPlayer : -1;
+}
+
 void forgetLastHuman() {
   lastHuman = -1;
 }

@@ -14,6 +14,10 @@ bool handOverDue(int slot);
 // "NAME, it is your turn."
 std::string handOverText(int slot);
 
+// A New or a Load has replaced the game: whoever chose it sits at the screen, so the turn that
+// starts it hands over to nobody, while the next turn of another human does.
+void seatAfterReplacedGame();
+
 // Forgets the last human (tests).
 void forgetLastHuman();
 

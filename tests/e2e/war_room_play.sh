@@ -3,7 +3,9 @@
 # with "Unknown Teritory" writes autosave.gam when the first human turn begins; Ctrl+S opens
 # the save chooser; ending the first human's turn hides the map and shows "Player2, it is
 # your turn." before the second human's messages; the autosaved game loads through Ctrl+O;
-# Ctrl+Q asks to quit. Arguments: the game binary, the build folder.
+# after a Load or a New the turn that starts the game shows no hand-over box, while the next
+# turn of the other human does, over a window that shows nothing of an empire; Ctrl+Q asks to
+# quit. Arguments: the game binary, the build folder.
 set -u
 BINARY=$1
 BUILD_DIR=$2
@@ -29,6 +31,46 @@ focus_game() {
   click_game 620 200
 }
 
+# The box that hands the screen to Player2 comes before Player2's messages, over a window that
+# shows nothing of an empire (no yellow label of the panel, the map as behind the first box);
+# Return closes it and the messages follow.
+hand_over_to_player2() {
+  local what=$1 box yellow
+  box=$(wait_dialog "Vorquendalithsar" 120) || fail "no hand-over box $what"
+  shot hand-over
+  [ -n "$(dialogs_named Events)" ] && fail "the second human's messages show before the hand-over box $what"
+  # shellcheck disable=SC2046
+  yellow=$(python3 "$SCREEN_PY" count "$SHOT" $(on_screen "${PANEL_AREA[@]}") yellow)
+  [ "$yellow" = 0 ] || fail "$yellow yellow pixels of the panel show behind the hand-over box $what"
+  if [ -z "${FIRST_HAND_OVER:-}" ]; then
+    FIRST_HAND_OVER=$SHOT
+  else
+    same_region "$FIRST_HAND_OVER" "$SHOT" "${MAP_AREA[@]}" ||
+      fail "the map behind the hand-over box $what is not the empty one of the first box"
+  fi
+  wait_focus "$box"
+  close_dialog "$box" "the hand-over box, on Return," xdotool key Return
+  read_events
+}
+
+# Ctrl+O, Yes to "Really abort current game?", the file typed into the chooser; the loaded
+# game's first turn shows no window but its messages.
+load_game() {
+  local path=$1 box chooser
+  focus_game
+  xdotool key ctrl+o
+  # A game runs: Load asks whether to abort it first.
+  box=$(wait_dialog "" 20) || fail "Ctrl+O during a game asked nothing"
+  answer_yes "$box"
+  chooser=$(wait_dialog "Open" 30) || fail "Ctrl+O, Yes did not open the Open chooser"
+  wait_focus "$chooser"
+  type_file_name "$chooser" "the Open chooser" ctrl+l "$path"
+  # A refusal, or a hand-over box, would show before the map screen takes input again.
+  read_events
+  wait_no_dialog 30 || fail "a dialog stays open after loading $path"
+  game_running || fail "the game ended after loading $path"
+}
+
 x_start
 write_hot_seat_preferences
 start_game_window "$BINARY"
@@ -44,6 +86,8 @@ size=$(gzip -dc "$GAME_DIR/$AUTOSAVE" | wc -c)
 [ -s "$GAME_DIR/$AUTOSAVE.history" ] || fail "no history file beside $AUTOSAVE"
 ls -l "$GAME_DIR"
 first_autosave=$(stat -c %Y.%s "$GAME_DIR/$AUTOSAVE")
+# The first human's turn, loaded again later while the second human has the screen.
+cp "$GAME_DIR/$AUTOSAVE" "$GAME_DIR/first-turn.gam"
 
 step "Ctrl+S opens the save chooser"
 focus_game
@@ -57,28 +101,32 @@ wait_no_dialog 30 || fail "a dialog stays open after the cancelled save"
 step "the turn passes to the second human: the box comes first"
 rm -f "$GAME_DIR/$AUTOSAVE"
 end_turn
-box=$(wait_dialog "Vorquendalithsar" 120) || fail "no hand-over box after the first human's turn"
-shot hand-over
-[ -n "$(dialogs_named Events)" ] && fail "the second human's messages show before the hand-over box"
-wait_focus "$box"
-close_dialog "$box" "the hand-over box, on Return," xdotool key Return
-read_events
+hand_over_to_player2 "after the first human's turn"
 echo "second human: $EVENTS_CLOSED Events windows closed after the hand-over box"
 wait_file "$GAME_DIR/$AUTOSAVE" 30 || fail "no $AUTOSAVE after the second human turn began"
 
 step "the autosaved game loads"
-focus_game
-xdotool key ctrl+o
-# A game runs: Load asks whether to abort it first.
-box=$(wait_dialog "" 20) || fail "Ctrl+O during a game asked nothing"
+load_game "$GAME_DIR/$AUTOSAVE"
+
+step "the first human's turn loads while the second human has the screen: no box for it"
+load_game "$GAME_DIR/first-turn.gam"
+
+step "the menu's End Turn hands the screen over to the second human"
+menu_choose $MENU_END_TURN
+hand_over_to_player2 "after the menu's End Turn of the loaded game"
+
+step "a new game while the second human has the screen: no box for its first turn"
+menu_choose $MENU_NEW
+box=$(wait_dialog "" 20) || fail "New during a game asked nothing"
 answer_yes "$box"
-chooser=$(wait_dialog "Open" 30) || fail "Ctrl+O, Yes did not open the Open chooser"
-wait_focus "$chooser"
-type_file_name "$chooser" "the Open chooser" ctrl+l "$GAME_DIR/$AUTOSAVE"
-# A refusal would show its message box before the map screen takes input again.
+dialog=$(wait_dialog "Dialog" 30) || fail "the new game dialog did not open"
+wait_focus "$dialog"
+close_dialog "$dialog" "the new game dialog, on OK," click_control "$dialog" 7 222 50 14
 read_events
-wait_no_dialog 30 || fail "a dialog stays open after loading the autosave"
-game_running || fail "the game ended after loading the autosave"
+
+step "End Turn in the new game hands the screen over to the second human"
+end_turn
+hand_over_to_player2 "after the first turn of the new game"
 
 step "Ctrl+Q asks to quit"
 focus_game

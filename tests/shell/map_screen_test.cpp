@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dialogs/help_dialog.h"
@@ -14,9 +15,12 @@
 #include "shell/settings.h"
 #include "shell/turn_start.h"
 #include "shell/war_room_keys.h"
+#include "state/saved_game.h"
 #include "support/game_fixture.h"
+#include "support/sample_game.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -749,6 +753,122 @@ TEST_F(PanelKeysTest, AutoMoveSendsTheSurplusWhereNoForeignShipsAreKnown) {
 
 // ---------------------------------------------------------------------------------------------
 // Command menu
+
+TEST_F(HandOverTest, NothingOfTheNewHumansEmpireIsDrawnBeforeTheBoxNorTakesAKeyOfTheOldTurn) {
+  startTurnOf(0);
+  // A window closed over the map asks for a redraw, and a key typed before the turn passed
+  // is still waiting, as the tick of Bob's turn starts.
+  copyText(ThisScreen.sendToLabel[1], "45");
+  ThisScreen.focusField = 4;
+  GameMode = kModeMap;
+  currentPlayer = 1;
+  ThisScreen.turnStarted = 1;
+  redrawRequested = 1;
+  Input.lastKey = '6';
+  log.clear();
+  tick();
+  ASSERT_EQ(host.messages.size(), 1u);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "hide0");
+  EXPECT_STREQ(ThisScreen.sendToLabel[1], "45");
+  // The redraw asked for comes in the next tick.
+  GameMode = kModeMap;
+  log.clear();
+  tick();
+  EXPECT_FALSE(log.empty());
+}
+
+// A New or a Load replaces a game in which Bob (slot 1) had the screen last, after Ann's
+// turn, and left his fields, Ann's fields and a selection behind.
+class ReplacedGameTest : public HandOverTest {
+ protected:
+  void SetUp() override {
+    HandOverTest::SetUp();
+    startTurnOf(0);
+    startTurnOf(1);
+    host.messages.clear();
+    for (int p = 0; p < kConfigurableSlots; ++p) {
+      copyText(ThisScreen.sendFromLabel[p], "999");
+      copyText(ThisScreen.sendToLabel[p], "888");
+    }
+    ThisScreen.sourceX = ThisScreen.sourceY = ThisScreen.sourceZ = 9;
+    ThisScreen.targetX = ThisScreen.targetY = ThisScreen.targetZ = 8;
+    ThisScreen.cursorX = ThisScreen.cursorY = ThisScreen.cursorZ = 7;
+  }
+  // Each slot's "Send from" names its home sector, or is empty without one; "Send to" is
+  // empty; nothing is selected; the cursor is on the home of the slot whose turn it is.
+  void expectFieldsOfTheNewGame() {
+    for (int p = 0; p < kConfigurableSlots; ++p) {
+      SCOPED_TRACE(p);
+      std::string home;
+      if (homeX[p] >= 0)
+        home = std::to_string(homeX[p]) + std::to_string(homeY[p]) + std::to_string(homeZ[p]);
+      EXPECT_EQ(std::string(ThisScreen.sendFromLabel[p]), home);
+      EXPECT_STREQ(ThisScreen.sendToLabel[p], "");
+    }
+    EXPECT_EQ(ThisScreen.sourceX, -1);
+    EXPECT_EQ(ThisScreen.targetX, 0);
+    ASSERT_GE(homeX[currentPlayer], 0);
+    EXPECT_EQ(ThisScreen.cursorX, homeX[currentPlayer]);
+    EXPECT_EQ(ThisScreen.cursorY, homeY[currentPlayer]);
+    EXPECT_EQ(ThisScreen.cursorZ, homeZ[currentPlayer]);
+  }
+  // Ann's turn after the New or the Load shows no box; Bob's next turn shows his.
+  void expectHandOverOnlyToBob() {
+    startTurnOf(0);
+    EXPECT_TRUE(host.messages.empty());
+    startTurnOf(1);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Bob, it is your turn.");
+  }
+};
+
+TEST_F(ReplacedGameTest, ANewGameStartsWithItsOwnFieldsAndNoHandOver) {
+  host.answerMessage(kIdYes);  // to "Really abort current game and start new one?"
+  host.onNextDialog([](Dialog& d, ScriptedHost& h) { h.click(d, kIdOk); });
+  ASSERT_TRUE(newGameCommand());
+  ASSERT_EQ(currentPlayer, 0);
+  ASSERT_EQ(PlayerType[0], kHumanPlayer);
+  expectFieldsOfTheNewGame();
+  host.messages.clear();
+  // Bob joins the new game, with the fog that the dialog's defaults leave off.
+  PlayerType[1] = kHumanPlayer;
+  Options.unknownTeritory = 1;
+  copyText(PlayerNames[0], "Ann");
+  copyText(PlayerNames[2], "Bob");
+  expectHandOverOnlyToBob();
+}
+
+TEST_F(ReplacedGameTest, ALoadedGameStartsWithItsOwnFieldsAndNoHandOver) {
+  // Ann's turn of a game whose slots 0 and 1 have homes 123 and 456, 2 and 3 none.
+  const int8_t bobsTurn = currentPlayer;
+  resetGameState();
+  fillSampleGame(7);
+  PlayerType[0] = PlayerType[1] = kHumanPlayer;
+  copyText(PlayerNames[0], "Ann");
+  copyText(PlayerNames[2], "Bob");
+  Options.unknownTeritory = 1;
+  currentPlayer = 0;
+  homeX[0] = 1, homeY[0] = 2, homeZ[0] = 3;
+  homeX[1] = 4, homeY[1] = 5, homeZ[1] = 6;
+  homeX[2] = homeX[3] = -1;
+  TempFolder folder;
+  const std::string path = folder.path("ann.gam");
+  ASSERT_TRUE(writeSavedGame(path));
+  currentPlayer = bobsTurn;
+  Session.gameRunning = 1;
+  homeX[0] = homeY[0] = homeZ[0] = 9;
+  host.answerMessage(kIdYes);  // to "Really abort current game?"
+  host.answerFile(path);
+  ASSERT_TRUE(runCommand(kCmdLoad, currentPlayer)) << host.messages.back().text;
+  ASSERT_EQ(currentPlayer, 0);
+  ASSERT_EQ(host.messages.size(), 1u);
+  host.messages.clear();
+  expectFieldsOfTheNewGame();
+  EXPECT_STREQ(ThisScreen.sendFromLabel[0], "123");
+  EXPECT_STREQ(ThisScreen.sendFromLabel[2], "");
+  expectHandOverOnlyToBob();
+}
 
 class CommandMenuTest : public MapScreenTest {
  protected:
