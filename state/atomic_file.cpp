@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "state/byte_hash.h"
+
 namespace {
 
 constexpr int kMaxLinksFollowed = 40;  // as many as the system itself follows
@@ -55,11 +57,7 @@ std::string tempPathFor(const std::string& file) {
   const std::string folder = file.find('/') == std::string::npos ? "" : folderOf(file) + "/";
   std::string temp = "." + name + kTempSuffix;
   if (temp.size() > NAME_MAX) {
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : name) {
-      hash ^= c;
-      hash *= 1099511628211ull;
-    }
+    const uint64_t hash = fnv1a(name.data(), name.size());
     char tail[40];
     std::snprintf(tail, sizeof tail, ".%016llx%s", static_cast<unsigned long long>(hash),
                   kTempSuffix);
@@ -92,7 +90,7 @@ AtomicFile::AtomicFile(std::string path) : path_(replacedFile(path)) {
   // that was killed is taken over (and so removed) by the next one. Another writer of the
   // same target holds its lock: this write then fails instead of mixing the two.
   for (int attempt = 0; attempt < 2 && fd_ < 0; ++attempt) {
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    fd_ = ::open(tempPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0) {
       // Something that is no regular file sits on the name (a link, say): it goes.
       if (errno == ELOOP && ::unlink(tempPath_.c_str()) == 0) continue;
@@ -129,6 +127,20 @@ void AtomicFile::discard() {
   ::unlink(tempPath_.c_str());
   ::close(fd_);
   fd_ = -1;
+}
+
+bool AtomicFile::readBack(std::string& out) const {
+  out.clear();
+  if (fd_ < 0) return false;
+  char chunk[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd_, chunk, sizeof chunk, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    out.append(chunk, static_cast<size_t>(got));
+    at += got;
+  }
 }
 
 bool AtomicFile::commit() {

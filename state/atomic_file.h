@@ -24,6 +24,8 @@ class AtomicFile {
 
   // The temporary file's descriptor, -1 when it could not be created.
   int fd() const { return fd_; }
+  // Everything written to the temporary file so far, read back from it.
+  bool readBack(std::string& out) const;
   // Flushes the temporary file to disk, closes it and renames it over the target. True when
   // the target now holds what was written.
   bool commit();
