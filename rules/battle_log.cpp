@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state/atomic_file.h"
-#include "state/regular_file.h"
-
 BattleLog GameBattles;
 
 namespace {
@@ -116,36 +113,28 @@ std::string battlesPathFor(const std::string& savedGamePath) {
   return savedGamePath + kBattlesSuffix;
 }
 
-bool writeBattleLogFor(const std::string& savedGamePath) {
-  const std::string text = formatBattleLog(GameBattles);
-  const std::string path = battlesPathFor(savedGamePath);
-  if (writeFileAtomically(path, text.data(), text.size())) return true;
-  std::fprintf(stderr, "vorquendalithsar: the battles could not be written to %s\n", path.c_str());
-  return false;
+SidecarFile battleLogSidecarFor(const std::string& savedGamePath) {
+  return {battlesPathFor(savedGamePath), formatBattleLog(GameBattles)};
 }
 
-BattleLogLoad loadBattleLogFor(const std::string& savedGamePath, std::string* problem) {
+BattleLogLoad loadBattleLogFor(const std::string& savedGamePath, const GameTie& tie,
+                               std::string* problem) {
   clearBattleLog();
-  const std::string path = battlesPathFor(savedGamePath);
-  std::FILE* in = fopenRegularFile(path.c_str());
-  if (!in) {
-    if (errno == ENOENT) return BattleLogLoad::kMissing;
-    if (problem) *problem = "it cannot be opened";
-    return BattleLogLoad::kRefused;
+  const SidecarRead read = readSidecar(battlesPathFor(savedGamePath), tie);
+  switch (read.status) {
+    case SidecarStatus::kMissing:
+      return BattleLogLoad::kMissing;
+    case SidecarStatus::kSetAside:
+      return BattleLogLoad::kSetAside;
+    case SidecarStatus::kRefused:
+      if (problem) *problem = "it cannot be opened";
+      return BattleLogLoad::kRefused;
+    case SidecarStatus::kTied:
+    case SidecarStatus::kUntied:
+      break;
   }
-  // One byte past the largest file this game writes tells a file that is too large.
-  const size_t limit = kMaxBattleLogBytes + std::strlen(kBattleLogHeader) + 1;
-  std::string text(limit, '\0');
-  const size_t n = std::fread(text.data(), 1, limit, in);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  text.resize(n);
   std::string why;
-  if (failed) {
-    why = "it cannot be read";
-  } else if (parseBattleLog(text, GameBattles, &why)) {
-    return BattleLogLoad::kLoaded;
-  }
+  if (parseBattleLog(read.content, GameBattles, &why)) return BattleLogLoad::kLoaded;
   clearBattleLog();
   if (problem) *problem = why;
   return BattleLogLoad::kRefused;

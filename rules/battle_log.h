@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rules/battle_record.h"
+#include "state/sidecar.h"
 
 // Well under 2 MB, whatever the game.
 constexpr size_t kMaxBattleLogBytes = 1536 * 1024;
@@ -43,13 +44,23 @@ bool parseBattleLog(const std::string& text, BattleLog& out, std::string* proble
 
 // The battle file that belongs to the saved game at `savedGamePath`: ".battles" added.
 std::string battlesPathFor(const std::string& savedGamePath);
-// Writes GameBattles beside the saved game, atomically; false (and a line on stderr) when it
-// could not be written, an old file then stays as it was.
-bool writeBattleLogFor(const std::string& savedGamePath);
+// GameBattles as the sidecar of the saved game at `savedGamePath` (state/sidecar.h), for
+// writeSavedGameWith().
+SidecarFile battleLogSidecarFor(const std::string& savedGamePath);
 // How reading the battle file of a loaded game went.
-enum class BattleLogLoad { kLoaded, kMissing, kRefused };
-// Replaces GameBattles with the file beside `savedGamePath`. A missing file leaves an empty
-// log; a damaged or hostile one leaves an empty log and says why in `problem`.
-BattleLogLoad loadBattleLogFor(const std::string& savedGamePath, std::string* problem);
+enum class BattleLogLoad {
+  kLoaded,
+  kMissing,
+  kRefused,   // damaged, hostile, or not a regular file
+  kSetAside,  // the battles of another save: renamed to NAME.gam.battles.bad
+};
+// Replaces GameBattles with the file beside `savedGamePath`, the saved game whose file is tied
+// by `tie`. A missing file or one of another save leaves an empty log; a damaged or hostile one
+// leaves an empty log and says why in `problem`.
+BattleLogLoad loadBattleLogFor(const std::string& savedGamePath, const GameTie& tie,
+                               std::string* problem);
+// What the player is told when the battle file beside the loaded game belongs to another save.
+constexpr const char* kBattleLogMismatchMessage =
+    "The battle records of this game do not match it and were set aside";
 // What the player is told when the battle file beside the loaded game was refused.
 std::string battleLogRefusedMessage(const std::string& savedGamePath, const std::string& problem);

@@ -5,9 +5,9 @@
 
 constexpr const char* kAutosaveFile = "autosave.gam";
 
-// Writes the running game to `path` in the saved-game format (atomically: a failed write
-// leaves the old file) with its history file beside it. A failure is said on stderr and
-// nothing else happens: the game goes on. True when the game was written.
+// Writes the running game to `path` in the saved-game format with its history file beside it,
+// as one pair (shell/game_files.h). A failure is said on stderr and nothing else happens: the
+// game goes on. True when the game and its history were both written.
 bool autosaveGameTo(const std::string& path);
 // The same to kAutosaveFile, when autosave is switched on in the settings and a game runs.
 void autosaveGame();

@@ -3,8 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "rules/battle_log.h"
-#include "state/round_history.h"
+#include "shell/game_files.h"
 #include "state/saved_game.h"
 #include "toolkit/dialog.h"
 
@@ -29,15 +28,10 @@ FileChooserRequest savedGameChooser(bool save) {
 void saveGameCommand() {
   std::optional<std::string> path = chooseFile(savedGameChooser(true));
   if (!path) return;
-  // The old file stays whatever happens; the player must know the game was not kept.
-  if (!writeSavedGame(*path)) {
+  // The old file stays whatever happens; the player must know the game was not kept. The
+  // history is an addition beside the game: the game is kept even when it is not.
+  if (!writeGameFiles(*path).game)
     messageBox("The game could not be saved to " + *path + ".", kCaption);
-    return;
-  }
-  // The history and the battles are additions beside the game: the game is kept even when
-  // they are not.
-  writeRoundHistoryFor(*path);
-  writeBattleLogFor(*path);
 }
 
 bool loadGameCommand() {
@@ -45,10 +39,8 @@ bool loadGameCommand() {
   if (!path) return false;
   LoadResult result = loadSavedGame(*path);
   if (result.outcome == LoadOutcome::kLoaded) {
-    loadRoundHistoryFor(*path);
-    std::string problem;
-    if (loadBattleLogFor(*path, &problem) == BattleLogLoad::kRefused)
-      messageBox(battleLogRefusedMessage(*path, problem), kCaption);
+    const std::string told = loadGameSidecars(*path, result);
+    if (!told.empty()) messageBox(told, kCaption);
     return true;
   }
   messageBox(loadFailureMessage(result, *path), kCaption);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "state/byte_hash.h"
 #include "state/regular_file.h"
 
 namespace {
@@ -31,14 +32,20 @@ class FileInput {
       if (got <= 0) return false;
       data = piece_;
       size = static_cast<size_t>(got);
+      hash_ = fnv1a(data, size, hash_);
+      read_ += size;
       return true;
     }
   }
   bool failed() const { return failed_; }
+  // The tie of the bytes read so far.
+  GameTie tie() const { return {hash_, read_}; }
 
  private:
   int fd_;
   bool failed_ = false;
+  uint64_t hash_ = kFnvOffsetBasis;
+  uint64_t read_ = 0;
   uint8_t piece_[size_t{1} << 16];
 };
 
@@ -108,7 +115,7 @@ GzipReadStatus inflateStream(FileInput& input, const uint8_t* data, size_t size,
 }  // namespace
 
 GzipReadResult readGzipFile(const std::string& path, uint8_t* buffer, size_t capacity) {
-  GzipReadResult result{GzipReadStatus::kCannotOpen, 0};
+  GzipReadResult result{GzipReadStatus::kCannotOpen, 0, {}};
   int fd = openRegularFile(path.c_str());
   if (fd < 0) return result;
   auto input = std::make_unique<FileInput>(fd);
@@ -120,6 +127,7 @@ GzipReadResult readGzipFile(const std::string& path, uint8_t* buffer, size_t cap
     result.status = inflateStream(*input, data, size, buffer, capacity, result.size);
   else
     result.status = copyPlain(*input, data, size, buffer, capacity, result.size);
+  result.file = input->tie();
   ::close(fd);
   return result;
 }
@@ -149,6 +157,7 @@ void GzipFileWriter::discard() {
   }
   file_.discard();
   ok_ = false;
+  finished_ = false;
 }
 
 bool GzipFileWriter::write(const void* data, size_t size) {
@@ -171,17 +180,32 @@ bool GzipFileWriter::putByte(uint8_t byte) {
   return ok_;
 }
 
-bool GzipFileWriter::commit() {
+bool GzipFileWriter::closeStream() {
+  if (finished_) return true;
   if (!ok_) {
     discard();
     return false;
   }
   int closed = gzclose(static_cast<gzFile>(gz_));
   gz_ = nullptr;
-  ok_ = false;  // the writer is spent
   if (closed != Z_OK) {
-    file_.discard();
+    discard();
     return false;
   }
-  return file_.commit();
+  finished_ = true;
+  return true;
+}
+
+bool GzipFileWriter::finish(std::string& bytes) {
+  bytes.clear();
+  if (!closeStream()) return false;
+  if (file_.readBack(bytes)) return true;
+  discard();
+  return false;
+}
+
+bool GzipFileWriter::commit() {
+  const bool closed = closeStream();
+  ok_ = false;  // the writer is spent
+  return closed && file_.commit();
 }

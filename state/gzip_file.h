@@ -14,6 +14,7 @@
 #include <string>
 
 #include "state/atomic_file.h"
+#include "state/sidecar.h"
 
 // How a read of a gzip file went.
 enum class GzipReadStatus {
@@ -26,7 +27,8 @@ enum class GzipReadStatus {
 
 struct GzipReadResult {
   GzipReadStatus status;
-  size_t size;  // bytes placed in the buffer
+  size_t size;   // bytes placed in the buffer
+  GameTie file;  // of the file's bytes as read (all of them when status is kOk)
 };
 
 // Reads the content of `path` into `buffer` (at most `capacity` bytes). Gzip data must be
@@ -50,14 +52,19 @@ class GzipFileWriter {
   bool write(const void* data, size_t size);
   // One gzputc.
   bool putByte(uint8_t byte);
-  // Closes the stream, flushes the file to disk and renames it over the target. True when the
-  // target now holds exactly what was written.
+  // Ends the gzip stream; `bytes` gets the whole file as it will be renamed into place. After
+  // it only commit() is left to do. False when anything failed.
+  bool finish(std::string& bytes);
+  // Ends the stream (unless finish() did), flushes the file to disk and renames it over the
+  // target. True when the target now holds exactly what was written.
   bool commit();
 
  private:
   void discard();
+  bool closeStream();
 
   AtomicFile file_;     // the temporary file, kept open for the flush to disk
   void* gz_ = nullptr;  // the gzip stream on a duplicate of its descriptor
   bool ok_ = false;
+  bool finished_ = false;  // the stream is closed, the file complete
 };

@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
-
-#include "state/atomic_file.h"
 
 RoundHistory GameHistory;
 
@@ -19,8 +16,6 @@ constexpr const char* kHistoryHeader = "Vorquendalithsar history 1";
 constexpr const char* kSampleTag = "sample";
 constexpr const char* kMessageTag = "message";
 constexpr const char* kHistorySuffix = ".history";
-// A history file larger than this is not one the game wrote.
-constexpr size_t kMaxHistoryFileSize = 64u << 20;
 
 bool isViewer(long long viewer) {
   return viewer >= 0 && viewer < kConfigurableSlots;
@@ -209,38 +204,38 @@ std::string historyPathFor(const std::string& savedGamePath) {
   return savedGamePath + kHistorySuffix;
 }
 
-bool writeRoundHistoryFor(const std::string& savedGamePath) {
-  const std::string text = formatRoundHistory(GameHistory);
-  const std::string path = historyPathFor(savedGamePath);
-  if (writeFileAtomically(path, text.data(), text.size())) return true;
-  std::fprintf(stderr, "vorquendalithsar: the history could not be written to %s\n", path.c_str());
-  return false;
+SidecarFile historySidecarFor(const std::string& savedGamePath) {
+  return {historyPathFor(savedGamePath), formatRoundHistory(GameHistory)};
 }
 
-bool loadRoundHistoryFor(const std::string& savedGamePath) {
+HistoryLoad loadRoundHistoryFor(const std::string& savedGamePath, const GameTie& tie) {
   const std::string path = historyPathFor(savedGamePath);
   clearRoundHistory();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "vorquendalithsar: no history file %s; the history starts empty\n",
-                 path.c_str());
-    return false;
-  }
-  std::string text;
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxHistoryFileSize) break;
+  SidecarRead read = readSidecar(path, tie);
+  switch (read.status) {
+    case SidecarStatus::kMissing:
+      std::fprintf(stderr, "vorquendalithsar: no history file %s; the history starts empty\n",
+                   path.c_str());
+      return HistoryLoad::kMissing;
+    case SidecarStatus::kSetAside:
+      std::fprintf(stderr,
+                   "vorquendalithsar: the history file %s belongs to another save; it was set "
+                   "aside as %s and the history starts empty\n",
+                   path.c_str(), read.setAsidePath.c_str());
+      return HistoryLoad::kSetAside;
+    case SidecarStatus::kRefused:
+      std::fprintf(stderr, "vorquendalithsar: the history file %s %s; the history starts empty\n",
+                   path.c_str(), fileReadProblem(read.problem));
+      return HistoryLoad::kRefused;
+    case SidecarStatus::kTied:
+    case SidecarStatus::kUntied:
+      break;
   }
   std::string problem;
-  if (text.size() > kMaxHistoryFileSize) {
-    problem = "the file is too large";
-  } else if (parseRoundHistory(text, GameHistory, &problem)) {
-    return true;
-  }
+  if (parseRoundHistory(read.content, GameHistory, &problem)) return HistoryLoad::kLoaded;
   clearRoundHistory();
   std::fprintf(stderr,
                "vorquendalithsar: the history file %s is damaged (%s); the history starts empty\n",
                path.c_str(), problem.c_str());
-  return false;
+  return HistoryLoad::kDamaged;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "state/game_state.h"
+#include "state/sidecar.h"
 
 // One slot's empire as a viewer knew it: planets, the sum of their truncated production, and
 // the ships (in sectors, and in flight where the viewer can know them).
@@ -63,9 +64,23 @@ bool parseRoundHistory(const std::string& text, RoundHistory& out, std::string* 
 // The history file that belongs to the saved game at `savedGamePath`: the same name with
 // ".history" added.
 std::string historyPathFor(const std::string& savedGamePath);
-// Writes GameHistory beside the saved game at `savedGamePath`, atomically. When the file
-// could not be written, says so on stderr and returns false (an old one is left as it was).
-bool writeRoundHistoryFor(const std::string& savedGamePath);
-// Replaces GameHistory with the file beside `savedGamePath`. A missing or damaged file leaves
-// an empty history and a line on stderr; returns false then.
-bool loadRoundHistoryFor(const std::string& savedGamePath);
+// GameHistory as the sidecar of the saved game at `savedGamePath` (state/sidecar.h), for
+// writeSavedGameWith().
+SidecarFile historySidecarFor(const std::string& savedGamePath);
+
+// The message shown when the history beside a loaded game belongs to another save.
+constexpr const char* kHistoryMismatchMessage =
+    "The history of this game does not match it and was set aside";
+
+enum class HistoryLoad {
+  kLoaded,    // tied to this game, or written before histories had a tie
+  kMissing,   // no history file
+  kSetAside,  // the history of another save: renamed to NAME.gam.history.bad
+  kRefused,   // not a regular file, unreadable or too large: left alone
+  kDamaged,   // not a complete history text
+};
+
+// Replaces GameHistory with the history beside `savedGamePath`, the saved game whose file is
+// tied by `tie`. Anything but kLoaded leaves an empty history and a line on stderr that names
+// the file.
+HistoryLoad loadRoundHistoryFor(const std::string& savedGamePath, const GameTie& tie);

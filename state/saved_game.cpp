@@ -8,6 +8,7 @@
 #include "state/game_state.h"
 #include "state/gzip_file.h"
 #include "state/queries.h"
+#include "state/regular_file.h"
 #include "state/transit_index.h"
 #include "state/value_ranges.h"
 #include "state/view_changes.h"
@@ -16,6 +17,9 @@
 static_assert(std::endian::native == std::endian::little);
 
 namespace {
+
+// Larger files are not saved games of ours: a plain (uncompressed) one is the largest.
+constexpr size_t kMaxSavedGameFile = kSavedGameSize + 4096;
 
 // The items of the file, in order. `table` is where the item lives in the running game;
 // the magic and the option flags have no table of their own.
@@ -287,6 +291,37 @@ bool writeSavedGame(const std::string& path) {
   return file.commit();
 }
 
+SavedPair writeSavedGameWith(const std::string& path, const std::vector<SidecarFile>& sidecars) {
+  SavedPair done;
+  // A staged sidecar of the game still in place (a save killed before it was renamed) is put
+  // in place first, so that a failure of this write cannot lose it.
+  std::string old;
+  if (!sidecars.empty() && readRegularFile(path, kMaxSavedGameFile, old) == FileRead::kOk) {
+    const GameTie oldTie = gameTieOf(old.data(), old.size());
+    for (const SidecarFile& sidecar : sidecars) placeStagedSidecar(sidecar.path, oldTie);
+  }
+  GzipFileWriter file(path);
+  emitItems(file);
+  std::string bytes;
+  if (!file.finish(bytes)) return done;
+  const GameTie tie = gameTieOf(bytes.data(), bytes.size());
+  std::vector<bool> staged;
+  for (const SidecarFile& sidecar : sidecars)
+    staged.push_back(stageSidecar(sidecar.path, tie, sidecar.content));
+  if (!file.commit()) {
+    for (const SidecarFile& sidecar : sidecars) dropStagedSidecar(sidecar.path);
+    return done;
+  }
+  done.game = true;
+  done.sidecars = true;
+  for (size_t i = 0; i < sidecars.size(); ++i)
+    if (!placeSidecar(sidecars[i].path, staged[i])) {
+      done.sidecars = false;
+      done.failed.push_back(sidecars[i].path);
+    }
+  return done;
+}
+
 LoadResult loadSavedGame(const std::string& path) {
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[kSavedGameSize]);
   GzipReadResult read = readGzipFile(path, buffer.get(), kSavedGameSize);
@@ -305,7 +340,7 @@ LoadResult loadSavedGame(const std::string& path) {
       return {LoadOutcome::kOutOfRange, verdict.problem};
   }
   applySavedGame(buffer.get());
-  return {LoadOutcome::kLoaded, ""};
+  return {LoadOutcome::kLoaded, "", read.file};
 }
 
 std::string loadFailureMessage(const LoadResult& result, const std::string& path) {

@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "state/sidecar.h"
 
 // Uncompressed size of a saved game: the 20 items in file order.
 constexpr size_t kSavedGameSize = 9524718;
@@ -46,6 +49,20 @@ void applySavedGame(const uint8_t* data);
 // complete. False when the file could not be written (the old file is then unchanged).
 bool writeSavedGame(const std::string& path);
 
+// What writeSavedGameWith() managed.
+struct SavedPair {
+  bool game = false;                // the saved game now holds the running game
+  bool sidecars = false;            // and every sidecar beside it was written with it
+  std::vector<std::string> failed;  // the sidecars that were not
+};
+
+// Writes the running game to `path` and `sidecars` beside it, each tied to the new file, in
+// the order that state/sidecar.h describes: a kill at any moment leaves a pair that belongs
+// together (or a new game whose sidecars the next load puts in place). When the game cannot
+// be written, the old game and its sidecars stay as they were. A sidecar that cannot be
+// written leaves no old one in its place that could pass for the new game's.
+SavedPair writeSavedGameWith(const std::string& path, const std::vector<SidecarFile>& sidecars);
+
 enum class LoadOutcome {
   kLoaded,
   kCannotOpen,
@@ -57,6 +74,7 @@ enum class LoadOutcome {
 struct LoadResult {
   LoadOutcome outcome;
   std::string problem;  // for kOutOfRange
+  GameTie tie = {};     // of the file's bytes, for its sidecars (kLoaded)
 };
 
 // Reads, checks and (only when everything is right) applies the saved game at `path`. Shows

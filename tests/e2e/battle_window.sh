@@ -61,7 +61,10 @@ wait_focus "$chooser"
 type_file_name "$chooser" "the Save As file chooser" ctrl+a "war"
 battles="$GAME_DIR/war.gam.battles"
 wait_file "$battles" 30 || fail "no battle file beside the saved game: $(ls -la "$GAME_DIR")"
-head -n1 "$battles" | grep -qx "Vorquendalithsar battles 1" || fail "the battle file has no header"
+# The first line ties the file to the saved game beside it; the battles' own header follows.
+head -n1 "$battles" | grep -qE "^Vorquendalithsar tie [0-9a-f]{16} [0-9]+$" ||
+  fail "the battle file is not tied to its game"
+sed -n 2p "$battles" | grep -qx "Vorquendalithsar battles 1" || fail "the battle file has no header"
 count=$(grep -c '^battle ' "$battles")
 [ "$count" -gt 0 ] || fail "the battle file holds no battle"
 echo "battle file: $count battles"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ai/headless_game.h"
+#include "state/saved_game.h"
 #include "support/battle_fixture.h"
 #include "support/case_names.h"
 #include "support/temp_folder.h"
@@ -119,23 +120,35 @@ TEST_F(BattleLogTest, TheFileReadsBackAsTheSameLog) {
   keepBattle(GameBattles, recordOf(9));
   const BattleLog written = GameBattles;
   const std::string game = folder.path("war.gam");
-  ASSERT_TRUE(writeBattleLogFor(game));
+  ASSERT_TRUE(writeSavedGameWith(game, {battleLogSidecarFor(game)}).sidecars);
   EXPECT_TRUE(std::filesystem::exists(folder.path("war.gam.battles")));
   clearBattleLog();
   std::string problem;
-  ASSERT_EQ(loadBattleLogFor(game, &problem), BattleLogLoad::kLoaded) << problem;
+  const LoadResult loaded = loadSavedGame(game);
+  ASSERT_EQ(loaded.outcome, LoadOutcome::kLoaded);
+  ASSERT_EQ(loadBattleLogFor(game, loaded.tie, &problem), BattleLogLoad::kLoaded) << problem;
   ASSERT_EQ(GameBattles.records.size(), written.records.size());
   for (size_t i = 0; i < written.records.size(); ++i)
     EXPECT_TRUE(GameBattles.records[i] == written.records[i]) << i;
   EXPECT_EQ(GameBattles.sizes, written.sizes);
   EXPECT_EQ(GameBattles.bytes, written.bytes);
+
+  // Beside another save of the same name the battles are set aside, not loaded.
+  ++roundNumber;
+  ASSERT_TRUE(writeSavedGame(game));
+  const LoadResult other = loadSavedGame(game);
+  ASSERT_EQ(other.outcome, LoadOutcome::kLoaded);
+  EXPECT_EQ(loadBattleLogFor(game, other.tie, &problem), BattleLogLoad::kSetAside);
+  EXPECT_TRUE(GameBattles.records.empty());
+  EXPECT_TRUE(std::filesystem::exists(folder.path("war.gam.battles.bad")));
 }
 
 TEST_F(BattleLogTest, NoFileIsAnEmptyLog) {
   TempFolder folder;
   keepBattle(GameBattles, recordOf(2));
   std::string problem;
-  EXPECT_EQ(loadBattleLogFor(folder.path("none.gam"), &problem), BattleLogLoad::kMissing);
+  EXPECT_EQ(loadBattleLogFor(folder.path("none.gam"), GameTie{}, &problem),
+            BattleLogLoad::kMissing);
   EXPECT_TRUE(GameBattles.records.empty());
   EXPECT_EQ(problem, "");
 }
@@ -178,7 +191,7 @@ TEST_P(BadBattleFileTest, IsRefusedAndTheLogStaysEmpty) {
   writeFileBytes(folder.path("g.gam.battles"), reinterpret_cast<const uint8_t*>(bad.data()),
                  bad.size());
   std::string problem;
-  EXPECT_EQ(loadBattleLogFor(folder.path("g.gam"), &problem), BattleLogLoad::kRefused);
+  EXPECT_EQ(loadBattleLogFor(folder.path("g.gam"), GameTie{}, &problem), BattleLogLoad::kRefused);
   EXPECT_EQ(problem, GetParam().problem);
   EXPECT_TRUE(GameBattles.records.empty());
   EXPECT_EQ(GameBattles.bytes, 0u);
@@ -193,7 +206,8 @@ TEST_F(BattleLogTest, AFolderOrAFifoInItsPlaceIsRefused) {
   ASSERT_EQ(::mkfifo(folder.path("f.gam.battles").c_str(), 0600), 0);
   for (const char* game : {"d.gam", "f.gam"}) {
     std::string problem;
-    EXPECT_EQ(loadBattleLogFor(folder.path(game), &problem), BattleLogLoad::kRefused) << game;
+    EXPECT_EQ(loadBattleLogFor(folder.path(game), GameTie{}, &problem), BattleLogLoad::kRefused)
+        << game;
     EXPECT_EQ(problem, "it cannot be opened") << game;
   }
 }

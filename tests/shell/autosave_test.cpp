@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <random>
+#include <vector>
 
 #include "ai/headless_game.h"
 #include "shell/settings.h"
+#include "state/round_history.h"
 #include "state/saved_game.h"
 #include "support/game_fixture.h"
+#include "support/kill_trials.h"
 #include "support/sample_game.h"
 #include "support/temp_dir.h"
 
@@ -81,6 +88,75 @@ TEST_F(AutosaveTest, NeitherDrawsNorChangesTheGame) {
   EXPECT_EQ(gameRandDrawCount(), 0);
   EXPECT_EQ(hashGameState(), hash);
   EXPECT_EQ(gameChecksum(), checksum);
+}
+
+// The autosave fails when its history could not be written, though the game was, and leaves
+// no history of an older autosave that could pass for this game's.
+TEST_F(AutosaveTest, AFailedHistoryMakesAFailedAutosave) {
+  fillSampleGame(7);
+  Session.gameRunning = 1;
+  ASSERT_TRUE(autosaveGameTo(kAutosaveFile));
+  const std::string history = std::string(kAutosaveFile) + ".history";
+  std::filesystem::create_directory(history + ".new");  // the new history cannot be written
+  ++roundNumber;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(autosaveGameTo(kAutosaveFile));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("autosave.gam.history could not be written beside the game"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(std::filesystem::exists(history));
+  EXPECT_TRUE(std::filesystem::exists(history + ".bad"));
+  EXPECT_EQ(loadSavedGame(kAutosaveFile).outcome, LoadOutcome::kLoaded);
+}
+
+// Autosaves of a game one round after the other, killed at random moments: the autosave on
+// disk is always one of the two rounds, and the history a load finds is that round's.
+TEST_F(AutosaveTest, AutosavesKilledAtRandomMomentsKeepEachGameWithItsHistory) {
+  const int kills = killTrialCount(4);
+  fillSampleGame(8);
+  Session.gameRunning = 1;
+  const int32_t firstRound = roundNumber;
+  // Round r and round r + 1, each with a history sample of its own round.
+  auto setRound = [&](int ahead) {
+    roundNumber = firstRound + ahead;
+    clearRoundHistory();
+    HistorySample sample;
+    sample.round = roundNumber;
+    recordHistorySample(sample);
+  };
+  std::vector<PairVersion> versions;
+  long saveMicroseconds = 0;
+  for (int ahead = 0; ahead < 2; ++ahead) {
+    setRound(ahead);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(autosaveGameTo("scratch.gam"));
+    saveMicroseconds = std::max<long>(
+        saveMicroseconds, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count()));
+    versions.push_back({tieOfFile("scratch.gam"), formatRoundHistory(GameHistory)});
+  }
+  std::mt19937 rng(2028);
+  KillTally tally;
+  const std::string history = std::string(kAutosaveFile) + ".history";
+  for (int trial = 0; trial < kills; ++trial) {
+    const long delay = std::uniform_int_distribution<long>(0, saveMicroseconds * 5 / 2)(rng);
+    runAndKill(
+        [&] {
+          for (int ahead = 0;; ahead = 1 - ahead) {
+            setRound(ahead);
+            autosaveGameTo(kAutosaveFile);
+          }
+        },
+        delay);
+    ASSERT_EQ(checkPairAfterKill(kAutosaveFile, history, versions, 1, tally), "")
+        << "trial " << trial;
+  }
+  std::printf(
+      "autosaves: %d kills, %d before the first autosave, %d left round r, %d round r+1, "
+      "%d of them with the history still staged\n",
+      tally.kills, tally.noGame, tally.oldPair, tally.newPair, tally.stagedPlaced);
 }
 
 }  // namespace

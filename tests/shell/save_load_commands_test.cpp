@@ -9,6 +9,7 @@
 #include "state/round_history.h"
 #include "state/saved_game.h"
 #include "support/game_fixture.h"
+#include "support/no_block.h"
 #include "support/sample_game.h"
 #include "support/scripted_host.h"
 #include "support/temp_folder.h"
@@ -154,6 +155,44 @@ TEST_F(SaveLoadCommandsTest, TheHistoryTravelsBesideTheGameAndLeavesItsFormatAlo
   EXPECT_TRUE(GameHistory.samples.empty());
   EXPECT_TRUE(GameHistory.messages.empty());
   EXPECT_TRUE(host.messages.empty());
+}
+
+// A save copied over the game beside its old history, a FIFO in the history's place: the game
+// loads without the history, and the player is told when a history was set aside.
+TEST_F(SaveLoadCommandsTest, AHistoryThatIsNotTheGamesIsNotLoaded) {
+  ScriptedHost host;
+  fillSampleGame(23);
+  recordHistorySample(HistorySample{});
+  host.answerFile(path("war.gam"));
+  saveGameCommand();
+  fillSampleGame(24);  // another game saved elsewhere, then copied over war.gam
+  ASSERT_TRUE(writeSavedGame(path("other.gam")));
+  fs::copy_file(path("other.gam"), path("war.gam"), fs::copy_options::overwrite_existing);
+  const Bytes other = serialized();
+
+  host.answerFile(path("war.gam"));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(loadGameCommand());
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(serialized() == other);
+  EXPECT_TRUE(GameHistory.samples.empty());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text,
+            "The history of this game does not match it and was set aside\n"
+            "The battle records of this game do not match it and were set aside");
+  EXPECT_TRUE(fs::exists(path("war.gam.history.bad")));
+  EXPECT_TRUE(fs::exists(path("war.gam.battles.bad")));
+
+  // A FIFO where the history should be: the load neither waits nor complains in a box.
+  ASSERT_TRUE(makeFifo(path("other.gam.history")));
+  EXPECT_TRUE(finishesWithin(10, [&] {
+    host.answerFile(path("other.gam"));
+    testing::internal::CaptureStderr();
+    const bool loaded = loadGameCommand();
+    const std::string said = testing::internal::GetCapturedStderr();
+    return loaded && said.find("other.gam.history is not a regular file") != std::string::npos &&
+           host.messages.size() == 1u;
+  }));
 }
 
 }  // namespace

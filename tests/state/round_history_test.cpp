@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "state/saved_game.h"
 #include "support/game_fixture.h"
+#include "support/sample_game.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -141,9 +144,12 @@ TEST_F(RoundHistoryTest, TheFileBesideTheSavedGameReadsBack) {
   recordHistorySample(sample(7, 1, 3));
   logShownMessage(7, 1, "Planet Vulcan builded a new destroyer!");
   const RoundHistory written = GameHistory;
-  ASSERT_TRUE(writeRoundHistoryFor(game));
+  const SavedPair pair = writeSavedGameWith(game, {historySidecarFor(game)});
+  ASSERT_TRUE(pair.game && pair.sidecars);
   clearRoundHistory();
-  EXPECT_TRUE(loadRoundHistoryFor(game));
+  const LoadResult loaded = loadSavedGame(game);
+  ASSERT_EQ(loaded.outcome, LoadOutcome::kLoaded);
+  EXPECT_EQ(loadRoundHistoryFor(game, loaded.tie), HistoryLoad::kLoaded);
   EXPECT_EQ(GameHistory.samples, written.samples);
   EXPECT_EQ(GameHistory.messages, written.messages);
 }
@@ -153,26 +159,63 @@ TEST_F(RoundHistoryTest, AMissingOrDamagedFileGivesAnEmptyHistoryAndALineOnStder
   const std::string game = folder.path("war.gam");
   recordHistorySample(sample(7, 1, 3));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(loadRoundHistoryFor(game));
+  EXPECT_EQ(loadRoundHistoryFor(game, GameTie{}), HistoryLoad::kMissing);
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("war.gam.history"), std::string::npos) << said;
   EXPECT_TRUE(GameHistory.samples.empty());
 
+  // Without a tie line (as written before histories had one) the text is read as it is.
   const std::string damaged = kHeader + "sample 1 0 2\n";
   writeFileBytes(historyPathFor(game), reinterpret_cast<const uint8_t*>(damaged.data()),
                  damaged.size());
   recordHistorySample(sample(7, 1, 3));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(loadRoundHistoryFor(game));
+  EXPECT_EQ(loadRoundHistoryFor(game, GameTie{}), HistoryLoad::kDamaged);
   said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("damaged"), std::string::npos) << said;
   EXPECT_TRUE(GameHistory.samples.empty());
 }
 
+// A history written before histories were tied to their game loads beside any game, as it did.
+TEST_F(RoundHistoryTest, AnUntiedHistoryLoadsAsBefore) {
+  TempFolder folder;
+  const std::string game = folder.path("old.gam");
+  recordHistorySample(sample(4, 2, 5));
+  const RoundHistory written = GameHistory;
+  const std::string text = formatRoundHistory(GameHistory);
+  writeFileBytes(historyPathFor(game), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  clearRoundHistory();
+  EXPECT_EQ(loadRoundHistoryFor(game, GameTie{0x1234, 99}), HistoryLoad::kLoaded);
+  EXPECT_EQ(GameHistory.samples, written.samples);
+}
+
+// The history of another save is not loaded: it goes to NAME.gam.history.bad as it was.
+TEST_F(RoundHistoryTest, TheHistoryOfAnotherSaveIsSetAside) {
+  TempFolder folder;
+  const std::string game = folder.path("war.gam");
+  fillSampleGame(2);
+  recordHistorySample(sample(7, 1, 3));
+  ASSERT_TRUE(writeSavedGameWith(game, {historySidecarFor(game)}).sidecars);
+  const Bytes foreign = readFileBytes(historyPathFor(game));
+  fillSampleGame(3);  // the same name, another game
+  ASSERT_TRUE(writeSavedGame(game));
+  const LoadResult loaded = loadSavedGame(game);
+  ASSERT_EQ(loaded.outcome, LoadOutcome::kLoaded);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(loadRoundHistoryFor(game, loaded.tie), HistoryLoad::kSetAside);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("war.gam.history.bad"), std::string::npos) << said;
+  EXPECT_TRUE(GameHistory.samples.empty());
+  EXPECT_FALSE(std::filesystem::exists(historyPathFor(game)));
+  EXPECT_TRUE(readFileBytes(historyPathFor(game) + ".bad") == foreign);
+}
+
 TEST_F(RoundHistoryTest, AWriteIntoAMissingFolderFails) {
   TempFolder folder;
   const std::string game = folder.path("missing-folder/war.gam");
-  EXPECT_FALSE(writeRoundHistoryFor(game));
+  const SavedPair pair = writeSavedGameWith(game, {historySidecarFor(game)});
+  EXPECT_FALSE(pair.game);
+  EXPECT_FALSE(pair.sidecars);
 }
 
 }  // namespace
