@@ -6,6 +6,7 @@
 
 #include "dialogs/fixed_text.h"
 #include "rules/end_turn.h"
+#include "state/file_lock.h"
 #include "state/game_state.h"
 #include "state/gzip_file.h"
 #include "state/queries.h"
@@ -25,6 +26,8 @@ constexpr int kScoreIds[kShownHighscores] = {1049, 1050, 1051, 1052, 1016,
 constexpr int kRowY[kShownHighscores] = {7, 27, 47, 67, 87, 107, 127, 146, 166, 187};
 constexpr int kScoreY[kShownHighscores] = {7, 27, 47, 67, 87, 107, 127, 147, 167, 187};
 constexpr int kIndent = 20;  // pixels before the name of an entry made in this showing
+// Another game holds the lock only while it writes the file.
+constexpr int kHighscoreLockWaitMilliseconds = 5000;
 
 // The NUL-terminated text at the start of a 128-byte record, at most 127 characters.
 void nameFromRecord(const uint8_t* record, char (&name)[kHighscoreNameSize]) {
@@ -104,9 +107,27 @@ void loadHighscores(const std::string& path, HighscoreTable& table) {
 bool saveHighscores(const std::string& path, const HighscoreTable& table) {
   uint8_t data[kHighscoreFileSize];
   formatHighscoreData(table, data);
-  GzipFileWriter file(path);
+  GzipFileWriter file(path, WriteRule::kOwnFile);
   file.write(data, sizeof data);
   return file.commit();
+}
+
+bool mergeHighscores(const std::string& path, const HighscoreTable& table) {
+  const FileLock lock(lockPathFor(path), kHighscoreLockWaitMilliseconds);
+  bool saved = false;
+  if (lock.held()) {
+    HighscoreTable now;
+    loadHighscores(path, now);
+    for (int i = 0; i < kShownHighscores; ++i) {
+      const HighscoreEntry& e = table.entries[i];
+      if (e.enteredNow) enterHighscore(now, e.name, e.score);
+    }
+    saved = saveHighscores(path, now);
+  }
+  if (!saved)
+    std::fprintf(stderr, "vorquendalithsar: the highscores could not be written to %s\n",
+                 path.c_str());
+  return saved;
 }
 
 int32_t slotScore(int slot) {
@@ -193,7 +214,7 @@ void HighscoreDialog::onInit() {
 }
 
 void HighscoreDialog::onOk() {
-  saveHighscores(path_, table_);  // a file that cannot be written is passed over silently
+  mergeHighscores(path_, table_);  // a file that cannot be written is only said on stderr
   endDialog(kIdOk);
 }
 

@@ -40,6 +40,11 @@ void formatHighscoreData(const HighscoreTable& table, uint8_t (&out)[kHighscoreF
 void loadHighscores(const std::string& path, HighscoreTable& table);
 // Replaces `path` with the table. False (and nothing changed) when it cannot be written.
 bool saveHighscores(const std::string& path, const HighscoreTable& table);
+// Enters the entries of `table` made in this showing (enteredNow, shown rows) into the table
+// that `path` holds now and writes that, all under the lock of `path` (state/file_lock.h), so
+// that two games ending together keep both their entries. False, with a line on stderr, when
+// the lock could not be had or the file could not be written (nothing changed then).
+bool mergeHighscores(const std::string& path, const HighscoreTable& table);
 
 // The score of player slot `slot` in the true state: fleets (also those in flight) and
 // planets, scaled by 40000 / roundNumber², computed in 64 bits; the low 32 bits are kept.

@@ -15,15 +15,19 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "render/font_file.h"
 #include "render/screen_record.h"
 #include "state/game_state.h"
+#include "state/regular_file.h"
 
 namespace {
 
 constexpr int kFontLists = 256;
+// A font file larger than this is not a font the game asked for.
+constexpr size_t kMaxFontFile = size_t{64} << 20;
 constexpr int kReservedCode = 255;   // its list stays empty
 constexpr double kFlatness = 0.002;  // largest gap between a curve and its chords, in em
 constexpr int kMaxCurveSegments = 64;
@@ -192,8 +196,14 @@ void BuildOutlineFontFrom(RenderNames& names, const FontFile* file) {
 
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  if (file && FT_Init_FreeType(&library) == 0 &&
-      FT_New_Face(library, file->path.c_str(), file->index, &face) == 0 && face->units_per_EM > 0) {
+  // FreeType reads the face from memory: the file is read whole first, and only when it is a
+  // regular file (a FIFO would hold up the first frame for ever).
+  std::string data;
+  const FileRead read = file ? readRegularFile(file->path, kMaxFontFile, data) : FileRead::kMissing;
+  if (read == FileRead::kOk && FT_Init_FreeType(&library) == 0 &&
+      FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()),
+                         static_cast<FT_Long>(data.size()), file->index, &face) == 0 &&
+      face->units_per_EM > 0) {
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     fontFamily = file->family;
   } else {
@@ -203,9 +213,11 @@ void BuildOutlineFontFrom(RenderNames& names, const FontFile* file) {
     if (file)
       std::fprintf(stderr,
                    "vorquendalithsar: the outline font could not be built: FreeType could not "
-                   "load %s (%s), the face fontconfig offered for %s. The labels are drawn with "
-                   "GLUT's bitmap font instead.\n",
-                   file->path.c_str(), file->family.c_str(), kBoldSansSearchOrder);
+                   "load %s (%s), the face fontconfig offered for %s%s%s. The labels are drawn "
+                   "with GLUT's bitmap font instead.\n",
+                   file->path.c_str(), file->family.c_str(), kBoldSansSearchOrder,
+                   read == FileRead::kOk ? "" : ": the file ",
+                   read == FileRead::kOk ? "" : fileReadProblem(read));
     else
       std::fprintf(stderr,
                    "vorquendalithsar: the outline font could not be built: fontconfig found no "

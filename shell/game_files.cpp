@@ -5,9 +5,9 @@
 #include "rules/battle_log.h"
 #include "state/round_history.h"
 
-SavedPair writeGameFiles(const std::string& path) {
+SavedPair writeGameFiles(const std::string& path, WriteRule rule) {
   const SavedPair written =
-      writeSavedGameWith(path, {historySidecarFor(path), battleLogSidecarFor(path)});
+      writeSavedGameWith(path, {historySidecarFor(path), battleLogSidecarFor(path)}, rule);
   for (const std::string& sidecar : written.failed)
     std::fprintf(stderr, "vorquendalithsar: %s could not be written beside the game\n",
                  sidecar.c_str());

@@ -9,7 +9,8 @@
 
 // Writes the running game to `path` with its sidecars, tied to it (state/sidecar.h). A sidecar
 // that could not be written is said on stderr.
-SavedPair writeGameFiles(const std::string& path);
+// `rule`: kChosenFile for a file the player chose, kOwnFile for the autosave.
+SavedPair writeGameFiles(const std::string& path, WriteRule rule);
 
 // After `loaded` came from loadSavedGame(path): reads the sidecars that belong to it. The
 // text for the player when a sidecar was set aside as another save's or refused, else "".

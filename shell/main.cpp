@@ -136,10 +136,10 @@ int main(int argc, char** argv) {
   // From the desktop menu or as an installed copy the game works in the user's data folder and
   // keeps its settings in the settings folder, before it reads a file; a copy run from its
   // build tree keeps them in the working folder.
-  std::string folderProblem;
+  std::string folderProblem, folderNotice;
   bool folderReady = true;
   if (line.desktop || isInstalledCopy(ProgramFolder())) {
-    const std::string settingsFile = enterPlayerFolders(&folderProblem);
+    const std::string settingsFile = enterPlayerFolders(&folderProblem, &folderNotice);
     folderReady = !settingsFile.empty();
     if (folderReady) useSettingsFile(settingsFile);
   }
@@ -207,6 +207,10 @@ int main(int argc, char** argv) {
   gtkHost.nameGameWindowClass("vorquendalithsar", "Vorquendalithsar");
   gtkHost.onWindowClosed(repaintAfterDialog);
   setHost(&gtkHost);
+  if (!folderNotice.empty()) {
+    std::fprintf(stderr, "vorquendalithsar: %s\n", folderNotice.c_str());
+    messageBox(folderNotice, kWindowTitle);
+  }
   // Every way out of the program passes std::exit, which runs this.
   std::atexit(saveSettingsIfChanged);
 

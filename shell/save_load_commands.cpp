@@ -30,7 +30,7 @@ void saveGameCommand() {
   if (!path) return;
   // The old file stays whatever happens; the player must know the game was not kept. The
   // history is an addition beside the game: the game is kept even when it is not.
-  if (!writeGameFiles(*path).game)
+  if (!writeGameFiles(*path, WriteRule::kChosenFile).game)
     messageBox("The game could not be saved to " + *path + ".", kCaption);
 }
 

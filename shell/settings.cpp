@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "state/atomic_file.h"
+#include "state/regular_file.h"
 
 namespace {
 
@@ -12,10 +13,15 @@ constexpr const char* kMessagesGroup = "Messages";
 constexpr const char* kAutosaveGroup = "Autosave";
 constexpr const char* kWindowGroup = "Window";
 
+// A settings file larger than this is not one the game or a player wrote.
+constexpr size_t kMaxSettingsFile = size_t{1} << 20;
+
 Settings current;
 Settings asRead;         // what the file held when it was read
 bool fileFound = false;  // the file existed when it was read (readable or not)
 std::string settingsFile = kSettingsFile;
+// The file exists but could not be read or parsed: it stays exactly as it is.
+std::string keptBecause;
 
 // Owns a GKeyFile and the GError of the last call.
 struct KeyFile {
@@ -107,21 +113,38 @@ void resetSettings() {
   current = Settings{};
   asRead = current;
   fileFound = false;
+  keptBecause.clear();
 }
+
+namespace {
+
+// The text of the settings file at `path` in `text`; "" or why it cannot be used.
+std::string readSettingsText(const std::string& path, std::string& text, bool& exists) {
+  const FileRead read = readRegularFile(path, kMaxSettingsFile, text);
+  exists = read != FileRead::kMissing;
+  if (read == FileRead::kOk || read == FileRead::kMissing) return "";
+  return fileReadProblem(read);
+}
+
+}  // namespace
 
 void loadSettingsFrom(const std::string& path) {
   resetSettings();
+  std::string text;
+  keptBecause = readSettingsText(path, text, fileFound);
   KeyFile kf;
   Error e;
-  if (!g_key_file_load_from_file(kf.file, path.c_str(), G_KEY_FILE_NONE, &e.error)) {
-    fileFound = !g_error_matches(e.error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
-    if (fileFound)
-      std::fprintf(stderr,
-                   "vorquendalithsar: %s cannot be read (%s); the default settings are used.\n",
-                   path.c_str(), e.error->message);
+  if (keptBecause.empty() && fileFound &&
+      !g_key_file_load_from_data(kf.file, text.data(), text.size(), G_KEY_FILE_NONE, &e.error))
+    keptBecause = std::string("is not a settings file (") + e.error->message + ")";
+  if (!keptBecause.empty()) {
+    std::fprintf(stderr,
+                 "vorquendalithsar: %s %s; the default settings are used and the file is left "
+                 "as it is.\n",
+                 path.c_str(), keptBecause.c_str());
     return;
   }
-  fileFound = true;
+  if (!fileFound) return;
   readBool(kf.file, path, kMessagesGroup, "OneReportPerRound", current.oneReportPerRound);
   readBool(kf.file, path, kAutosaveGroup, "Enabled", current.autosave);
   readSide(kf.file, path, "Width", current.windowWidth);
@@ -133,10 +156,21 @@ void loadSettingsFrom(const std::string& path) {
 bool saveSettingsTo(const std::string& path) {
   KeyFile kf;
   {
-    // Keep what the player wrote beside our keys; a damaged old file is simply replaced.
-    Error ignored;
-    if (!g_key_file_load_from_file(kf.file, path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &ignored.error))
-      kf.clear();
+    // Keep what the player wrote beside our keys. A file that cannot be read or parsed is
+    // the player's to mend: it is not written over.
+    std::string text;
+    bool exists = false;
+    std::string problem = readSettingsText(path, text, exists);
+    Error e;
+    if (problem.empty() && exists &&
+        !g_key_file_load_from_data(kf.file, text.data(), text.size(), G_KEY_FILE_KEEP_COMMENTS,
+                                   &e.error))
+      problem = "is not a settings file";
+    if (!problem.empty()) {
+      std::fprintf(stderr, "vorquendalithsar: the settings were not written: %s %s.\n",
+                   path.c_str(), problem.c_str());
+      return false;
+    }
   }
   g_key_file_set_boolean(kf.file, kMessagesGroup, "OneReportPerRound", current.oneReportPerRound);
   g_key_file_set_boolean(kf.file, kAutosaveGroup, "Enabled", current.autosave);
@@ -145,7 +179,7 @@ bool saveSettingsTo(const std::string& path) {
   g_key_file_set_boolean(kf.file, kWindowGroup, "FullScreen", current.fullScreen);
   gsize length = 0;
   gchar* text = g_key_file_to_data(kf.file, &length, nullptr);
-  const bool written = text && writeFileAtomically(path, text, length);
+  const bool written = text && writeFileAtomically(path, text, length, WriteRule::kOwnFile);
   g_free(text);
   if (!written) {
     std::fprintf(stderr, "vorquendalithsar: the settings could not be written to %s.\n",
@@ -154,6 +188,7 @@ bool saveSettingsTo(const std::string& path) {
   }
   asRead = current;
   fileFound = true;
+  keptBecause.clear();
   return true;
 }
 
@@ -170,6 +205,14 @@ bool saveSettings() {
 }
 
 void saveSettingsIfChanged() {
+  if (!keptBecause.empty()) {
+    if (!(current == asRead))
+      std::fprintf(stderr,
+                   "vorquendalithsar: the changed settings were not written: %s %s and is left "
+                   "as it is.\n",
+                   settingsFile.c_str(), keptBecause.c_str());
+    return;
+  }
   if (fileFound && current == asRead) return;
   saveSettings();
 }

@@ -47,20 +47,24 @@ void setFullScreen(bool on);
 // another (an installed copy's settings folder).
 void useSettingsFile(const std::string& path);
 
-// Reads the settings file. A missing file gives the defaults; a file that is not a key file gives
-// the defaults and a message on stderr; a value that cannot be read gives that setting's
-// default and a message on stderr. Keys the game does not know are left alone.
+// Reads the settings file, only when it is a regular file (a FIFO or a device is never waited
+// on). A missing file gives the defaults; a file that cannot be read or is not a key file gives
+// the defaults and a message on stderr, and is left exactly as it is (not written over at exit);
+// a value that cannot be read gives that setting's default and a message on stderr. Keys the
+// game does not know are left alone.
 void loadSettings();
 void loadSettingsFrom(const std::string& path);
 
-// Writes the settings in use to the settings file (atomically: a failed write leaves the old file).
-// Comments and keys of the old file that the game does not know are kept. False, with a
-// message on stderr, when the file could not be written.
+// Writes the settings in use to the settings file (atomically: a failed write leaves the old
+// file). Comments and keys of the old file that the game does not know are kept; an old file
+// that cannot be read or parsed is not written over. False, with a message on stderr, when the
+// file was not written.
 bool saveSettings();
 bool saveSettingsTo(const std::string& path);
 
 // Writes the settings file when a setting changed since it was read, or when there was no file
-// yet. A damaged file is not overwritten unless a setting changed.
+// yet. A file that could not be read or parsed is never written over (stderr says so when a
+// setting changed).
 void saveSettingsIfChanged();
 
 // The defaults, as if no file had been read (tests).

@@ -11,6 +11,19 @@ namespace {
 constexpr const char* kCaption = "Vorquendalithsar";
 
 int lastHuman = -1;  // slot of the last human whose turn began, -1 before the first
+// The turn whose failed autosave the player was last told of: told once per turn.
+int32_t toldRound = -1;
+int toldSlot = -1;
+
+void tellFailedAutosave(int slot) {
+  if (toldRound == roundNumber && toldSlot == slot) return;
+  toldRound = roundNumber;
+  toldSlot = slot;
+  const std::string name = autosaveFile();
+  messageBox("The game could not be autosaved" + (name.empty() ? "" : " to " + name) +
+                 ". It goes on; use Save to keep it.",
+             kCaption);
+}
 
 }  // namespace
 
@@ -36,12 +49,14 @@ void seatAfterReplacedGame() {
 
 void forgetLastHuman() {
   lastHuman = -1;
+  toldRound = -1;
+  toldSlot = -1;
 }
 
 void beginHumanTurn(int slot) {
   const bool handOver = handOverDue(slot);
   lastHuman = slot;
   if (handOver) hideMapForHandOver();
-  autosaveGame();
+  if (!autosaveGame()) tellFailedAutosave(slot);
   if (handOver) messageBox(handOverText(slot), kCaption);
 }

@@ -1,6 +1,7 @@
 // What the shell does when a human's turn begins, before that human's map and messages show:
-// the game is autosaved, and in a hot-seat game with "Unknown Teritory" on, a turn that
-// passes from one human to another first hides the map and names the human whose turn it is.
+// the game is autosaved (a failure is told in a box, once for the turn), and in a hot-seat game
+// with "Unknown Teritory" on, a turn that passes from one human to another first hides the map and
+// names the human whose turn it is.
 #pragma once
 
 #include <string>
@@ -18,7 +19,7 @@ std::string handOverText(int slot);
 // starts it hands over to nobody, while the next turn of another human does.
 void seatAfterReplacedGame();
 
-// Forgets the last human (tests).
+// Forgets the last human and the last failed autosave told (tests).
 void forgetLastHuman();
 
 // Hides the map for the hand-over: the background alone. Tests replace it.

@@ -30,9 +30,13 @@ std::string localeFolder(const std::string& programFolder);
 bool makeFolders(const std::string& folder, std::string* error);
 
 // Makes the folder of the environment's userFilesFolder() and works in it from now on. False
-// with a message in `error` (the working folder is then unchanged).
-bool enterUserFilesFolder(std::string* error);
+// with a message in `error` (the working folder is then unchanged), also when the folder
+// belongs to another user. A folder of the player's that others can write is made private
+// (0700) first, and `notice` (when given) says so for the player.
+bool enterUserFilesFolder(std::string* error, std::string* notice = nullptr);
 
-// enterUserFilesFolder(), then makes the settings' folder and moves a settings file left in
-// the data folder there once. The settings file's path, or "" with a message in `error`.
-std::string enterPlayerFolders(std::string* error);
+// enterUserFilesFolder(), then makes the settings' folder (checked the same way) and moves a
+// settings file left in the data folder there once: only the player's own regular file moves,
+// never a link or anything else, and never over anything already in the settings folder. The
+// settings file's path, or "" with a message in `error`.
+std::string enterPlayerFolders(std::string* error, std::string* notice = nullptr);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "state/byte_hash.h"
@@ -25,15 +26,9 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a write of `path` replaces: a symbolic link is followed to the file it names, so
-// that the link stays and its target gets the new content. A link to nothing names the file
-// it would point to.
-std::string replacedFile(const std::string& path) {
+// The file that the link at `path` names, through every link on the way, when it does not
+// exist yet.
+std::string followedLink(const std::string& path) {
   std::string file = path;
   for (int i = 0; i < kMaxLinksFollowed; ++i) {
     struct stat info;
@@ -49,6 +44,54 @@ std::string replacedFile(const std::string& path) {
   }
   return file;
 }
+
+std::string nameOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string fileToReplace(const std::string& path, WriteRule rule, const char** why) {
+  const char* refusal = nullptr;
+  std::string file = path;
+  struct stat named;
+  if (::lstat(path.c_str(), &named) != 0) {
+    // Nothing there: a new file (a folder that is not there fails at the open).
+  } else if (S_ISLNK(named.st_mode)) {
+    struct stat target;
+    char* real = nullptr;
+    if (::stat(path.c_str(), &target) != 0) {
+      // A link of the player's own to a file yet to be made, where the player chose it.
+      if (rule != WriteRule::kChosenFile || named.st_uid != ::geteuid())
+        refusal = "is a link to nothing";
+      else
+        file = followedLink(path);
+    } else if (!S_ISREG(target.st_mode)) {
+      refusal = "is a link to something that is not a regular file";
+    } else if (target.st_uid != ::geteuid()) {
+      refusal = "is a link to another user's file";
+    } else if (!(real = ::realpath(path.c_str(), nullptr))) {
+      refusal = "is a link that cannot be followed";
+    } else {
+      file = real;
+      std::free(real);
+      char* folder = ::realpath(folderOf(path).c_str(), nullptr);
+      const bool sameFolder = folder && folderOf(file) == folder;
+      std::free(folder);
+      if (rule == WriteRule::kOwnFile && !sameFolder)
+        refusal = "is a link to a file in another folder";
+    }
+  } else if (!S_ISREG(named.st_mode)) {
+    refusal = "is not a regular file";
+  } else if (named.st_uid != ::geteuid()) {
+    refusal = "belongs to another user";
+  }
+  if (why) *why = refusal;
+  return refusal ? std::string() : file;
+}
+
+namespace {
 
 // The one temporary name of a target: ".name.vqtmp" in its folder. A name too long for that
 // keeps its start and adds a hash of the whole name, so it stays within NAME_MAX.
@@ -84,7 +127,13 @@ bool sameFile(int fd, const std::string& path) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(replacedFile(path)) {
+AtomicFile::AtomicFile(std::string path, WriteRule rule) {
+  const char* refusal = nullptr;
+  path_ = fileToReplace(path, rule, &refusal);
+  if (refusal) {
+    std::fprintf(stderr, "vorquendalithsar: %s %s; nothing was written\n", path.c_str(), refusal);
+    return;
+  }
   tempPath_ = tempPathFor(path_);
   // The temporary name is the same for every write of the target, so a file left by a write
   // that was killed is taken over (and so removed) by the next one. Another writer of the
@@ -161,8 +210,8 @@ bool AtomicFile::commit() {
   return true;
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, size_t size) {
-  AtomicFile file(path);
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, WriteRule rule) {
+  AtomicFile file(path, rule);
   if (file.fd() < 0) return false;
   const char* bytes = static_cast<const char*>(data);
   size_t done = 0;

@@ -134,7 +134,7 @@ GzipReadResult readGzipFile(const std::string& path, uint8_t* buffer, size_t cap
 
 // ---------------------------------------------------------------------------------------------
 
-GzipFileWriter::GzipFileWriter(std::string path) : file_(std::move(path)) {
+GzipFileWriter::GzipFileWriter(std::string path, WriteRule rule) : file_(std::move(path), rule) {
   if (file_.fd() < 0) return;
   int streamFd = ::dup(file_.fd());
   if (streamFd >= 0) gz_ = gzdopen(streamFd, "wb9");

@@ -41,7 +41,7 @@ GzipReadResult readGzipFile(const std::string& path, uint8_t* buffer, size_t cap
 // left untouched.
 class GzipFileWriter {
  public:
-  explicit GzipFileWriter(std::string path);
+  explicit GzipFileWriter(std::string path, WriteRule rule = WriteRule::kChosenFile);
   ~GzipFileWriter();
   GzipFileWriter(const GzipFileWriter&) = delete;
   GzipFileWriter& operator=(const GzipFileWriter&) = delete;

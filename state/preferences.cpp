@@ -52,7 +52,7 @@ void savePreferencesTo(const char* path) {
   std::memcpy(bytes + kNamesSize, PlayerType, kTypesSize);
   bytes[kNamesSize + kTypesSize] = packOptionFlags();
   bytes[kNamesSize + kTypesSize + 1] = 0;
-  writeFileAtomically(path, bytes, sizeof bytes);
+  writeFileAtomically(path, bytes, sizeof bytes, WriteRule::kOwnFile);
 }
 
 void loadPreferences() {

@@ -291,7 +291,8 @@ bool writeSavedGame(const std::string& path) {
   return file.commit();
 }
 
-SavedPair writeSavedGameWith(const std::string& path, const std::vector<SidecarFile>& sidecars) {
+SavedPair writeSavedGameWith(const std::string& path, const std::vector<SidecarFile>& sidecars,
+                             WriteRule rule) {
   SavedPair done;
   // A staged sidecar of the game still in place (a save killed before it was renamed) is put
   // in place first, so that a failure of this write cannot lose it.
@@ -300,7 +301,7 @@ SavedPair writeSavedGameWith(const std::string& path, const std::vector<SidecarF
     const GameTie oldTie = gameTieOf(old.data(), old.size());
     for (const SidecarFile& sidecar : sidecars) placeStagedSidecar(sidecar.path, oldTie);
   }
-  GzipFileWriter file(path);
+  GzipFileWriter file(path, rule);
   emitItems(file);
   std::string bytes;
   if (!file.finish(bytes)) return done;

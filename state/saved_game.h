@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "state/atomic_file.h"
 #include "state/sidecar.h"
 
 // Uncompressed size of a saved game: the 20 items in file order.
@@ -61,7 +62,9 @@ struct SavedPair {
 // together (or a new game whose sidecars the next load puts in place). When the game cannot
 // be written, the old game and its sidecars stay as they were. A sidecar that cannot be
 // written leaves no old one in its place that could pass for the new game's.
-SavedPair writeSavedGameWith(const std::string& path, const std::vector<SidecarFile>& sidecars);
+// `rule` is the one of the game's file (state/atomic_file.h); sidecars are the game's own.
+SavedPair writeSavedGameWith(const std::string& path, const std::vector<SidecarFile>& sidecars,
+                             WriteRule rule = WriteRule::kChosenFile);
 
 enum class LoadOutcome {
   kLoaded,

@@ -65,6 +65,19 @@ std::string setAside(const std::string& path) {
   return "";
 }
 
+// Renames `from` over `path` as a write of one of the game's own files would replace it: not
+// over a FIFO, a device or another user's file, and through a link only to the player's file
+// in the same folder.
+bool renameOnto(const std::string& from, const std::string& path) {
+  const char* refusal = nullptr;
+  const std::string file = fileToReplace(path, WriteRule::kOwnFile, &refusal);
+  if (refusal) {
+    std::fprintf(stderr, "vorquendalithsar: %s %s; it was not replaced\n", path.c_str(), refusal);
+    return false;
+  }
+  return ::rename(from.c_str(), file.c_str()) == 0;
+}
+
 bool exists(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0 || errno != ENOENT;
 }
@@ -85,11 +98,12 @@ std::string setAsideSidecarPath(const std::string& path) {
 
 bool stageSidecar(const std::string& path, const GameTie& tie, const std::string& content) {
   const std::string text = tieLine(tie) + content;
-  return writeFileAtomically(stagedSidecarPath(path), text.data(), text.size());
+  return writeFileAtomically(stagedSidecarPath(path), text.data(), text.size(),
+                             WriteRule::kOwnFile);
 }
 
 bool placeSidecar(const std::string& path, bool staged) {
-  if (staged && ::rename(stagedSidecarPath(path).c_str(), path.c_str()) == 0) return true;
+  if (staged && renameOnto(stagedSidecarPath(path), path)) return true;
   if (exists(path)) setAside(path);
   return false;
 }
@@ -106,7 +120,7 @@ bool placeStagedSidecar(const std::string& path, const GameTie& tie, std::string
   if (readRegularFile(staged, kMaxSidecarSize + kMaxTieLine, read) != FileRead::kOk ||
       readTie(read, found, body) != TieFound::kTie || !(found == tie))
     return false;
-  if (::rename(staged.c_str(), path.c_str()) != 0)
+  if (!renameOnto(staged, path))
     std::fprintf(stderr, "vorquendalithsar: %s could not be renamed to %s\n", staged.c_str(),
                  path.c_str());
   if (text) *text = std::move(read);

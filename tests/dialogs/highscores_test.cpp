@@ -1,6 +1,7 @@
 #include "dialogs/highscores.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -424,6 +425,53 @@ TEST_F(HighscoreTest, AFifoGivesTheDefaultTableAtOnce) {
         return false;
     return true;
   }));
+}
+
+// Two games ending together, each entering its winner after both read the file: both entries
+// are kept, in every one of 50 trials.
+TEST_F(HighscoreTest, TwoGamesEnteringTogetherKeepBothEntries) {
+  constexpr int kTrials = 50;
+  const char* names[] = {"First", "Second"};
+  const int32_t scores[] = {9500, 8500};
+  for (int trial = 0; trial < kTrials; ++trial) {
+    fs::remove(file_);
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+      children[c] = ::fork();
+      if (children[c] == 0) {
+        ::alarm(20);
+        HighscoreTable table;
+        loadHighscores(file_, table);
+        enterHighscore(table, names[c], scores[c]);
+        char byte = 1;
+        // Both have read the table before either writes.
+        if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(2);
+        ::_exit(mergeHighscores(file_, table) ? 0 : 1);
+      }
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char bytes[2];
+    EXPECT_EQ(::read(ready[0], bytes, 1) + ::read(ready[0], bytes + 1, 1), 2);
+    EXPECT_EQ(::write(go[1], "gg", 2), 2);
+    ::close(ready[0]);
+    ::close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "trial " << trial;
+    }
+    HighscoreTable back;
+    loadHighscores(file_, back);
+    ASSERT_STREQ(back.entries[1].name, "First") << "trial " << trial;
+    EXPECT_EQ(back.entries[1].score, 9500);
+    ASSERT_STREQ(back.entries[3].name, "Second") << "trial " << trial;
+    EXPECT_EQ(back.entries[3].score, 8500);
+    EXPECT_EQ(back.entries[4].score, 8000);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "render/font_file.h"
 #include "screen_fixture.h"
 #include "state/game_state.h"
+#include "support/no_block.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -251,6 +254,26 @@ TEST_F(OutlineFontTest, WithoutAFaceStderrSaysWhyAndTheBitmapFontDraws) {
   ::testing::internal::CaptureStderr();
   BuildOutlineFont(ThisScreen.gl);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the real face builds quietly";
+  EXPECT_FALSE(UsingBitmapFont());
+}
+
+// A FIFO where fontconfig's file should be is not waited on: the labels are drawn with the
+// bitmap font at once, and stderr names the file.
+TEST_F(OutlineFontTest, AFontFileThatIsNotARegularFileIsNotWaitedOn) {
+  TempFolder folder;
+  const FontFile fifo{folder.path("LiberationSans-Bold.ttf"), 0, "Liberation Sans"};
+  ASSERT_TRUE(makeFifo(fifo.path));
+  ::alarm(20);  // a read that waits ends this test program instead of holding it up
+  ::testing::internal::CaptureStderr();
+  BuildOutlineFontFrom(ThisScreen.gl, &fifo);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ::alarm(0);
+  EXPECT_NE(said.find(fifo.path + " (Liberation Sans)"), std::string::npos) << said;
+  EXPECT_NE(said.find("the file is not a regular file"), std::string::npos) << said;
+  EXPECT_TRUE(UsingBitmapFont());
+  ::testing::internal::CaptureStderr();
+  BuildOutlineFont(ThisScreen.gl);
+  ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(UsingBitmapFont());
 }
 

@@ -2,6 +2,8 @@
 #include "shell/autosave.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,11 +15,13 @@
 
 #include "ai/headless_game.h"
 #include "shell/settings.h"
+#include "shell/turn_start.h"
 #include "state/round_history.h"
 #include "state/saved_game.h"
 #include "support/game_fixture.h"
 #include "support/kill_trials.h"
 #include "support/sample_game.h"
+#include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -27,8 +31,11 @@ class AutosaveTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     resetSettings();
+    releaseAutosaveFile();
+    forgetLastHuman();
   }
   void TearDown() override {
+    releaseAutosaveFile();
     resetSettings();
     GameTest::TearDown();
   }
@@ -157,6 +164,87 @@ TEST_F(AutosaveTest, AutosavesKilledAtRandomMomentsKeepEachGameWithItsHistory) {
       "autosaves: %d kills, %d before the first autosave, %d left round r, %d round r+1, "
       "%d of them with the history still staged\n",
       tally.kills, tally.noGame, tally.oldPair, tally.newPair, tally.stagedPlaced);
+}
+
+// Two games in one folder autosave at the same moments: each to a name of its own, and not one
+// of their autosaves fails.
+TEST_F(AutosaveTest, TwoGamesInOneFolderAutosaveToNamesOfTheirOwn) {
+  fillSampleGame(7);
+  Session.gameRunning = 1;
+  constexpr int kAutosaves = 10;
+  int names[2], go[2];
+  ASSERT_EQ(::pipe(names), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = ::fork();
+    if (child == 0) {
+      ::alarm(60);
+      releaseAutosaveFile();
+      const std::string name = autosaveFile();
+      char picked = name.empty() ? '?' : name == kAutosaveFile ? '1' : name[9];
+      if (::write(names[1], &picked, 1) != 1 || ::read(go[0], &picked, 1) != 1) ::_exit(99);
+      int failures = 0;
+      for (int i = 0; i < kAutosaves; ++i) failures += autosaveGame() ? 0 : 1;
+      ::_exit(failures);
+    }
+  }
+  ::close(names[1]);
+  ::close(go[0]);
+  char picked[2] = {};
+  EXPECT_EQ(::read(names[0], picked, 1) + ::read(names[0], picked + 1, 1), 2);
+  EXPECT_EQ(::write(go[1], "gg", 2), 2);
+  ::close(names[0]);
+  ::close(go[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "a child did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "autosaves that failed";
+  }
+  std::sort(picked, picked + 2);
+  EXPECT_EQ(std::string(picked, 2), "12") << "autosave.gam and autosave-2.gam";
+  for (const char* name : {"autosave.gam", "autosave-2.gam"}) {
+    resetGameState();
+    EXPECT_EQ(loadSavedGame(name).outcome, LoadOutcome::kLoaded) << name;
+  }
+}
+
+// The name is held while the game runs: the same game keeps its name, and once it has let go
+// the name is free for the next.
+TEST_F(AutosaveTest, AGameKeepsItsAutosaveName) {
+  EXPECT_EQ(autosaveFile(), kAutosaveFile);
+  EXPECT_EQ(autosaveFile(), kAutosaveFile);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    releaseAutosaveFile();  // what the child inherited is not its own claim
+    ::_exit(autosaveFile() == "autosave-2.gam" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A failed autosave is told to the player in a box, once for the turn.
+TEST_F(AutosaveTest, AFailedAutosaveIsToldOncePerTurn) {
+  fillSampleGame(7);
+  Session.gameRunning = 1;
+  Options.unknownTeritory = 0;
+  std::filesystem::create_directory(kAutosaveFile);  // it cannot be written
+  ScriptedHost host;
+  ::testing::internal::CaptureStderr();
+  beginHumanTurn(0);
+  beginHumanTurn(0);
+  ++roundNumber;
+  beginHumanTurn(0);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].text,
+            "The game could not be autosaved to autosave.gam. It goes on; use Save to keep it.");
+  std::filesystem::remove(kAutosaveFile);
+  ++roundNumber;
+  beginHumanTurn(0);
+  EXPECT_EQ(host.messages.size(), 2u) << "an autosave that works says nothing";
 }
 
 }  // namespace

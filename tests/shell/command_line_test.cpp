@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -276,6 +277,114 @@ TEST_F(EnterFolderTest, ASettingsFolderThatCannotBeMadeIsReported) {
   std::string error;
   EXPECT_EQ(enterPlayerFolders(&error), "");
   EXPECT_NE(error.find(config.string()), std::string::npos) << error;
+}
+
+// The settings move only as the player's own regular file and never over anything in the
+// settings folder: a link in the data folder (to a file elsewhere, or to a device) stays where
+// it is and so does its target, and a dangling link in the settings folder is not replaced.
+TEST_F(EnterFolderTest, TheSettingsMoveNeverFollowsOrReplacesALink) {
+  const fs::path data = fs::path(folder.dir()) / "data", config = fs::path(folder.dir()) / "cfg";
+  const fs::path games = data / "vorquendalithsar", settingsFolder = config / "vorquendalithsar";
+  const fs::path elsewhere = fs::path(folder.dir()) / "elsewhere.ini";
+  const fs::path device = fs::path(folder.dir()) / "device";
+  const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  struct Case {
+    const char* name;
+    fs::path oldTarget;       // what the data folder's settings link leads to ("": a plain file)
+    bool danglingInSettings;  // a link to nowhere is already in the settings folder
+    bool moves;
+  };
+  const Case cases[] = {
+      {"a plain file moves", "", false, true},
+      {"a link to another folder's file stays", elsewhere, false, false},
+      {"a link to a device stays", device, false, false},
+      {"a plain file stays beside a dangling link", "", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.oldTarget == device && !haveDevice) continue;  // only root makes a device node
+    fs::current_path(work.path());
+    fs::remove_all(data);
+    fs::remove_all(config);
+    fs::create_directories(games);
+    fs::create_directories(settingsFolder);
+    std::ofstream(elsewhere) << "[Elsewhere]\n";
+    const fs::path old = games / "vorquendalithsar.ini",
+                   moved = settingsFolder / "vorquendalithsar.ini";
+    if (c.oldTarget.empty())
+      std::ofstream(old) << "[Old]\n";
+    else
+      fs::create_symlink(c.oldTarget, old);
+    if (c.danglingInSettings) fs::create_symlink(folder.dir() + "/nowhere", moved);
+    std::string error;
+    ASSERT_EQ(enterPlayerFolders(&error), moved.string()) << error;
+    EXPECT_EQ(fs::exists(fs::symlink_status(old)), !c.moves);
+    if (!c.oldTarget.empty()) {
+      EXPECT_TRUE(fs::is_symlink(old));
+    }
+    if (c.moves) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(moved)));
+    } else if (c.danglingInSettings) {
+      EXPECT_TRUE(fs::is_symlink(moved)) << "the settings folder's link is left alone";
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(moved)));
+    }
+    std::ifstream kept(elsewhere);
+    std::string line;
+    std::getline(kept, line);
+    EXPECT_EQ(line, "[Elsewhere]");
+  }
+  if (haveDevice) {
+    EXPECT_TRUE(fs::is_character_file(device)) << "the device is not touched";
+  }
+}
+
+// The settings folder is checked as the data folder is: one others can write is made private.
+TEST_F(EnterFolderTest, ASettingsFolderOthersCanWriteIsMadePrivate) {
+  const fs::path data = fs::path(folder.dir()) / "data", config = fs::path(folder.dir()) / "cfg";
+  const fs::path settingsFolder = config / "vorquendalithsar";
+  fs::create_directories(settingsFolder);
+  ASSERT_EQ(::chmod(settingsFolder.c_str(), 0777), 0);
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  std::string error, notice;
+  ASSERT_NE(enterPlayerFolders(&error, &notice), "") << error;
+  struct stat info;
+  ASSERT_EQ(stat(settingsFolder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_NE(notice.find(settingsFolder.string()), std::string::npos) << notice;
+}
+
+// A folder that others can write is the player's own: it is made private and the player told.
+// One of another user is not used at all.
+TEST_F(EnterFolderTest, AFolderOthersCanWriteIsMadePrivateAndOneOfAnotherUserRefused) {
+  const fs::path data = fs::path(folder.dir()) / "data";
+  const fs::path games = data / "vorquendalithsar";
+  fs::create_directories(games);
+  ASSERT_EQ(::chmod(games.c_str(), 0777), 0);
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  std::string error, notice;
+  ASSERT_TRUE(enterUserFilesFolder(&error, &notice)) << error;
+  struct stat info;
+  ASSERT_EQ(stat(games.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_NE(notice.find(games.string()), std::string::npos) << notice;
+  EXPECT_NE(notice.find("0700"), std::string::npos) << notice;
+  notice.clear();
+  ASSERT_TRUE(enterUserFilesFolder(&error, &notice)) << error;
+  EXPECT_EQ(notice, "") << "a private folder is used quietly";
+
+  fs::current_path(work.path());
+  ASSERT_EQ(::chmod(games.c_str(), 0755), 0);
+  if (::chown(games.c_str(), geteuid() + 4321, getegid()) != 0)
+    GTEST_SKIP() << "only root can give a folder to another user";
+  EXPECT_FALSE(enterUserFilesFolder(&error, &notice));
+  EXPECT_NE(error.find("belongs to another user"), std::string::npos) << error;
+  EXPECT_EQ(fs::current_path(), work.path());
+  ASSERT_EQ(stat(games.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u) << "another user's folder is not touched";
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 #include "shell/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "support/no_block.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder.h"
 
@@ -183,7 +187,9 @@ TEST_F(SettingsInWorkingFolderTest, TheFirstRunWritesTheFileOnceAChangeIsNeeded)
   EXPECT_FALSE(autosaveEnabled());
 }
 
-TEST_F(SettingsInWorkingFolderTest, ADamagedFileStaysUntilASettingChanges) {
+// A damaged file is the player's to mend: it is not written over, not even when a setting
+// changes (that change is not kept).
+TEST_F(SettingsInWorkingFolderTest, ADamagedFileIsNeverWrittenOver) {
   const std::string damaged = "[Window\nWidth=800\n";
   writeFileBytes(kSettingsFile, reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size());
   ::testing::internal::CaptureStderr();
@@ -193,9 +199,123 @@ TEST_F(SettingsInWorkingFolderTest, ADamagedFileStaysUntilASettingChanges) {
   Bytes kept = readFileBytes(kSettingsFile);
   EXPECT_EQ(std::string(kept.begin(), kept.end()), damaged);
   setFullScreen(true);
+  ::testing::internal::CaptureStderr();
   saveSettingsIfChanged();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("not written"), std::string::npos) << said;
+  kept = readFileBytes(kSettingsFile);
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), damaged);
+}
+
+// A settings file that exists but cannot be used stays the player's to mend: the game starts
+// with the defaults at once (a FIFO is not waited on) and leaves the file exactly as it was,
+// even when a setting changes before the exit.
+struct KeptCase {
+  const char* name;
+  bool (*make)(const std::string& path);  // false when it cannot be made here
+};
+
+const KeptCase kKeptCases[] = {
+    {"Unparsable",
+     [](const std::string& path) {
+       const std::string text = "[Window\nWidth=800\n";
+       writeFileBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+       return true;
+     }},
+    {"Fifo", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+    {"Folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }},
+    {"Unreadable",
+     [](const std::string& path) {
+       const std::string text = "[Window]\nWidth=800\n";
+       writeFileBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+       return ::chmod(path.c_str(), 0) == 0;
+     }},
+    {"LinkToACharacterDevice",
+     [](const std::string& path) {
+       const std::string device = path + ".device";
+       return ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+              ::symlink(device.c_str(), path.c_str()) == 0;
+     }},
+};
+
+// What lies at `path`: its kind, mode, owner and bytes, to tell that nothing changed.
+std::string describe(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return "nothing";
+  std::string what = std::to_string(info.st_mode) + " " + std::to_string(info.st_ino);
+  if (S_ISREG(info.st_mode)) {
+    const Bytes bytes = readFileBytes(path);
+    what += " " + std::string(bytes.begin(), bytes.end());
+  }
+  return what;
+}
+
+class SettingsKeptTest : public ::testing::TestWithParam<KeptCase> {
+ protected:
+  void SetUp() override { resetSettings(); }
+  void TearDown() override { resetSettings(); }
+  TempWorkingDir dir;
+};
+
+TEST_P(SettingsKeptTest, StartsWithTheDefaultsAndLeavesTheFileAsItWas) {
+  const KeptCase& c = GetParam();
+  if (!c.make(kSettingsFile)) GTEST_SKIP() << "this user cannot make it (a device needs root)";
+  const std::string before = describe(kSettingsFile);
+  const std::string device = describe(std::string(kSettingsFile) + ".device");
+  // In a child process that is not root (root reads a file of mode 000), stopped if it waits.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  EXPECT_TRUE(finishesWithin(10, [] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+    ::testing::internal::CaptureStderr();
+    loadSettings();
+    const bool defaults = settings() == Settings{};
+    setFullScreen(true);
+    setWindowSize(800, 600);
+    saveSettingsIfChanged();
+    const bool refused = !saveSettings();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    return defaults && refused && said.find(kSettingsFile) != std::string::npos &&
+           said.find("left as it is") != std::string::npos;
+  }));
+  EXPECT_EQ(describe(kSettingsFile), before);
+  EXPECT_EQ(describe(std::string(kSettingsFile) + ".device"), device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsKeptTest, ::testing::ValuesIn(kKeptCases),
+                         [](const ::testing::TestParamInfo<KeptCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A settings link to a file in another folder is read, but never written through: a link
+// planted among the game's files cannot make it overwrite a file elsewhere.
+TEST_F(SettingsInWorkingFolderTest, ALinkToAnotherFoldersFileIsReadButNotWrittenThrough) {
+  TempFolder elsewhere;
+  const std::string target = elsewhere.path("profile");
+  const std::string text = "[Window]\nWidth=800\n";
+  writeFileBytes(target, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ASSERT_EQ(::symlink(target.c_str(), kSettingsFile), 0);
+  ::testing::internal::CaptureStderr();
   loadSettings();
-  EXPECT_EQ(settings(), Settings{.fullScreen = true});
+  EXPECT_EQ(settings().windowWidth, 800);
+  setFullScreen(true);
+  saveSettingsIfChanged();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("is a link to a file in another folder"), std::string::npos) << said;
+  const Bytes kept = readFileBytes(target);
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), text);
+  EXPECT_TRUE(std::filesystem::is_symlink(kSettingsFile));
+
+  // A link to the player's own file in the same folder is written through, and stays.
+  std::filesystem::remove(kSettingsFile);
+  writeFileBytes("mine.ini", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ASSERT_EQ(::symlink("mine.ini", kSettingsFile), 0);
+  loadSettings();
+  setFullScreen(true);
+  saveSettingsIfChanged();
+  EXPECT_TRUE(std::filesystem::is_symlink(kSettingsFile));
+  resetSettings();
+  loadSettingsFrom("mine.ini");
+  EXPECT_TRUE(settings().fullScreen);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,5 +166,122 @@ TEST_F(AtomicFileTest, SavesKilledAtRandomMomentsLeaveNoBrokenFile) {
   EXPECT_TRUE(serialized() == saved);
   std::printf("kill trials: %d kills, %d inside a write\n", kKills, killedMidWrite);
 }
+
+// What a write meets at its path, under which rule, and whether it may replace it.
+struct LinkCase {
+  const char* name;
+  WriteRule rule;
+  // Makes what lies at folder/"target" (and beside it); false when this user cannot.
+  bool (*make)(const TempFolder& folder, const TempFolder& elsewhere);
+  bool written;  // the write goes through (to the file the link leads to)
+};
+
+bool plainFile(const std::string& path) {
+  writeFileBytes(path, reinterpret_cast<const uint8_t*>("old"), 3);
+  return true;
+}
+bool linkTo(const std::string& target, const std::string& link) {
+  return ::symlink(target.c_str(), link.c_str()) == 0;
+}
+bool anotherUsers(const std::string& path) {
+  return plainFile(path) && ::chown(path.c_str(), ::geteuid() + 4321, ::getegid()) == 0;
+}
+bool device(const std::string& path) {
+  return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+const LinkCase kLinkCases[] = {
+    {"OwnLinkInItsFolder", WriteRule::kOwnFile,
+     [](const TempFolder& f, const TempFolder&) {
+       return plainFile(f.path("real")) && linkTo("real", f.path("target"));
+     },
+     true},
+    {"OwnLinkToAnotherFolder", WriteRule::kOwnFile,
+     [](const TempFolder& f, const TempFolder& e) {
+       return plainFile(e.path("real")) && linkTo(e.path("real"), f.path("target"));
+     },
+     false},
+    {"ChosenLinkToAnotherFolder", WriteRule::kChosenFile,
+     [](const TempFolder& f, const TempFolder& e) {
+       return plainFile(e.path("real")) && linkTo(e.path("real"), f.path("target"));
+     },
+     true},
+    {"OwnLinkToNothing", WriteRule::kOwnFile,
+     [](const TempFolder& f, const TempFolder&) { return linkTo("none", f.path("target")); },
+     false},
+    {"Fifo", WriteRule::kChosenFile,
+     [](const TempFolder& f, const TempFolder&) {
+       return ::mkfifo(f.path("target").c_str(), 0600) == 0;
+     },
+     false},
+    {"LinkToAFifo", WriteRule::kChosenFile,
+     [](const TempFolder& f, const TempFolder&) {
+       return ::mkfifo(f.path("real").c_str(), 0600) == 0 && linkTo("real", f.path("target"));
+     },
+     false},
+    {"Folder", WriteRule::kChosenFile,
+     [](const TempFolder& f, const TempFolder&) {
+       return ::mkdir(f.path("target").c_str(), 0700) == 0;
+     },
+     false},
+    {"Device", WriteRule::kChosenFile,
+     [](const TempFolder& f, const TempFolder&) { return device(f.path("target")); }, false},
+    {"LinkToADevice", WriteRule::kChosenFile,
+     [](const TempFolder& f, const TempFolder&) {
+       return device(f.path("real")) && linkTo("real", f.path("target"));
+     },
+     false},
+    {"AnotherUsersFile", WriteRule::kChosenFile,
+     [](const TempFolder& f, const TempFolder&) { return anotherUsers(f.path("target")); }, false},
+    {"LinkToAnotherUsersFile", WriteRule::kChosenFile,
+     [](const TempFolder& f, const TempFolder&) {
+       return anotherUsers(f.path("real")) && linkTo("real", f.path("target"));
+     },
+     false},
+};
+
+class AtomicFileRuleTest : public ::testing::TestWithParam<LinkCase> {};
+
+// Only the player's own regular file is replaced, through a link only as far as the rule lets
+// it; anything else stays exactly as it was and nothing is written anywhere.
+TEST_P(AtomicFileRuleTest, ReplacesOnlyThePlayersOwnRegularFile) {
+  const LinkCase& c = GetParam();
+  TempFolder folder, elsewhere;
+  if (!c.make(folder, elsewhere)) GTEST_SKIP() << "this user cannot make it (needs root)";
+  auto state = [](const TempFolder& f) {
+    std::vector<std::string> seen;
+    for (const auto& entry : fs::directory_iterator(f.dir())) {
+      struct stat info;
+      ::lstat(entry.path().c_str(), &info);
+      std::string what = entry.path().filename().string() + " " + std::to_string(info.st_mode) +
+                         " " + std::to_string(info.st_ino);
+      if (S_ISREG(info.st_mode)) {
+        const Bytes b = readFileBytes(entry.path());
+        what += " " + std::string(b.begin(), b.end());
+      }
+      seen.push_back(what);
+    }
+    std::sort(seen.begin(), seen.end());
+    return seen;
+  };
+  const auto before = state(folder), beforeElsewhere = state(elsewhere);
+  testing::internal::CaptureStderr();
+  const bool written = writeFileAtomically(folder.path("target"), "new", 3, c.rule);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(written, c.written);
+  if (c.written) {
+    EXPECT_TRUE(readFileBytes(folder.path("target")) == Bytes({'n', 'e', 'w'}));
+    EXPECT_TRUE(fs::is_symlink(folder.path("target"))) << "the link stays";
+  } else {
+    EXPECT_EQ(state(folder), before);
+    EXPECT_EQ(state(elsewhere), beforeElsewhere);
+    EXPECT_NE(said.find("nothing was written"), std::string::npos) << said;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AtomicFileRuleTest, ::testing::ValuesIn(kLinkCases),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "state/sidecar.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -259,6 +260,22 @@ TEST_F(SavedPairTest, FirstSavesOverAnOlderPairKilledAtRandomMomentsLeaveAPairTh
       "first saves over an older pair: %d kills, %d left the old pair, %d the new one, "
       "%d of them with the sidecar still staged\n",
       tally.kills, tally.oldPair, tally.newPair, tally.stagedPlaced);
+}
+
+// A history link planted beside the game, to a file in another folder: the save never writes
+// through it, and the file it leads to stays as it was.
+TEST_F(SavedPairTest, ASidecarLinkToAnotherFolderIsNotWrittenThrough) {
+  TempFolder elsewhere;
+  const std::string target = elsewhere.path("profile");
+  put(target, "the player's own file\n");
+  ASSERT_EQ(::symlink(target.c_str(), side.c_str()), 0);
+  testing::internal::CaptureStderr();
+  const SavedPair pair = save("new\n");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(pair.game);
+  EXPECT_FALSE(pair.sidecars);
+  EXPECT_EQ(text(target), "the player's own file\n");
+  EXPECT_NE(said.find("is a link to a file in another folder"), std::string::npos) << said;
 }
 
 }  // namespace
