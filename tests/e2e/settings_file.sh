@@ -2,7 +2,8 @@
 # The settings file (vorquendalithsar.ini) across runs of the real program, each ended with
 # Ctrl+Q and Yes: a window resized by the player is remembered; a full screen is not taken for
 # the window's size; a file of non-default values, one of them unreadable, that nothing changed
-# is left byte for byte as it was.
+# is left byte for byte as it was; a FIFO in the file's place is not waited on: the game opens
+# its window with the default settings and leaves the FIFO where it is.
 # Arguments: the game binary, the build folder.
 set -u
 BINARY=$1
@@ -82,4 +83,13 @@ quit_with_keys
 cmp -s "$INI" "$E2E_TMP/before.ini" || fail "the settings file was rewritten: $(cat "$INI")"
 grep -q "Height" "$E2E_TMP/game.log" || fail "the unreadable Height was not reported"
 echo "the settings file is as the player left it"
+
+step "a FIFO as the settings file is not waited on and stays"
+rm -f "$INI"
+mkfifo "$INI"
+start_at_size 639 479
+quit_with_keys
+[ -p "$INI" ] || fail "the FIFO was replaced: $(ls -l "$INI")"
+grep -q "vorquendalithsar.ini" "$E2E_TMP/game.log" || fail "the FIFO was not reported"
+rm -f "$INI"
 exit 0
