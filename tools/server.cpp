@@ -263,8 +263,9 @@ bool resumeGame(ServerOptions& o, std::string& problem) {
     problem = loadFailureMessage(loaded, o.gameFile);
     return false;
   }
-  loadRoundHistoryFor(o.gameFile);
-  loadBattleLogFor(o.gameFile, nullptr);
+  // Sidecars of another save are set aside and the game goes on without them.
+  loadRoundHistoryFor(o.gameFile, loaded.tie);
+  loadBattleLogFor(o.gameFile, loaded.tie, nullptr);
   const std::string invitesPath = invitesPathFor(o.gameFile);
   gchar* text = nullptr;
   if (!g_file_get_contents(invitesPath.c_str(), &text, nullptr, nullptr)) {
@@ -454,8 +455,10 @@ class Host {
   // that fails is reported and the game goes on.
   void save() {
     if (options_.savePath.empty()) return;
-    if (!writeSavedGame(options_.savePath) || !writeRoundHistoryFor(options_.savePath) ||
-        !writeBattleLogFor(options_.savePath)) {
+    const std::string& path = options_.savePath;
+    const SavedPair written =
+        writeSavedGameWith(path, {historySidecarFor(path), battleLogSidecarFor(path)});
+    if (!written.game || !written.sidecars) {
       std::fprintf(stderr, "vorquendalithsar-server: the game could not be saved to %s\n",
                    options_.savePath.c_str());
     }
