@@ -232,4 +232,25 @@ TEST(Server, TheTurnTimerEndsATurnNobodyPlaysAndTellsThePlayerWhoComes) {
   EXPECT_EQ(hostLines.back().rfind("slot 1 Blade-1: ", 0), 0u) << hostLines.back();
 }
 
+// --autosave keeps the game and its invites in the folder: the invites in a file only the host's
+// user may read, the game saved at the start and again on SIGTERM.
+TEST(Server, AutosavesTheGameAndKeepsItsInvitesPrivateBesideIt) {
+  TempFolder folder;
+  ChildProcess server(serverPath(), {"--any-port", "--bind", "127.0.0.1", "--players",
+                                     "remote,Blade", "--autosave", folder.dir()});
+  std::string line;
+  ASSERT_TRUE(server.readLine(line, kStartSeconds));
+  ASSERT_TRUE(server.readLine(line, kStartSeconds));
+  ASSERT_EQ(line.rfind("invite 0 ", 0), 0u) << line;
+  kill(server.pid(), SIGTERM);
+  server.restOfOutput(kEndSeconds);
+  EXPECT_EQ(server.waitExit(kEndSeconds), 0);
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.path("hosted.gam.invites").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(readFileText(folder.path("hosted.gam.invites")), line + "\n");
+  ASSERT_EQ(::stat(folder.path("hosted.gam").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 }  // namespace
