@@ -5,6 +5,7 @@
 
 #include "rules/event_queue.h"
 #include "rules/world_support.h"
+#include "state/fleet_origins.h"
 #include "state/game_state.h"
 #include "state/queries.h"
 #include "state/transit_index.h"
@@ -152,6 +153,7 @@ void launchFleet(int sx, int sy, int sz, int dx, int dy, int dz, int fighters, i
     slot.turnsLeft = static_cast<uint8_t>(turns);
     slot.owner = static_cast<int8_t>(p);
     noteTransitSlot(destination, free);
+    noteFleetOrigin(destination, free, source);
   }
   v.ownerFleetCopy = k;
   noteKnowledgeWritten(source);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "state/fleet_origins.h"
 #include "state/transit_index.h"
 #include "state/view_changes.h"
 
@@ -86,6 +87,7 @@ void clearGameTables() {
   std::memset(Intel, 0, sizeof Intel);
   std::memset(TransitTable, 0, sizeof TransitTable);
   clearTransitIndex();
+  clearFleetOrigins();
   forgetViewChanges();
   std::memset(EventQueue, 0, sizeof EventQueue);
   std::memset(Alliance, 0, sizeof Alliance);

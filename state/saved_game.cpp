@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "state/fleet_origins.h"
 #include "state/game_state.h"
 #include "state/gzip_file.h"
 #include "state/queries.h"
@@ -278,6 +279,7 @@ void applySavedGame(const uint8_t* data) {
   // Ended alliances not yet told belong to the game that was running.
   std::memset(AllianceEnded, 0, sizeof AllianceEnded);
   rebuildTransitIndex();
+  clearFleetOrigins();
   forgetViewChanges();
   maxX = kGridSide - 1;
   maxY = kGridSide - 1;
