@@ -8,6 +8,7 @@
 
 #include "render/camera.h"
 #include "render/gl_setup.h"
+#include "render/map_markers.h"
 #include "render/render_lists.h"
 #include "render/scene.h"
 #include "render/screen_record.h"
@@ -213,6 +214,7 @@ void drawFrameLayers() {
   loadProjection(panelUnits);
   if (staticLayer) {
     glCallList(static_cast<GLuint>(ShownScreen().gl.listBase + kPanelLabelsList));
+    DrawLegend();
     if (!Options.plain2DMap) {
       const int slot = sessionSlot();
       glCallList(static_cast<GLuint>(ShownScreen().gl.listBase + kCameraControlsList));

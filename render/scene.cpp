@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "render/map_markers.h"
 #include "render/render_lists.h"
 #include "render/screen_record.h"
 
@@ -51,6 +52,8 @@ CubeRange cubeRangeOf(MapLayout layout) {
       return {f[0] - 1, f[1] - 1, f[2] - 1, 3, 133, 66, 2, 45.0f};
   }
 }
+
+constexpr float kPlanetRadius[3] = {15.0f, 30.0f, 45.0f};
 
 bool isDigit(int d) {
   return d >= 0 && d < kGridSide;
@@ -163,6 +166,7 @@ void walkCube(MapLayout layout, bool picking) {
               glCallList(listOf(kPlanetLists + range.listIndex));
             else
               callTexturedPlanet(view, range.listIndex);
+            drawOwnerRing(sectorNumber(x, y, z), p, kPlanetRadius[range.listIndex], true, picking);
           }
         } else if (ShownScreen().showFleets[slot]) {
           callShip(range.listIndex);
@@ -172,6 +176,7 @@ void walkCube(MapLayout layout, bool picking) {
       }
     }
   }
+  if (!picking) DrawFleetLines({range.x0, range.y0, range.z0, range.spacing, range.offset, false});
 }
 
 void translateToFlatSector(int x, int y, int z) {
@@ -438,6 +443,7 @@ void DrawFlatMap() {
           glCallList(listOf(kPlanetLists));
           glPopMatrix();
           glDisable(GL_TEXTURE_2D);
+          drawOwnerRing(s, p, kPlanetRadius[0], false, false);
         }
       } else if (ShownScreen().showFleets[slot]) {
         callShip(0);
@@ -447,6 +453,7 @@ void DrawFlatMap() {
       glEnable(GL_DEPTH_TEST);
     }
   }
+  DrawFleetLines({0, 0, 0, 40, 20, true});
 }
 
 void PickFlatMap() {
@@ -464,6 +471,12 @@ void PickFlatMap() {
     glVertex3f(40, -40, 15);
     glVertex3f(0, -40, 15);
     glEnd();
+    // The owner ring lies in the planet's plane, behind the cell: seen from the side it may
+    // reach past the cell, and is picked there as the planet is.
+    if (ShownScreen().showPlanets[sessionSlot()]) {
+      glTranslatef(20.0f, -20.0f, 0.1f);
+      drawOwnerRing(s, p, kPlanetRadius[0], false, true);
+    }
     glPopMatrix();
   }
 }

@@ -23,6 +23,7 @@ void resetScreenRecord(ScreenRecord& screen) {
   }
   screen.fullRedraw = 1;
   screen.mapSize = 400;
+  screen.legendShown = 1;
 }
 
 void ShowScreen(const ScreenRecord& screen) {

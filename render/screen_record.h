@@ -47,11 +47,14 @@ struct ScreenRecord {
   uint8_t commandsPressed;
   uint8_t autoMovePressed;
   uint8_t endTurnPressed;
+  uint8_t colourSafePalette;  // the map's colours from the colour-vision-safe palette
+  uint8_t legendShown;        // the legend of the owners' colours is drawn
   RenderNames gl;
 };
 
 // The start-up values: the start view of every slot's camera, both display check boxes on,
-// no text typed, mapSize 400, a whole frame asked for, no render resources yet.
+// no text typed, mapSize 400, the standard palette with its legend shown, a whole frame asked
+// for, no render resources yet.
 void resetScreenRecord(ScreenRecord& screen);
 
 // The record the renderer draws from from now on (the shell's, or a test's).

@@ -9,6 +9,7 @@
 #include "rules/commands.h"
 #include "shell/map_screen.h"
 #include "shell/screen.h"
+#include "shell/settings.h"
 #include "state/game_state.h"
 #include "state/queries.h"
 #include "toolkit/dialog.h"
@@ -155,6 +156,15 @@ void EditPanelField() {
     }
     if (key == 'a') {
       if (running) playMovesForHuman(p);
+    } else if (key == 'l') {
+      // The legend lies on the static layer, which is drawn again without it.
+      setLegendShown(!legendShown());
+      ThisScreen.legendShown = legendShown() ? 1 : 0;
+      redrawRequested = 1;
+    } else if (key == 'c') {
+      setColourSafePalette(!colourSafePalette());
+      ThisScreen.colourSafePalette = colourSafePalette() ? 1 : 0;
+      redrawRequested = 1;
     } else if (key == '+') {
       if (ThisScreen.mapSize < 400) {
         ThisScreen.mapSize += 10;

@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kMessagesGroup = "Messages";
 constexpr const char* kAutosaveGroup = "Autosave";
 constexpr const char* kWindowGroup = "Window";
+constexpr const char* kMapGroup = "Map";
 
 // A settings file larger than this is not one the game or a player wrote.
 constexpr size_t kMaxSettingsFile = size_t{1} << 20;
@@ -108,6 +109,18 @@ void setWindowSize(int width, int height) {
 void setFullScreen(bool on) {
   current.fullScreen = on;
 }
+bool colourSafePalette() {
+  return current.colourSafePalette;
+}
+void setColourSafePalette(bool on) {
+  current.colourSafePalette = on;
+}
+bool legendShown() {
+  return current.showLegend;
+}
+void setLegendShown(bool on) {
+  current.showLegend = on;
+}
 
 void resetSettings() {
   current = Settings{};
@@ -150,6 +163,8 @@ void loadSettingsFrom(const std::string& path) {
   readSide(kf.file, path, "Width", current.windowWidth);
   readSide(kf.file, path, "Height", current.windowHeight);
   readBool(kf.file, path, kWindowGroup, "FullScreen", current.fullScreen);
+  readBool(kf.file, path, kMapGroup, "ColourSafePalette", current.colourSafePalette);
+  readBool(kf.file, path, kMapGroup, "ShowLegend", current.showLegend);
   asRead = current;
 }
 
@@ -177,6 +192,8 @@ bool saveSettingsTo(const std::string& path) {
   g_key_file_set_integer(kf.file, kWindowGroup, "Width", current.windowWidth);
   g_key_file_set_integer(kf.file, kWindowGroup, "Height", current.windowHeight);
   g_key_file_set_boolean(kf.file, kWindowGroup, "FullScreen", current.fullScreen);
+  g_key_file_set_boolean(kf.file, kMapGroup, "ColourSafePalette", current.colourSafePalette);
+  g_key_file_set_boolean(kf.file, kMapGroup, "ShowLegend", current.showLegend);
   gsize length = 0;
   gchar* text = g_key_file_to_data(kf.file, &length, nullptr);
   const bool written = text && writeFileAtomically(path, text, length, WriteRule::kOwnFile);

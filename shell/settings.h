@@ -5,6 +5,7 @@
 //   [Messages]  OneReportPerRound=false
 //   [Autosave]  Enabled=true
 //   [Window]    Width=639  Height=479  FullScreen=false
+//   [Map]       ColourSafePalette=false  ShowLegend=true
 #pragma once
 
 #include <string>
@@ -27,6 +28,9 @@ struct Settings {
   int windowWidth = kDefaultWindowWidth;
   int windowHeight = kDefaultWindowHeight;
   bool fullScreen = false;
+  // The map's owner colours from the colour-vision-safe palette, and the legend of them shown.
+  bool colourSafePalette = false;
+  bool showLegend = true;
 
   bool operator==(const Settings&) const = default;
 };
@@ -42,6 +46,10 @@ bool autosaveEnabled();
 void setAutosaveEnabled(bool on);
 void setWindowSize(int width, int height);
 void setFullScreen(bool on);
+bool colourSafePalette();
+void setColourSafePalette(bool on);
+bool legendShown();
+void setLegendShown(bool on);
 
 // The settings file from now on: kSettingsFile in the working folder unless this names
 // another (an installed copy's settings folder).

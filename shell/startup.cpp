@@ -21,6 +21,8 @@ void initialiseProgramState() {
   seedGameRand();
   loadPreferences();
   loadSettings();
+  ThisScreen.colourSafePalette = colourSafePalette() ? 1 : 0;
+  ThisScreen.legendShown = legendShown() ? 1 : 0;
   // The Events dialog reads and the Messages window writes the one-report setting here.
   useOneReportSetting(showRoundMessagesInOneReport, setShowRoundMessagesInOneReport);
   setHumanAllianceAnswer(askHumanPartner);

@@ -682,6 +682,31 @@ TEST_F(PanelKeysTest, WithoutAGameTheAKeyPlaysNoMoves) {
   }
 }
 
+TEST_F(PanelKeysTest, LAndCSwitchTheLegendAndThePaletteAndRedrawTheWholeFrame) {
+  resetSettings();
+  ThisScreen.legendShown = 1;
+  ThisScreen.colourSafePalette = 0;
+  ThisScreen.focusField = 3;
+  struct Case {
+    uint8_t key;
+    uint8_t* shown;
+    bool (*setting)();
+    bool startsOn;
+  };
+  for (const Case& c : {Case{'l', &ThisScreen.legendShown, legendShown, true},
+                        Case{'c', &ThisScreen.colourSafePalette, colourSafePalette, false}}) {
+    for (bool on : {!c.startsOn, c.startsOn}) {
+      redrawRequested = 0;
+      key(c.key);
+      EXPECT_EQ(*c.shown, on ? 1 : 0) << c.key;
+      EXPECT_EQ(c.setting(), on) << c.key;
+      EXPECT_EQ(redrawRequested, 1) << c.key;
+    }
+  }
+  // Neither is typed into the field that has the focus.
+  EXPECT_STREQ(ThisScreen.sendFromLabel[0], "");
+}
+
 TEST_F(PanelKeysTest, TheAKeyLeavesTheSlotsHomeAsItWas) {
   // The home is 456, which slot 0 knows it lost: the computer's moves choose 123, slot 0's only
   // planet, as their home; the human's stays.

@@ -44,7 +44,9 @@ Settings changedSettings() {
                   .autosave = false,
                   .windowWidth = 1024,
                   .windowHeight = 768,
-                  .fullScreen = true};
+                  .fullScreen = true,
+                  .colourSafePalette = true,
+                  .showLegend = false};
 }
 
 void apply(const Settings& s) {
@@ -52,6 +54,8 @@ void apply(const Settings& s) {
   setAutosaveEnabled(s.autosave);
   setWindowSize(s.windowWidth, s.windowHeight);
   setFullScreen(s.fullScreen);
+  setColourSafePalette(s.colourSafePalette);
+  setLegendShown(s.showLegend);
 }
 
 TEST_F(SettingsTest, TheDefaults) {
@@ -60,6 +64,8 @@ TEST_F(SettingsTest, TheDefaults) {
   EXPECT_EQ(settings().windowWidth, 639);
   EXPECT_EQ(settings().windowHeight, 479);
   EXPECT_FALSE(settings().fullScreen);
+  EXPECT_FALSE(colourSafePalette());
+  EXPECT_TRUE(legendShown());
 }
 
 TEST_F(SettingsTest, AMissingFileGivesTheDefaultsQuietly) {
@@ -80,8 +86,11 @@ TEST_F(SettingsTest, WhatIsWrittenIsReadBack) {
 TEST_F(SettingsTest, TheFileIsAKeyFileWithNamedGroups) {
   writeText(
       "[Messages]\nOneReportPerRound=true\n[Autosave]\nEnabled=false\n"
-      "[Window]\nWidth=800\nHeight=600\nFullScreen=true\n");
+      "[Window]\nWidth=800\nHeight=600\nFullScreen=true\n"
+      "[Map]\nColourSafePalette=true\nShowLegend=false\n");
   EXPECT_EQ(loadCapturingStderr(), "");
+  EXPECT_TRUE(colourSafePalette());
+  EXPECT_FALSE(legendShown());
   EXPECT_TRUE(showRoundMessagesInOneReport());
   EXPECT_FALSE(autosaveEnabled());
   EXPECT_EQ(settings().windowWidth, 800);
