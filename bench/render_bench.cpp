@@ -1,8 +1,9 @@
 // Cost of drawing under the machine's GL (llvmpipe under Xvfb): an empty frame (clear and
 // swap), a full frame of a mid-game galaxy, the picking image with its one-pixel read, at
-// 640 x 480 and 1280 x 960; and the set-up of the render resources. Run under xvfb-run, from
-// anywhere: the images are read from the build's data folder, and the program stops with a
-// message when one of them did not load (a frame without its images would be cheaper).
+// 640 x 480 and 1280 x 960; a frame of the cube and of the flat map with 100 own fleets in
+// flight (frames per second as the counter fps); and the set-up of the render resources. Run under
+// xvfb-run, from anywhere: the images are read from the build's data folder, and the program stops
+// with a message when one of them did not load (a frame without its images would be cheaper).
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -11,12 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "build_folder.h"
 #include "render/frame.h"
 #include "render/gl_setup.h"
 #include "render/screen_record.h"
+#include "state/fleet_origins.h"
 #include "state/game_state.h"
+#include "state/transit_index.h"
 
 namespace {
 
@@ -69,6 +73,32 @@ void fillGalaxy() {
   }
   ThisScreen.sourceX = -1;
   ThisScreen.cursorX = 1, ThisScreen.cursorY = 1, ThisScreen.cursorZ = 3;
+}
+
+// The mid-game galaxy with 100 fleets of slot 0 in flight between its sectors, every origin
+// noted as a launch notes it; for the flat map the 40 planets move to layer 0 and so do the
+// fleets.
+void fillFleetsInFlight(bool flat) {
+  fillGalaxy();
+  Options.plain2DMap = flat ? 1 : 0;
+  maxZ = flat ? 0 : kGridSide - 1;
+  auto place = [flat](int s) { return flat ? s % 100 * 10 : s; };
+  if (flat) {
+    for (int i = 0; i < 40; ++i) {
+      const int s = (i * 97 + 13) % kSectorCount;
+      if (place(s) != s) std::swap(Intel[place(s)][0], Intel[s][0]);
+    }
+  }
+  for (int s = 0; s < kSectorCount; ++s)
+    for (FleetSlot& slot : TransitTable[s]) slot = FleetSlot{0, 0, 0, {}, 0.0, 0, -1, {}};
+  for (int i = 0; i < 100; ++i) {
+    const int origin = place((i * 379 + 11) % kSectorCount);
+    const int target = place((i * 97 + 13) % kSectorCount);
+    TransitTable[target][i] =
+        Fleet{10 + i, i % 3, 30, {}, 1.0, static_cast<uint8_t>(1 + i % 7), 0, {}};
+    noteFleetOrigin(target, i, origin);
+  }
+  rebuildTransitIndex();
 }
 
 void useWindow(int index) {
@@ -155,6 +185,22 @@ void BM_PickAndRead(benchmark::State& state) {
   }
 }
 
+// A whole frame at 1280 x 960 with 100 fleets in flight: argument 0 the cube, 1 the flat map;
+// the second argument the static layer (1) or the dynamic part alone (0).
+void BM_FleetsInFlight(benchmark::State& state) {
+  fillFleetsInFlight(state.range(0) == 1);
+  useWindow(1);
+  for (auto _ : state) {
+    redrawRequested = static_cast<uint8_t>(state.range(1));
+    DrawFrame();
+    glFinish();
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  Options.plain2DMap = 0;
+  maxZ = kGridSide - 1;
+}
+
 // The window-system query a frame makes (twice) to see whether the back buffer kept its picture.
 void BM_WindowSizeQuery(benchmark::State& state) {
   useWindow(0);
@@ -184,6 +230,12 @@ BENCHMARK(BM_DrawFrame)
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickAndRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetsInFlight)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowSizeQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetUpRenderResources)->Iterations(5)->Unit(benchmark::kMillisecond);
 
