@@ -15,6 +15,7 @@
 #include "render/side_panel.h"
 #include "render/text.h"
 #include "render/textures.h"
+#include "render/tooltip.h"
 #include "state/game_state.h"
 #include "state/queries.h"
 #include "toolkit/dialog.h"
@@ -227,9 +228,13 @@ void drawFrameLayers() {
       glPopMatrix();
     }
   }
-  // The side panel, then the map with its scene, and the frame is shown.
+  // The side panel, then the map with its scene and the tooltip, and the frame is shown.
   DrawSidePanel();
   DrawMapScene();
+  // The tooltip over everything.
+  setViewport(OverlayViewport());
+  loadProjection(panelUnits);
+  DrawTooltip();
   swapBuffers();
   if (staticLayer) backBuffer.staticLayerMissing = false;
 }

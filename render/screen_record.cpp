@@ -24,6 +24,7 @@ void resetScreenRecord(ScreenRecord& screen) {
   screen.fullRedraw = 1;
   screen.mapSize = 400;
   screen.legendShown = 1;
+  screen.hoveredFleetLine = -1;
 }
 
 void ShowScreen(const ScreenRecord& screen) {

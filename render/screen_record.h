@@ -47,8 +47,11 @@ struct ScreenRecord {
   uint8_t commandsPressed;
   uint8_t autoMovePressed;
   uint8_t endTurnPressed;
-  uint8_t colourSafePalette;  // the map's colours from the colour-vision-safe palette
-  uint8_t legendShown;        // the legend of the owners' colours is drawn
+  uint8_t colourSafePalette;   // the map's colours from the colour-vision-safe palette
+  uint8_t legendShown;         // the legend of the owners' colours is drawn
+  char tooltip[200];           // the text shown beside the pointer, "" for none
+  int32_t tooltipX, tooltipY;  // where the pointer rests (virtual 640 x 480, y downward)
+  int32_t hoveredFleetLine;    // the fleet arrow of the last frame under the pointer, -1 none
   RenderNames gl;
 };
 

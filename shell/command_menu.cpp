@@ -29,16 +29,6 @@ constexpr const char* kMenuTexts[] = {"New",          "Load",         "Save",
                                       "Planet Infos", "Make Aliance", "Production",
                                       "End Turn",     "About",        "Quit"};
 
-// Camera arrows of the panel.
-constexpr ScreenBox kViewUp{100, 110, 440, 450};
-constexpr ScreenBox kViewDown{100, 110, 460, 470};
-constexpr ScreenBox kZoomUp{320, 330, 440, 450};
-constexpr ScreenBox kZoomDown{320, 330, 460, 470};
-constexpr ScreenBox kRotateUp{230, 240, 440, 450};
-constexpr ScreenBox kRotateDown{230, 240, 460, 470};
-constexpr ScreenBox kRotateLeft{220, 230, 450, 460};
-constexpr ScreenBox kRotateRight{240, 250, 450, 460};
-
 void stepLevel(int32_t& level, int delta, int low, int high) {
   const int next = level + delta;
   if (next >= low && next <= high) {

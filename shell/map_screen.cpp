@@ -13,6 +13,7 @@
 #include "shell/mode_loop.h"
 #include "shell/panel_controls.h"
 #include "shell/screen.h"
+#include "shell/tooltips.h"
 #include "shell/turn_start.h"
 #include "shell/war_room_keys.h"
 #include "state/game_state.h"
@@ -395,10 +396,17 @@ void mapScreenFrame() {
   launchPendingFleet();
   if (animateSpin()) return;
   if (ThisScreen.rotateCommand >= 1 && ThisScreen.rotateCommand <= 4) ops.applyRotateCommand();
+  if (Input.leftClicked || Input.leftDown)
+    resetTooltip();
+  else
+    updateTooltip(frameTime);
   buttonHighlights(running);
   if (panelClicks(running)) return;
   runShortcut(takePendingCommand(), currentPlayer);
   applyCameraKey(sessionSlot());
   if (ThisScreen.rotateCommand >= 1 && ThisScreen.rotateCommand <= 4) ops.startSpin();
-  if (running) pickUnderMouse();
+  if (running) {
+    pickUnderMouse();
+    updateFleetHover();
+  }
 }

@@ -55,6 +55,15 @@ constexpr ScreenBox kTextFieldBoxes[5] = {{430, 450, 430, 440},
                                           {490, 510, 330, 340}};
 constexpr ScreenBox kDisplayFleetsBox{480, 490, 350, 360};
 constexpr ScreenBox kDisplayPlanetsBox{480, 490, 370, 380};
+// Camera arrows of the panel.
+constexpr ScreenBox kViewUp{100, 110, 440, 450};
+constexpr ScreenBox kViewDown{100, 110, 460, 470};
+constexpr ScreenBox kZoomUp{320, 330, 440, 450};
+constexpr ScreenBox kZoomDown{320, 330, 460, 470};
+constexpr ScreenBox kRotateUp{230, 240, 440, 450};
+constexpr ScreenBox kRotateDown{230, 240, 460, 470};
+constexpr ScreenBox kRotateLeft{220, 230, 450, 460};
+constexpr ScreenBox kRotateRight{240, 250, 450, 460};
 
 // True when the mouse is inside `box`.
 bool mouseIn(const ScreenBox& box);
