@@ -248,6 +248,12 @@ int fleetLineAt(float mapX, float mapY, FleetLine* line) {
   return -1;
 }
 
+bool fleetLineDrawn(int index, FleetLine* line) {
+  if (index < 0 || index >= lastLineCount) return false;
+  *line = lastLines[index];
+  return true;
+}
+
 void DrawLegend() {
   if (!ShownScreen().legendShown || !Session.gameRunning) return;
   const int p = localPlayer();

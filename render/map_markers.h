@@ -43,6 +43,8 @@ void DrawFleetLines(const FleetFrame& frame);
 // The index of the arrow drawn last frame within reach of map viewport pixel (x, y), its group
 // copied to `line`; -1 when none is.
 int fleetLineAt(float mapX, float mapY, FleetLine* line);
+// The group of arrow `index` of the last frame; false when there is none.
+bool fleetLineDrawn(int index, FleetLine* line);
 
 // The legend, in panel units: a swatch and the name of every side, the local player and the
 // ally marked, in the two free corners below the map (the players left of the camera controls,

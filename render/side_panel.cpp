@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "render/map_markers.h"
 #include "render/render_lists.h"
 #include "render/scene.h"
 #include "render/screen_record.h"
@@ -179,6 +180,10 @@ PanelValues currentPanelValues() {
   snprintf(t.defenses, sizeof t.defenses, "%d", v.defenses / 5);
   snprintf(t.owner, sizeof t.owner, "%s", playerName(o));
   if (Options.unknownTeritory) snprintf(t.infoAge, sizeof t.infoAge, "%d", v.infoAge);
+  FleetLine line;
+  if (fleetLineDrawn(ShownScreen().hoveredFleetLine, &line))
+    snprintf(t.fleet, sizeof t.fleet, "%03lld (%lld) R%d", static_cast<long long>(line.fighters),
+             static_cast<long long>(line.destroyers), line.firstArrival);
   return t;
 }
 
@@ -318,11 +323,15 @@ void DrawSidePanel() {
     const struct {
       float y;
       const char* text;
-    } rows[] = {{46, t.player},   {42, t.grid},      {40, t.planet},     {38, t.ships},
-                {36, t.inOrbit},  {34, t.techLevel}, {32, t.production}, {30, t.combat},
-                {28, t.defenses}, {26, t.owner}};
+    } rows[] = {{46, t.player}, {44, t.fleet},    {42, t.grid},      {40, t.planet},
+                {38, t.ships},  {36, t.inOrbit},  {34, t.techLevel}, {32, t.production},
+                {30, t.combat}, {28, t.defenses}, {26, t.owner}};
     for (const auto& row : rows)
       if (row.text[0]) PrintTextAt(51.0f, row.y, "%s", row.text);
+    if (t.fleet[0]) {
+      yellow();
+      PrintTextAt(44.0f, 44.0f, "Fleet:");
+    }
   }
   if (Options.unknownTeritory) {
     yellow();

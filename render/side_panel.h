@@ -22,6 +22,7 @@ struct PanelValues {
   char owner[32];
   char infoAge[16];
   char distance[24];
+  char fleet[48];  // the own fleets of the arrow under the pointer
 };
 PanelValues currentPanelValues();
 
