@@ -121,6 +121,12 @@ bool legendShown() {
 void setLegendShown(bool on) {
   current.showLegend = on;
 }
+bool tooltipsShown() {
+  return current.tooltips;
+}
+void setTooltipsShown(bool on) {
+  current.tooltips = on;
+}
 
 void resetSettings() {
   current = Settings{};
@@ -165,6 +171,7 @@ void loadSettingsFrom(const std::string& path) {
   readBool(kf.file, path, kWindowGroup, "FullScreen", current.fullScreen);
   readBool(kf.file, path, kMapGroup, "ColourSafePalette", current.colourSafePalette);
   readBool(kf.file, path, kMapGroup, "ShowLegend", current.showLegend);
+  readBool(kf.file, path, kMapGroup, "Tooltips", current.tooltips);
   asRead = current;
 }
 
@@ -194,6 +201,7 @@ bool saveSettingsTo(const std::string& path) {
   g_key_file_set_boolean(kf.file, kWindowGroup, "FullScreen", current.fullScreen);
   g_key_file_set_boolean(kf.file, kMapGroup, "ColourSafePalette", current.colourSafePalette);
   g_key_file_set_boolean(kf.file, kMapGroup, "ShowLegend", current.showLegend);
+  g_key_file_set_boolean(kf.file, kMapGroup, "Tooltips", current.tooltips);
   gsize length = 0;
   gchar* text = g_key_file_to_data(kf.file, &length, nullptr);
   const bool written = text && writeFileAtomically(path, text, length, WriteRule::kOwnFile);

@@ -5,7 +5,7 @@
 //   [Messages]  OneReportPerRound=false
 //   [Autosave]  Enabled=true
 //   [Window]    Width=639  Height=479  FullScreen=false
-//   [Map]       ColourSafePalette=false  ShowLegend=true
+//   [Map]       ColourSafePalette=false  ShowLegend=true  Tooltips=true
 #pragma once
 
 #include <string>
@@ -31,6 +31,8 @@ struct Settings {
   // The map's owner colours from the colour-vision-safe palette, and the legend of them shown.
   bool colourSafePalette = false;
   bool showLegend = true;
+  // The side panel's tooltips appear where the pointer rests.
+  bool tooltips = true;
 
   bool operator==(const Settings&) const = default;
 };
@@ -50,6 +52,8 @@ bool colourSafePalette();
 void setColourSafePalette(bool on);
 bool legendShown();
 void setLegendShown(bool on);
+bool tooltipsShown();
+void setTooltipsShown(bool on);
 
 // The settings file from now on: kSettingsFile in the working folder unless this names
 // another (an installed copy's settings folder).

@@ -4,6 +4,7 @@
 #include "render/map_markers.h"
 #include "shell/map_screen.h"
 #include "shell/screen.h"
+#include "shell/settings.h"
 #include "state/game_state.h"
 
 namespace {
@@ -106,6 +107,10 @@ const char* tooltipAt(int x, int y) {
 }
 
 void updateTooltip(int elapsedMs) {
+  if (!tooltipsShown()) {
+    takeAway();
+    return;
+  }
   if (Input.mouseX != hover.x || Input.mouseY != hover.y) {
     hover.x = Input.mouseX;
     hover.y = Input.mouseY;

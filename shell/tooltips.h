@@ -13,8 +13,8 @@ constexpr int kTooltipDelayMs = 600;
 
 // One tick of the hover logic for the pointer at Input.mouseX/Y, `elapsedMs` after the last:
 // the tooltip appears once the pointer has rested kTooltipDelayMs over a region, and goes as
-// soon as the pointer moves. A change draws the frame (the whole one when a tooltip goes, as
-// it may have covered the static layer).
+// soon as the pointer moves; none while the Tooltips setting is off. A change draws the frame (the
+// whole one when a tooltip goes, as it may have covered the static layer).
 void updateTooltip(int elapsedMs);
 // Drops the tooltip and the rest time (a click, a dialog, a turn's end).
 void resetTooltip();

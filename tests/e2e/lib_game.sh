@@ -199,8 +199,11 @@ wait_first_frame() {
 }
 
 # Preferences for the next new game: slot 0 human, slots 1 to 3 computers ("Blade"),
-# "Plain 2D Map" on (a flat 10 x 10 map). 12 names of 21 bytes, 6 types, flags, 0.
+# "Plain 2D Map" on (a flat 10 x 10 map). 12 names of 21 bytes, 6 types, flags, 0. The
+# settings turn the panel's tooltips off: the scripts compare pictures while the pointer
+# rests on the panel, where a tooltip would come and go with the timing.
 write_preferences() {
+  printf '[Map]\nTooltips=false\n' >"$GAME_DIR/vorquendalithsar.ini"
   python3 - "$GAME_DIR/vexalune.prefs" <<'EOF'
 import sys
 names = ["Player1", "Dirt", "Player2", "Stone", "Player3", "Ground", "Player4", "Sand",
@@ -645,7 +648,8 @@ wait_round_change() {
 # reports closed. SHOT is then a shot of round 1.
 new_game_one_report() {
   write_preferences
-  printf '[Messages]\nOneReportPerRound=true\n[Autosave]\nEnabled=false\n' >"$GAME_DIR/vorquendalithsar.ini"
+  printf '[Messages]\nOneReportPerRound=true\n[Autosave]\nEnabled=false\n[Map]\nTooltips=false\n' \
+    >"$GAME_DIR/vorquendalithsar.ini"
   start_game_window "$BINARY"
   # The report's OK button lies elsewhere than an Events window's.
   EVENTS_OK=(116 179 28 14)

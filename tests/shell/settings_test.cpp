@@ -46,7 +46,8 @@ Settings changedSettings() {
                   .windowHeight = 768,
                   .fullScreen = true,
                   .colourSafePalette = true,
-                  .showLegend = false};
+                  .showLegend = false,
+                  .tooltips = false};
 }
 
 void apply(const Settings& s) {
@@ -56,6 +57,7 @@ void apply(const Settings& s) {
   setFullScreen(s.fullScreen);
   setColourSafePalette(s.colourSafePalette);
   setLegendShown(s.showLegend);
+  setTooltipsShown(s.tooltips);
 }
 
 TEST_F(SettingsTest, TheDefaults) {
@@ -66,6 +68,7 @@ TEST_F(SettingsTest, TheDefaults) {
   EXPECT_FALSE(settings().fullScreen);
   EXPECT_FALSE(colourSafePalette());
   EXPECT_TRUE(legendShown());
+  EXPECT_TRUE(tooltipsShown());
 }
 
 TEST_F(SettingsTest, AMissingFileGivesTheDefaultsQuietly) {
@@ -87,10 +90,11 @@ TEST_F(SettingsTest, TheFileIsAKeyFileWithNamedGroups) {
   writeText(
       "[Messages]\nOneReportPerRound=true\n[Autosave]\nEnabled=false\n"
       "[Window]\nWidth=800\nHeight=600\nFullScreen=true\n"
-      "[Map]\nColourSafePalette=true\nShowLegend=false\n");
+      "[Map]\nColourSafePalette=true\nShowLegend=false\nTooltips=false\n");
   EXPECT_EQ(loadCapturingStderr(), "");
   EXPECT_TRUE(colourSafePalette());
   EXPECT_FALSE(legendShown());
+  EXPECT_FALSE(tooltipsShown());
   EXPECT_TRUE(showRoundMessagesInOneReport());
   EXPECT_FALSE(autosaveEnabled());
   EXPECT_EQ(settings().windowWidth, 800);

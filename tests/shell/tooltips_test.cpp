@@ -8,6 +8,7 @@
 
 #include "shell/map_screen.h"
 #include "shell/screen.h"
+#include "shell/settings.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -22,6 +23,7 @@ class TooltipTest : public GameTest {
     mapScreenOps().drawFrame = [] { ++framesDrawn; };
     framesDrawn = 0;
     ThisScreen.resourcesReady = 1;
+    resetSettings();
     resetTooltip();
     redrawRequested = 0;
     framesDrawn = 0;
@@ -130,6 +132,22 @@ TEST_F(TooltipTest, RestingWhereThereIsNoTextShowsNothingAndAResetStartsTheWaitA
   EXPECT_STREQ(ThisScreen.tooltip, "");
   updateTooltip(16);
   updateTooltip(kTooltipDelayMs - 1);
+  EXPECT_STREQ(ThisScreen.tooltip, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TooltipTest, NoneShowsWhileTheSettingIsOffAndOneShowingGoes) {
+  pointerAt(445, 134);
+  updateTooltip(16);
+  updateTooltip(kTooltipDelayMs);
+  ASSERT_STRNE(ThisScreen.tooltip, "");
+  setTooltipsShown(false);
+  updateTooltip(16);
+  EXPECT_STREQ(ThisScreen.tooltip, "");
+  updateTooltip(kTooltipDelayMs * 2);
   EXPECT_STREQ(ThisScreen.tooltip, "");
 }
 
