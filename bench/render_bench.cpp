@@ -186,7 +186,8 @@ void BM_PickAndRead(benchmark::State& state) {
 }
 
 // A whole frame at 1280 x 960 with 100 fleets in flight: argument 0 the cube, 1 the flat map;
-// the second argument the static layer (1) or the dynamic part alone (0).
+// the second argument the static layer (1) or the dynamic part alone (0). Timed by the wall
+// clock: the software GL draws in threads of its own.
 void BM_FleetsInFlight(benchmark::State& state) {
   fillFleetsInFlight(state.range(0) == 1);
   useWindow(1);
@@ -235,6 +236,7 @@ BENCHMARK(BM_FleetsInFlight)
     ->Args({0, 0})
     ->Args({1, 1})
     ->Args({1, 0})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowSizeQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetUpRenderResources)->Iterations(5)->Unit(benchmark::kMillisecond);

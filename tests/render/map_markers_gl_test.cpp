@@ -11,6 +11,7 @@
 
 #include "gl_fixture.h"
 #include "render/frame.h"
+#include "render/map_markers.h"
 #include "render/pick_read.h"
 #include "render/picking.h"
 #include "rules/fleets.h"
@@ -289,6 +290,45 @@ TEST_F(MapMarkers, AFleetOfUnknownOriginIsAShortArrowAtItsTarget) {
   EXPECT_GT(hits, 3);
   // The opposite corner stays empty.
   EXPECT_TRUE(near(image.at(tx + 2 * em, ty + 2 * em), {0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapMarkers, TheArrowUnderThePointerIsFoundAndItsShipsShowInThePanel) {
+  startGame();
+  addPlanet(1, 2, 4, 0);
+  addPlanet(8, 6, 4, -1);
+  launch(1, 2, 4, 8, 6, 4, 12);
+  launch(1, 2, 4, 8, 6, 4, 7);  // the same origin and target: one arrow for both
+  drawFullFrame();
+  int ax, ay, bx, by;
+  pixelOf(centreOf(1, 2, 4), &ax, &ay);
+  pixelOf(centreOf(8, 6, 4), &bx, &by);
+  const ViewportRect map = MapViewport();
+  FleetLine line{};
+  const float mx = (ax + bx) / 2.0f - map.x, my = (ay + by) / 2.0f - map.y;
+  ASSERT_EQ(fleetLineAt(mx, my, &line), 0);
+  EXPECT_EQ(line.fleets, 2);
+  EXPECT_EQ(line.fighters, 19);
+  EXPECT_EQ(line.origin, sectorNumber(1, 2, 4));
+  EXPECT_EQ(line.target, sectorNumber(8, 6, 4));
+  EXPECT_EQ(fleetLineAt(mx, my + 12, nullptr), -1);  // a little beside it: none
+  // The panel's Fleet row (44 units up, the value from 51 units) is green while it is hovered.
+  auto greenInFleetRow = [](const RgbImage& image) {
+    int n = 0;
+    for (int y = 440; y < 452; ++y)
+      for (int x = 510; x < 600; ++x)
+        if (image.at(x, y)[0] < 60 && image.at(x, y)[1] > 200 && image.at(x, y)[2] < 60) ++n;
+    return n;
+  };
+  EXPECT_EQ(greenInFleetRow(readBack()), 0);
+  ThisScreen.hoveredFleetLine = 0;
+  drawFullFrame();
+  RgbImage image = readBack();
+  savePng(image, "fleet_hover");
+  EXPECT_GT(greenInFleetRow(image), 20);
 }
 
 }  // namespace
