@@ -16,6 +16,7 @@
 #include "render/picking.h"
 #include "rules/fleets.h"
 #include "screen_fixture.h"
+#include "state/fleet_origins.h"
 #include "state/game_state.h"
 #include "state/transit_index.h"
 
@@ -329,6 +330,47 @@ TEST_F(MapMarkers, TheArrowUnderThePointerIsFoundAndItsShipsShowInThePanel) {
   RgbImage image = readBack();
   savePng(image, "fleet_hover");
   EXPECT_GT(greenInFleetRow(image), 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapMarkers, AHundredFleetsBundleIntoOneArrowPerOriginAndTarget) {
+  startGame();
+  // 100 fleets of slot 0 from 4 planets to 5 targets, arriving in rounds 8 to 12; 10 of slot
+  // 1 that are not drawn.
+  const int origins[4] = {sectorNumber(1, 1, 1), sectorNumber(1, 8, 1), sectorNumber(8, 1, 8),
+                          sectorNumber(8, 8, 8)};
+  const int targets[5] = {sectorNumber(4, 4, 4), sectorNumber(5, 2, 6), sectorNumber(2, 6, 3),
+                          sectorNumber(6, 6, 6), sectorNumber(3, 3, 7)};
+  for (int s : origins) addPlanet(sectorX(s), sectorY(s), sectorZ(s), 0);
+  for (int s : targets) addPlanet(sectorX(s), sectorY(s), sectorZ(s), 1);
+  for (int i = 0; i < 110; ++i) {
+    const int target = targets[i % 5], slot = i / 5;
+    const int owner = i < 100 ? 0 : 1;
+    TransitTable[target][slot] = Fleet{
+        10 + i, 1, 40, {}, 1.0, static_cast<uint8_t>(1 + i % 5), static_cast<int8_t>(owner), {}};
+    noteFleetOrigin(target, slot, origins[(i / 5) % 4]);
+  }
+  rebuildTransitIndex();
+  FleetLine lines[kMaxFleetLines];
+  const int count = collectFleetLines(0, lines, kMaxFleetLines);
+  ASSERT_EQ(count, 20);
+  int fleets = 0;
+  for (int k = 0; k < count; ++k) {
+    fleets += lines[k].fleets;
+    EXPECT_EQ(lines[k].fleets, 5) << k;
+  }
+  EXPECT_EQ(fleets, 100);
+  // Target 444 gets the fleets i = 0, 5, 10, ...: every one 1 round to go, arriving in round 8.
+  for (int k = 0; k < count; ++k) {
+    if (lines[k].target == targets[0]) {
+      EXPECT_EQ(lines[k].firstArrival, 8);
+    }
+  }
+  drawFullFrame();
+  savePng(readBack(), "fleets_100");
 }
 
 }  // namespace
