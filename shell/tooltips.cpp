@@ -76,12 +76,12 @@ constexpr Tooltip kTooltips[] = {
     {kDoItBox,
      "Do It: from every sector of yours without known foreign ships, sends the ships above the "
      "two numbers to the To sector. The 'a' key lets the computer play your moves instead."},
-    {kViewUp, "Viewlevel +: moves the camera nearer."},
-    {kViewDown, "Viewlevel -: moves the camera farther away."},
-    {kRotateUp, "Rotation: turns the cube a quarter turn upwards."},
-    {kRotateDown, "Rotation: turns the cube a quarter turn downwards."},
-    {kRotateLeft, "Rotation: turns the cube a quarter turn to the left."},
-    {kRotateRight, "Rotation: turns the cube a quarter turn to the right."},
+    {kViewUp, "Viewlevel +: moves the camera nearer (PageUp)."},
+    {kViewDown, "Viewlevel -: moves the camera farther away (PageDown)."},
+    {kRotateUp, "Rotation: turns the cube a quarter turn upwards (the Up arrow key)."},
+    {kRotateDown, "Rotation: turns the cube a quarter turn downwards (the Down arrow key)."},
+    {kRotateLeft, "Rotation: turns the cube a quarter turn to the left (the Left arrow key)."},
+    {kRotateRight, "Rotation: turns the cube a quarter turn to the right (the Right arrow key)."},
     {kZoomUp, "Zoomlevel +: shows a smaller part of the cube around the Send from sector, larger."},
     {kZoomDown, "Zoomlevel -: shows a larger part of the cube again."},
 };

@@ -91,6 +91,8 @@ TEST_F(TooltipTest, TheKeysOfTheButtonsAreNamed) {
   EXPECT_NE(std::strstr(tooltipAt(570, 285), "Ctrl+E"), nullptr);
   EXPECT_NE(std::strstr(tooltipAt(470, 285), "Ctrl+O"), nullptr);
   EXPECT_NE(std::strstr(tooltipAt(580, 445), "'a'"), nullptr);
+  EXPECT_NE(std::strstr(tooltipAt(105, 445), "PageUp"), nullptr);
+  EXPECT_NE(std::strstr(tooltipAt(245, 455), "Right arrow key"), nullptr);
 }
 
 TEST_F(TooltipTest, TheMapAndTheGapsHaveNone) {
