@@ -73,22 +73,22 @@ bool project(const double model[16], const double projection[16], const int view
   return true;
 }
 
-// A line ending in an arrowhead at (tx, ty), stopped `gap` pixels short of it.
-void arrow(float fx, float fy, float tx, float ty, float gap, float head) {
-  const float dx = tx - fx, dy = ty - fy;
+// The shaft and the head of an arrow to (tx, ty), stopped `gap` pixels short of it: the shaft
+// into an open GL_LINES batch, or the head into an open GL_TRIANGLES batch.
+void emitArrow(const ProjectedLine& l, float gap, float head, bool shaft) {
+  const float dx = l.toX - l.fromX, dy = l.toY - l.fromY;
   const float length = std::sqrt(dx * dx + dy * dy);
   if (length < 1.0f) return;
   const float ux = dx / length, uy = dy / length;
-  const float ex = tx - ux * gap, ey = ty - uy * gap;
-  glBegin(GL_LINES);
-  glVertex2f(fx, fy);
-  glVertex2f(ex, ey);
-  glEnd();
-  glBegin(GL_TRIANGLES);
+  const float ex = l.toX - ux * gap, ey = l.toY - uy * gap;
+  if (shaft) {
+    glVertex2f(l.fromX, l.fromY);
+    glVertex2f(ex, ey);
+    return;
+  }
   glVertex2f(ex, ey);
   glVertex2f(ex - ux * head - uy * head * 0.5f, ey - uy * head + ux * head * 0.5f);
   glVertex2f(ex - ux * head + uy * head * 0.5f, ey - uy * head - ux * head * 0.5f);
-  glEnd();
 }
 
 // Prints at window-pixel height `em` with its base line at (x, y) of the current projection.
@@ -205,21 +205,40 @@ void DrawFleetLines(const FleetFrame& frame) {
       out.fromX = out.toX - 2.2f * em;
       out.fromY = out.toY + 2.2f * em;
     }
-    // The head stops at the target's ring.
-    arrow(out.fromX, out.fromY, out.toX, out.toY, 1.5f * em, 0.8f * em);
     lastLines[drawn] = line;
     ++drawn;
   }
   lastLineCount = drawn;
-  // One arrival label per target: its earliest round.
+  // All shafts in one batch, all heads in another; the heads stop at the target's ring.
+  for (GLenum batch : {GL_LINES, GL_TRIANGLES}) {
+    glBegin(batch);
+    for (int k = 0; k < lastLineCount; ++k)
+      emitArrow(lastProjected[k], 1.5f * em, 0.8f * em, batch == GL_LINES);
+    glEnd();
+  }
+  // One arrival label per target, its earliest round; a label that would cover one already
+  // placed is left out, so that a crowded map stays readable.
+  struct Box {
+    float x0, y0, x1, y1;
+  };
+  Box placed[kMaxFleetLines];
+  int placedCount = 0;
   for (int k = 0; k < lastLineCount; ++k) {
     if (k > 0 && lastLines[k - 1].target == lastLines[k].target) continue;
     int first = lastLines[k].firstArrival;
     for (int j = k + 1; j < lastLineCount && lastLines[j].target == lastLines[k].target; ++j)
       first = std::min(first, lastLines[j].firstArrival);
     char label[16];
-    std::snprintf(label, sizeof label, "R%d", first);
-    printAt(lastProjected[k].toX + 1.2f * em, lastProjected[k].toY - 1.8f * em, 1.0f * em, label);
+    const int length = std::snprintf(label, sizeof label, "R%d", first);
+    const float x = lastProjected[k].toX + 1.2f * em, y = lastProjected[k].toY - 1.8f * em;
+    const Box box{x, y, x + 0.7f * em * static_cast<float>(length), y + em};
+    bool covers = false;
+    for (int i = 0; i < placedCount && !covers; ++i)
+      covers = box.x0 < placed[i].x1 && placed[i].x0 < box.x1 && box.y0 < placed[i].y1 &&
+               placed[i].y0 < box.y1;
+    if (covers) continue;
+    placed[placedCount++] = box;
+    printAt(x, y, em, label);
   }
   glLineWidth(1.0f);
   if (depth) glEnable(GL_DEPTH_TEST);
