@@ -145,7 +145,7 @@ bool openWindows() {
   for (int i = 0; i < 2; ++i) {
     useWindow(i);
     for (uint8_t layer : {uint8_t{1}, uint8_t{0}}) {
-      redrawRequested = layer;
+      ThisScreen.redrawRequested = layer;
       DrawFrame();
     }
     DrawPickingScene();
@@ -167,7 +167,7 @@ void BM_DrawFrame(benchmark::State& state) {
   fillGalaxy();
   useWindow(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    redrawRequested = static_cast<uint8_t>(state.range(1));
+    ThisScreen.redrawRequested = static_cast<uint8_t>(state.range(1));
     DrawFrame();
     glFinish();
   }
@@ -192,7 +192,7 @@ void BM_FleetsInFlight(benchmark::State& state) {
   fillFleetsInFlight(state.range(0) == 1);
   useWindow(1);
   for (auto _ : state) {
-    redrawRequested = static_cast<uint8_t>(state.range(1));
+    ThisScreen.redrawRequested = static_cast<uint8_t>(state.range(1));
     DrawFrame();
     glFinish();
   }

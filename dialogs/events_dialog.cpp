@@ -44,25 +44,26 @@ RoundReportDialog::RoundReportDialog(const std::vector<std::string>& messages)
   ok.anchor = ControlAnchor::BottomCentre;
 }
 
-void showEvents() {
-  if (EventDisplay.busy) return;
+bool showEvents() {
+  if (EventDisplay.busy) return false;
   if (oneReportPerRound()) {
     // The same walk as box by box, in one step: the same messages, the same end state.
     std::vector<std::string> messages;
     while (const char* text = takeNextEvent()) messages.push_back(text);
-    if (messages.empty()) return;
+    if (messages.empty()) return true;
     EventDisplay.busy = 1;
     RoundReportDialog dialog(messages);
     dialog.run();
     EventDisplay.busy = 0;
-    return;
+    return true;
   }
   const char* text = takeNextEvent();
-  if (!text) return;
+  if (!text) return true;
   EventDisplay.busy = 1;
   EventsDialog dialog(text);
   dialog.run();
   EventDisplay.busy = 0;
+  return false;
 }
 
 bool oneReportPerRound() {

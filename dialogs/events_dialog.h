@@ -23,10 +23,11 @@ class RoundReportDialog : public Dialog {
   explicit RoundReportDialog(const std::vector<std::string>& messages);
 };
 
-// One step of GameMode 4: shows the next message for the local player in the Events dialog, or
-// returns to returnMode when there is none left. With the one-report setting on, the whole
-// walk runs in this step and its messages are shown in one RoundReportDialog.
-void showEvents();
+// One step of GameMode 4: shows the next message for the local player in the Events dialog;
+// true when the walk is over (none was left), and the shell then leaves the mode. With the
+// one-report setting on, the whole walk runs in this step, its messages are shown in one
+// RoundReportDialog and the walk is over. False while a dialog of the walk is still open.
+bool showEvents();
 
 // The setting "Show each round's messages in one report" (off at start). The settings file
 // belongs to the shell, which hands its accessors over at start-up; until then the value is

@@ -200,7 +200,4 @@ void runSendFleetDialog() {
     SendFleet.cancelled = cancelled ? 1 : 0;
     SendFleet.pending = 1;
   }
-  GameMode = returnMode;
-  returnMode = 0;
-  redrawRequested = 1;
 }

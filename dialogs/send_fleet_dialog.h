@@ -29,10 +29,9 @@ extern SendFleetRequest SendFleet;
 // Clears the whole request: no numbers, no names, not pending.
 void resetSendFleetRequest();
 
-// The GameMode 7 step: runs the dialog, fills SendFleet (numbers within 0..available, pending
-// set; after Cancel no numbers and cancelled set), then GameMode := returnMode and returnMode := 0,
-// and asks for a full redraw. The caller switches depth testing back on, since this layer makes no
-// GL call.
+// The dialog of GameMode 7: runs it and fills SendFleet (numbers within 0..available, pending
+// set; after Cancel no numbers and cancelled set). The shell then leaves the mode and switches
+// depth testing back on, since this layer makes no GL call.
 void runSendFleetDialog();
 
 // "Send Fleet": two read-only names, the available counts and two numbers to send, each bound

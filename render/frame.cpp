@@ -205,7 +205,7 @@ namespace {
 // side panel, the map, the swap.
 void drawFrameLayers() {
   startDrawing();
-  const bool staticLayer = redrawRequested || backBuffer.staticLayerMissing;
+  const bool staticLayer = ShownScreen().redrawRequested || backBuffer.staticLayerMissing;
   // The whole window, unlit.
   glDisable(GL_LIGHTING);
   setViewport(OverlayViewport());

@@ -25,6 +25,9 @@ void resetScreenRecord(ScreenRecord& screen) {
   screen.mapSize = 400;
   screen.legendShown = 1;
   screen.hoveredFleetLine = -1;
+  screen.GameMode = kModeMap;
+  screen.returnMode = kModeMap;
+  screen.Input.lastKey = kNoKey;
 }
 
 void ShowScreen(const ScreenRecord& screen) {

@@ -1,7 +1,8 @@
 // The screen's own record: how this screen shows the game (camera, cursor, selections, title
-// logo, panel texts, redraw flags) and the GL names it draws with, apart from the game's
-// tables. The shell owns the one record of the program and changes it in its tick; the
-// renderer draws from the record it was shown (ShowScreen) and never writes it.
+// logo, panel texts, redraw flags), which mode its tick runs, the input the window heard and
+// the GL names it draws with, apart from the game's tables. The shell owns the one record of the
+// program and changes it in its tick; the renderer draws from the record it was shown (ShowScreen)
+// and never writes it.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,22 @@ struct RenderNames {
   void* sphere;          // the GLU quadric for planets, owned by the renderer
   TextureImage textures[kTextureEntries];
 };
+
+// Mouse and keys as the window callbacks left them for the next tick.
+struct InputState {
+  int32_t mouseX;       // 0..639 virtual units
+  int32_t mouseY;       // 0..479 virtual units, y downward
+  uint8_t leftClicked;  // left button released since the last tick
+  uint8_t leftDown;     // left button held
+  uint8_t lastKey;      // character of the last key press, 255 = none
+};
+constexpr uint8_t kNoKey = 255;
+
+// The modes of the tick: the message walk, the map screen, the send-fleet dialog; any other
+// value ends the program.
+constexpr int32_t kModeEvents = 4;
+constexpr int32_t kModeMap = 5;
+constexpr int32_t kModeSendFleet = 7;
 
 // Camera and panel settings per slot 0..3 (the aliens and robots use slot 0's: sessionSlot()).
 struct ScreenRecord {
@@ -52,12 +69,16 @@ struct ScreenRecord {
   char tooltip[200];           // the text shown beside the pointer, "" for none
   int32_t tooltipX, tooltipY;  // where the pointer rests (virtual 640 x 480, y downward)
   int32_t hoveredFleetLine;    // the fleet arrow of the last frame under the pointer, -1 none
+  int32_t GameMode;            // the mode the next tick runs
+  int32_t returnMode;          // the mode a message walk or the send-fleet dialog returns to
+  uint8_t redrawRequested;     // the next frame draws the static layer too
+  InputState Input;
   RenderNames gl;
 };
 
 // The start-up values: the start view of every slot's camera, both display check boxes on,
 // no text typed, mapSize 400, the standard palette with its legend shown, a whole frame asked
-// for, no render resources yet.
+// for, the map screen's mode (5, returning to 5), no input heard, no render resources yet.
 void resetScreenRecord(ScreenRecord& screen);
 
 // The record the renderer draws from from now on (the shell's, or a test's).

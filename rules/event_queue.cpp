@@ -84,10 +84,7 @@ const char* takeNextEvent() {
   EventDisplayState& d = EventDisplay;
   const int i = nextEventFor(localPlayer());
   if (i < 0) {
-    GameMode = returnMode;
-    returnMode = 0;
     resetEventDisplay();
-    redrawRequested = 1;
     return nullptr;
   }
   const EventMessage& entry = EventQueue[i];

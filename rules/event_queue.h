@@ -18,8 +18,8 @@ uint8_t worldMask(uint8_t fogMask);
 bool eventMeantFor(const EventMessage& entry, int slot);
 
 // One step of GameMode 4's walk (its state is EventDisplay in state/game_state.h): the next
-// message for the local player, kept in EventDisplay.lastText; nullptr when the walk is over, and
-// GameMode has returned to returnMode. The dialog that shows the message is in
+// message for the local player, kept in EventDisplay.lastText; nullptr when the walk is over
+// (EventDisplay is then reset; the screen leaves the mode). The dialog that shows the message is in
 // dialogs/events_dialog.h.
 const char* takeNextEvent();
 // True when the map screen must switch to GameMode 4 at the start of the current turn.

@@ -33,7 +33,7 @@ void stepLevel(int32_t& level, int delta, int low, int high) {
   const int next = level + delta;
   if (next >= low && next <= high) {
     level = next;
-    redrawRequested = 1;
+    ThisScreen.redrawRequested = 1;
   }
   drawScreen();
 }
@@ -238,7 +238,7 @@ void applyCameraKey(int slot) {
 bool sidePanelClick(int slot) {
   GameSession& s = Session;
   bool replaced = false;
-  const int heardX = Input.mouseX, heardY = Input.mouseY;
+  const int heardX = ThisScreen.Input.mouseX, heardY = ThisScreen.Input.mouseY;
   bool menuShown = false;
   if (mouseIn(kCommandsBox)) {
     menuShown = true;
@@ -266,8 +266,8 @@ bool sidePanelClick(int slot) {
   // click reaches nothing else (no sector of the map the pointer went to); the next motion
   // the window hears moves the cursor as usual.
   if (menuShown) {
-    Input.mouseX = heardX;
-    Input.mouseY = heardY;
+    ThisScreen.Input.mouseX = heardX;
+    ThisScreen.Input.mouseY = heardY;
   }
   return replaced;
 }

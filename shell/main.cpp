@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/events_dialog.h"
-#include "dialogs/send_fleet_dialog.h"
 #include "render/gl_setup.h"
 #include "render/textures.h"
-#include "rules/event_queue.h"
 #include "shell/command_line.h"
 #include "shell/command_menu.h"
 #include "shell/game_window.h"
 #include "shell/map_screen.h"
 #include "shell/mode_loop.h"
+#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/user_files.h"
@@ -87,7 +85,7 @@ void onTimer(int) {
 }
 
 void runSendFleetMode() {
-  runSendFleetDialog();
+  sendFleetModeStep();
   EnableDepthTest();
 }
 
@@ -102,7 +100,7 @@ std::vector<std::string> windowIconFiles() {
 }
 
 void setUpModeLoop() {
-  modeLoop.showEvents = showEvents;
+  modeLoop.showEvents = eventsModeStep;
   modeLoop.mapScreen = mapScreenFrame;
   modeLoop.sendFleet = runSendFleetMode;
   modeLoop.now = [] { return static_cast<int32_t>(glutGet(GLUT_ELAPSED_TIME)); };
@@ -174,8 +172,8 @@ int main(int argc, char** argv) {
   char* glutArgs[] = {programName, nullptr};
   argc = 1;
   glutInit(&argc, glutArgs);
-  GameMode = kModeMap;
-  returnMode = kModeMap;
+  ThisScreen.GameMode = kModeMap;
+  ThisScreen.returnMode = kModeMap;
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   const int startWidth = settings().windowWidth, startHeight = settings().windowHeight;
   glutInitWindowSize(startWidth, startHeight);

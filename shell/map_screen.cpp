@@ -32,8 +32,7 @@ void drawFrameNow() {
 // Starts the message display of a new turn; the next ticks run GameMode 4.
 void enterMessageMode() {
   ThisScreen.fullRedraw = 1;
-  returnMode = GameMode;
-  GameMode = kModeEvents;
+  enterMode(kModeEvents);
   ThisScreen.turnStarted = 0;
 }
 
@@ -69,12 +68,12 @@ void computerSlotFrame(bool humans) {
   // The menu serves slot 0 meanwhile: it may save, load, start or leave a game and show what
   // slot 0 knows; orders wait for a slot's own turn.
   constexpr int kMenuSlot = 0;
-  if (Input.leftDown && mouseIn(kCommandsBox) && !ThisScreen.commandsPressed) {
+  if (ThisScreen.Input.leftDown && mouseIn(kCommandsBox) && !ThisScreen.commandsPressed) {
     ThisScreen.commandsPressed = 1;
     drawFrameNow();
   }
-  if (!Input.leftDown && anyButtonPressed()) releaseButtons();
-  if (Input.leftClicked)
+  if (!ThisScreen.Input.leftDown && anyButtonPressed()) releaseButtons();
+  if (ThisScreen.Input.leftClicked)
     sidePanelClick(kMenuSlot);
   else if (Pending.command)
     runShortcut(takePendingCommand(), kMenuSlot);
@@ -112,7 +111,7 @@ bool animateSpin() {
 }
 
 void buttonHighlights(bool running) {
-  if (Input.leftDown) {
+  if (ThisScreen.Input.leftDown) {
     if (running && mouseIn(kDoItBox) && !ThisScreen.autoMovePressed) {
       ThisScreen.autoMovePressed = 1;
       MarkPickingImageStale();
@@ -133,7 +132,7 @@ void buttonHighlights(bool running) {
 
 // Clicks on the panel. Returns true when the frame ends here.
 bool panelClicks(bool running) {
-  if (!Input.leftClicked) return false;
+  if (!ThisScreen.Input.leftClicked) return false;
   if (running) {
     for (int k = 0; k < 5; ++k) {
       if (mouseIn(kTextFieldBoxes[k])) {
@@ -178,13 +177,13 @@ void pickUnderMouse() {
   }
   ThisScreen.mapVisited = 1;
   float rgb[3] = {1.0f, 1.0f, 1.0f};
-  ops.readPickPixel(windowWidth * Input.mouseX / 640, windowHeight * (480 - Input.mouseY) / 480,
-                    rgb);
+  ops.readPickPixel(windowWidth * ThisScreen.Input.mouseX / 640,
+                    windowHeight * (480 - ThisScreen.Input.mouseY) / 480, rgb);
   const PickedDigits picked = decodePick(rgb[0], rgb[1], rgb[2], ThisScreen.cursorX,
                                          ThisScreen.cursorY, ThisScreen.cursorZ);
   const int x = picked.x, y = picked.y, z = picked.z;
 
-  if (Input.leftClicked) {
+  if (ThisScreen.Input.leftClicked) {
     if (ThisScreen.sourceX == -1) {
       ThisScreen.sourceX = x;
       ThisScreen.sourceY = y;
@@ -227,15 +226,14 @@ void resetMapScreenOps() {
 }
 
 bool mouseIn(const ScreenBox& box) {
-  return box.contains(Input.mouseX, Input.mouseY);
+  return box.contains(ThisScreen.Input.mouseX, ThisScreen.Input.mouseY);
 }
 
 void openSendFleet(int tx, int ty, int tz) {
   ThisScreen.targetX = tx;
   ThisScreen.targetY = ty;
   ThisScreen.targetZ = tz;
-  returnMode = GameMode;
-  GameMode = kModeSendFleet;
+  enterMode(kModeSendFleet);
   ThisScreen.fullRedraw = 1;
   MarkPickingImageStale();
   const int p = isPlayerSlot(currentPlayer) ? currentPlayer : 0;
@@ -264,7 +262,7 @@ void drawScreen() {
   GameSession& s = Session;
   // During a computer turn the screen is drawn once, unless the static layer is asked for;
   // with no human at all every computer turn is shown.
-  if (ThisScreen.drawnOnce && !redrawRequested && anyHumanSlot()) return;
+  if (ThisScreen.drawnOnce && !ThisScreen.redrawRequested && anyHumanSlot()) return;
   ThisScreen.drawnOnce = 1;
   labelSelectedSource(sessionSlot());
   // Without a game the map shows the title logo, a step further at every frame.
@@ -359,10 +357,10 @@ void mapScreenFrame() {
     enterMessageMode();
     return;
   }
-  if (redrawRequested) {
+  if (ThisScreen.redrawRequested) {
     drawFrameNow();
     ThisScreen.fullRedraw = 1;
-    redrawRequested = 0;
+    ThisScreen.redrawRequested = 0;
   }
   EditPanelField();
   const bool humans = anyHumanSlot();
@@ -396,7 +394,7 @@ void mapScreenFrame() {
   launchPendingFleet();
   if (animateSpin()) return;
   if (ThisScreen.rotateCommand >= 1 && ThisScreen.rotateCommand <= 4) ops.applyRotateCommand();
-  if (Input.leftClicked || Input.leftDown)
+  if (ThisScreen.Input.leftClicked || ThisScreen.Input.leftDown)
     resetTooltip();
   else
     updateTooltip(frameTime);

@@ -18,31 +18,31 @@ int toVirtual(int pos, int size, int virtualSize) {
 
 void recordDisplay() {
   ThisScreen.fullRedraw = 1;
-  redrawRequested = 1;
+  ThisScreen.redrawRequested = 1;
 }
 
 int recordReshape(int w, int h) {
   if (h == 0) h = 1;
   windowWidth = w;
   windowHeight = h;
-  redrawRequested = 1;
+  ThisScreen.redrawRequested = 1;
   // The picking image was drawn for the old size, into a back buffer that a new size empties.
   MarkPickingImageStale();
   return h;
 }
 
 void recordMotion(int x, int y) {
-  Input.mouseX = toVirtual(x, windowWidth, kVirtualWidth);
-  Input.mouseY = toVirtual(y, windowHeight, kVirtualHeight);
+  ThisScreen.Input.mouseX = toVirtual(x, windowWidth, kVirtualWidth);
+  ThisScreen.Input.mouseY = toVirtual(y, windowHeight, kVirtualHeight);
 }
 
 void recordMouse(int button, int state, int x, int y) {
   if (button == kLeftButton && state == kButtonDown) {
-    Input.leftClicked = 0;
-    Input.leftDown = 1;
+    ThisScreen.Input.leftClicked = 0;
+    ThisScreen.Input.leftDown = 1;
   } else if (button == kLeftButton && state == kButtonUp) {
-    Input.leftClicked = 1;
-    Input.leftDown = 0;
+    ThisScreen.Input.leftClicked = 1;
+    ThisScreen.Input.leftDown = 0;
   }
   recordMotion(x, y);
 }
@@ -53,7 +53,7 @@ void recordKey(unsigned char key) {
     Pending.command = command;
     return;
   }
-  Input.lastKey = key;
+  ThisScreen.Input.lastKey = key;
 }
 
 bool isSoftwareRenderer(const char* renderer) {
@@ -81,7 +81,7 @@ void ModeLoop::tick() {
     timeAccumulator -= 1000;
   }
   // The step of the current mode.
-  switch (GameMode) {
+  switch (ThisScreen.GameMode) {
     case kModeEvents:
       showEvents();
       break;
@@ -96,7 +96,7 @@ void ModeLoop::tick() {
       break;
   }
   // The input is consumed: each click and key is seen by exactly one handler.
-  Input.leftClicked = 0;
-  Input.lastKey = kNoKey;
+  ThisScreen.Input.leftClicked = 0;
+  ThisScreen.Input.lastKey = kNoKey;
   Pending = PendingKeys{};
 }

@@ -49,7 +49,7 @@ void sendFromKeyboard(int p) {
       p)
     return;
   openSendFleet(tx, ty, tz);
-  Input.lastKey = kNoKey;
+  ThisScreen.Input.lastKey = kNoKey;
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ void EditPanelField() {
   // no source is selected, no fleet is sent and no moves are played on the tables left over.
   const bool running = s.gameRunning != 0;
   labelSelectedSource(p);
-  const int key = static_cast<int8_t>(Input.lastKey);
+  const int key = static_cast<int8_t>(ThisScreen.Input.lastKey);
   if (key <= 0) return;
 
   // The AUTOMOVE fields are edited in a copy and handed back as an order.
@@ -160,20 +160,20 @@ void EditPanelField() {
       // The legend lies on the static layer, which is drawn again without it.
       setLegendShown(!legendShown());
       ThisScreen.legendShown = legendShown() ? 1 : 0;
-      redrawRequested = 1;
+      ThisScreen.redrawRequested = 1;
     } else if (key == 'c') {
       setColourSafePalette(!colourSafePalette());
       ThisScreen.colourSafePalette = colourSafePalette() ? 1 : 0;
-      redrawRequested = 1;
+      ThisScreen.redrawRequested = 1;
     } else if (key == '+') {
       if (ThisScreen.mapSize < 400) {
         ThisScreen.mapSize += 10;
-        redrawRequested = 1;
+        ThisScreen.redrawRequested = 1;
       }
     } else if (key == '-') {
       if (ThisScreen.mapSize > 200) {
         ThisScreen.mapSize -= 10;
-        redrawRequested = 1;
+        ThisScreen.redrawRequested = 1;
       }
     }
   }
@@ -183,7 +183,7 @@ void EditPanelField() {
   applyCommand(p, autoMoveFields);
   if (running) selectSourceFromText(p);
   drawScreen();
-  Input.lastKey = kNoKey;
+  ThisScreen.Input.lastKey = kNoKey;
 }
 
 void AutoMove() {

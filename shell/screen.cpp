@@ -1,5 +1,7 @@
 #include "shell/screen.h"
 
+#include "dialogs/events_dialog.h"
+#include "dialogs/send_fleet_dialog.h"
 #include "render/frame.h"
 #include "rules/commands.h"
 #include "state/game_state.h"
@@ -62,6 +64,26 @@ void followReplacedGame() {
 void endTurnAndFollow(int slot) {
   const CommandResult result = applyCommand(slot, EndTurn{});
   if (!result.refused) followTurn(result.turn);
+}
+
+void enterMode(int32_t mode) {
+  ThisScreen.returnMode = ThisScreen.GameMode;
+  ThisScreen.GameMode = mode;
+}
+
+void leaveMode() {
+  ThisScreen.GameMode = ThisScreen.returnMode;
+  ThisScreen.returnMode = 0;
+  ThisScreen.redrawRequested = 1;
+}
+
+void eventsModeStep() {
+  if (showEvents()) leaveMode();
+}
+
+void sendFleetModeStep() {
+  runSendFleetDialog();
+  leaveMode();
 }
 
 void setUpScreenResources() {

@@ -27,6 +27,17 @@ void followReplacedGame();
 // was refused (no game runs, or it is not the slot's turn).
 void endTurnAndFollow(int slot);
 
+// Switches the tick to `mode` (the message walk or the send-fleet dialog), which returns to
+// the mode the tick runs now.
+void enterMode(int32_t mode);
+// Back from the message walk or the send-fleet dialog: the tick runs the mode it was entered
+// from again (returnMode becomes 0) and the next frame draws the static layer too.
+void leaveMode();
+// The steps of modes 4 and 7: one step of the message walk, or the send-fleet dialog; each
+// leaves its mode once the dialogs say it is over.
+void eventsModeStep();
+void sendFleetModeStep();
+
 // Makes the render resources into the screen's GL names and hands the images' texture names
 // to the new galaxy.
 void setUpScreenResources();

@@ -94,7 +94,7 @@ struct Hover {
 void takeAway() {
   if (ThisScreen.tooltip[0] == '\0') return;
   ThisScreen.tooltip[0] = '\0';
-  redrawRequested = 1;
+  ThisScreen.redrawRequested = 1;
   drawScreen();
 }
 
@@ -111,9 +111,9 @@ void updateTooltip(int elapsedMs) {
     takeAway();
     return;
   }
-  if (Input.mouseX != hover.x || Input.mouseY != hover.y) {
-    hover.x = Input.mouseX;
-    hover.y = Input.mouseY;
+  if (ThisScreen.Input.mouseX != hover.x || ThisScreen.Input.mouseY != hover.y) {
+    hover.x = ThisScreen.Input.mouseX;
+    hover.y = ThisScreen.Input.mouseY;
     hover.restedMs = 0;
     takeAway();
     return;
@@ -133,12 +133,13 @@ void updateFleetHover() {
   int line = -1;
   if (mouseIn(kMapArea)) {
     const ViewportRect map = MapViewport();
-    const float x = static_cast<float>(windowWidth * Input.mouseX / 640 - map.x);
-    const float y = static_cast<float>(windowHeight * (480 - Input.mouseY) / 480 - map.y);
+    const float x = static_cast<float>(windowWidth * ThisScreen.Input.mouseX / 640 - map.x);
+    const float y =
+        static_cast<float>(windowHeight * (480 - ThisScreen.Input.mouseY) / 480 - map.y);
     line = fleetLineAt(x, y, nullptr);
   }
   if (line == ThisScreen.hoveredFleetLine) return;
-  if (line < 0) redrawRequested = 1;
+  if (line < 0) ThisScreen.redrawRequested = 1;
   ThisScreen.hoveredFleetLine = line;
   drawScreen();
 }

@@ -11,8 +11,8 @@ const char* tooltipAt(int x, int y);
 // The milliseconds the pointer rests before its tooltip shows.
 constexpr int kTooltipDelayMs = 600;
 
-// One tick of the hover logic for the pointer at Input.mouseX/Y, `elapsedMs` after the last:
-// the tooltip appears once the pointer has rested kTooltipDelayMs over a region, and goes as
+// One tick of the hover logic for the pointer at ThisScreen.Input.mouseX/Y, `elapsedMs` after the
+// last: the tooltip appears once the pointer has rested kTooltipDelayMs over a region, and goes as
 // soon as the pointer moves; none while the Tooltips setting is off. A change draws the frame (the
 // whole one when a tooltip goes, as it may have covered the static layer).
 void updateTooltip(int elapsedMs);

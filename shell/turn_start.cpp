@@ -31,7 +31,7 @@ void (*hideMapForHandOver)() = [] {
   if (!ThisScreen.resourcesReady) return;
   DrawBackgroundOnly();
   // The next frame draws the whole window again.
-  redrawRequested = 1;
+  ThisScreen.redrawRequested = 1;
 };
 
 bool handOverDue(int slot) {

@@ -27,15 +27,11 @@ int8_t currentPlayer;
 LocalSeat Seat{1, 0};
 int32_t TextureNames[kTextureEntries];
 int32_t maxX = 9, maxY = 9, maxZ = 9;
-int32_t GameMode = kModeMap;
-int32_t returnMode = kModeMap;
-uint8_t redrawRequested;
 uint8_t softwareRenderer;
 int32_t frameTime;
 int32_t framesPerSecond;
 int32_t windowWidth = 640, windowHeight = 480;
 
-InputState Input = {0, 0, 0, 0, kNoKey};
 GameSession Session;
 
 const char* const kPlanetNames[kPlanetNameCount] = {
@@ -117,15 +113,11 @@ void resetGameState() {
   currentPlayer = 0;
   Seat = LocalSeat{1, 0};
   maxX = maxY = maxZ = 9;
-  GameMode = kModeMap;
-  returnMode = kModeMap;
-  redrawRequested = 0;
   softwareRenderer = 0;
   frameTime = 0;
   framesPerSecond = 0;
   windowWidth = 640;
   windowHeight = 480;
-  Input = InputState{0, 0, 0, 0, kNoKey};
   std::memset(&Session, 0, sizeof Session);
   std::memset(TextureNames, 0, sizeof TextureNames);
   initGameSession();

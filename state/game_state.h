@@ -168,16 +168,6 @@ uint8_t packOptionFlags();
 // Sets every option to 1 whose bit is set in `flags`; with `clearOthers` the others become 0.
 void unpackOptionFlags(uint8_t flags, bool clearOthers);
 
-// Mouse and keys as the window callbacks left them for the next tick.
-struct InputState {
-  int32_t mouseX;       // 0..639 virtual units
-  int32_t mouseY;       // 0..479 virtual units, y downward
-  uint8_t leftClicked;  // left button released since the last tick
-  uint8_t leftDown;     // left button held
-  uint8_t lastKey;      // character of the last key press, 255 = none
-};
-constexpr uint8_t kNoKey = 255;
-
 constexpr int kPlanetNameLength = 20;
 
 // What the running program keeps of the game beside the tables: whether a game runs, the
@@ -242,15 +232,11 @@ inline int localPlayer() {
   return Seat.followsTurn ? currentPlayer : Seat.slot;
 }
 extern int32_t maxX, maxY, maxZ;
-extern int32_t GameMode;
-extern int32_t returnMode;
-extern uint8_t redrawRequested;
 extern uint8_t softwareRenderer;
 extern int32_t frameTime;        // ms since the previous tick
 extern int32_t framesPerSecond;  // ticks counted in the last full second
 extern int32_t windowWidth, windowHeight;
 
-extern InputState Input;
 extern GameSession Session;
 
 // The state of the message walk of GameMode 4. One record for the whole program; not saved.
@@ -270,17 +256,14 @@ extern const char* const kPlanetNames[kPlanetNameCount];
 // Default player and home planet names, by PlayerNames entry.
 extern const char* const kDefaultPlayerNames[2 * kPlayerSlots];
 
-constexpr int32_t kModeEvents = 4;
-constexpr int32_t kModeMap = 5;
-constexpr int32_t kModeSendFleet = 7;
-
 // ---------------------------------------------------------------------------------------------
 // Helpers shared by every layer
 // ---------------------------------------------------------------------------------------------
 
 // Zeroes every table, clears the message walk (EventDisplay) and applies the start-up values
-// of the session (camera defaults, planet names, mapSize 400, extents 9/9/9, modes 5). Does not
-// seed the random generator. SendFleet (dialogs/send_fleet_dialog.h) is not among them.
+// of the session (planet names, extents 9/9/9). Does not seed the random generator. The
+// screen's modes and input are the shell's screen record, not reset here. SendFleet
+// (dialogs/send_fleet_dialog.h) is not among them.
 void resetGameState();
 // Zeroes the tables of one game: Galaxy, Intel, TransitTable (and its index), EventQueue,
 // Alliance, allianceAllowed and AllianceEnded (part of resetGameState(); a new galaxy starts

@@ -15,8 +15,6 @@ class EventDisplayTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     resetEventDisplay();
-    GameMode = kModeEvents;
-    returnMode = kModeMap;
   }
   void TearDown() override {
     resetEventDisplay();
@@ -26,16 +24,23 @@ class EventDisplayTest : public GameTest {
     EventQueue[index].mask = mask;
     copyText(EventQueue[index].text, text);
   }
-  // Runs ticks of GameMode 4 until it ends; returns the texts shown, one dialog per tick.
+  // Runs ticks of GameMode 4 until the walk is over; returns the texts shown, one dialog per
+  // tick.
   std::vector<std::string> walk() {
     std::vector<std::string> shown;
-    for (int tick = 0; tick < 2000 && GameMode == kModeEvents; ++tick) {
+    bool over = false;
+    for (int tick = 0; tick < 2000 && !over; ++tick) {
       const size_t before = host.dialogsRun.size();
-      showEvents();
+      over = showEvents();
       EXPECT_EQ(EventDisplay.busy, 0);
       if (host.dialogsRun.size() > before) shown.push_back(EventDisplay.lastText);
       EXPECT_LE(host.dialogsRun.size(), before + 1);
+      // The tick that finds no message left shows nothing.
+      if (over) {
+        EXPECT_EQ(host.dialogsRun.size(), before);
+      }
     }
+    EXPECT_TRUE(over);
     return shown;
   }
   ScriptedHost host;
@@ -52,13 +57,9 @@ TEST_F(EventDisplayTest, ShowsTheSlotsMessagesOneByOneAndReturns) {
   put(1001, 13, "Farewell");  // (1 << 1) XOR 15: for the others
   put(1002, 2, "Gone");
   put(1023, 2, "Last");
-  redrawRequested = 0;
   EXPECT_EQ(walk(), (std::vector<std::string>{"A", "C", "A", "Gone", "Last"}));
-  EXPECT_EQ(GameMode, kModeMap);
-  EXPECT_EQ(returnMode, 0);
   EXPECT_EQ(EventDisplay.nextIndex, 0);
   EXPECT_EQ(EventDisplay.lastText[0], '\0');
-  EXPECT_EQ(redrawRequested, 1);
 }
 
 TEST_F(EventDisplayTest, ARunOfEqualMessagesIsShownOnce) {
@@ -80,14 +81,13 @@ TEST_F(EventDisplayTest, EachTickShowsOneMessageAndKeepsItsPlace) {
     seen = d.text(EventsDialog::kTextId);
     h.click(d, kIdOk);
   });
-  showEvents();
+  EXPECT_FALSE(showEvents());
   EXPECT_EQ(seen, "first");
   EXPECT_EQ(EventDisplay.busy, 0);
   EXPECT_EQ(host.dialogsRun, (std::vector<std::string>{"Events"}));
   EXPECT_EQ(EventDisplay.nextIndex, 11);
   EXPECT_STREQ(EventDisplay.lastText, "first");
-  EXPECT_EQ(GameMode, kModeEvents);
-  showEvents();  // closed with Escape: the walk goes on all the same
+  EXPECT_FALSE(showEvents());  // closed with Escape: the walk goes on all the same
   EXPECT_EQ(EventDisplay.nextIndex, 21);
   EXPECT_STREQ(EventDisplay.lastText, "second");
   EXPECT_EQ(host.dialogsRun.size(), 2u);
@@ -96,27 +96,23 @@ TEST_F(EventDisplayTest, EachTickShowsOneMessageAndKeepsItsPlace) {
 TEST_F(EventDisplayTest, NothingHappensWhileTheDialogIsOpen) {
   put(0, 1, "x");
   EventDisplay.busy = 1;
-  showEvents();
+  EXPECT_FALSE(showEvents());
   EXPECT_TRUE(host.dialogsRun.empty());
   EXPECT_EQ(EventDisplay.nextIndex, 0);
-  EXPECT_EQ(GameMode, kModeEvents);
 }
 
 TEST_F(EventDisplayTest, WithoutMessagesTheFirstTickReturns) {
   put(0, 2, "for slot 1");
   currentPlayer = 0;
-  returnMode = 9;
-  showEvents();
+  EXPECT_TRUE(showEvents());
   EXPECT_TRUE(host.dialogsRun.empty());
-  EXPECT_EQ(GameMode, 9);
 }
 
 TEST_F(EventDisplayTest, ASlotOutsideTheTableReadsNothing) {
   put(0, 0xFF, "x");
   currentPlayer = -1;
-  showEvents();
+  EXPECT_TRUE(showEvents());
   EXPECT_TRUE(host.dialogsRun.empty());
-  EXPECT_EQ(GameMode, kModeMap);
 }
 
 TEST_F(EventDisplayTest, ATextWithoutItsNulIsShownCut) {

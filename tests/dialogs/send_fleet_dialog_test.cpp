@@ -20,9 +20,6 @@ class SendFleetDialogTest : public GameTest {
     copyText(SendFleet.toName, "Deep Space");
     SendFleet.fightersAvailable = 12;
     SendFleet.destroyersAvailable = 3;
-    returnMode = kModeMap;
-    GameMode = kModeSendFleet;
-    redrawRequested = 0;
   }
 
   // Runs the GameMode 7 step with `step` playing the user.
@@ -81,13 +78,6 @@ TEST_F(SendFleetDialogTest, ClosingUntouchedIsStillPendingWithNoShips) {
   EXPECT_EQ(SendFleet.fightersToSend, 0);
   EXPECT_EQ(SendFleet.destroyersToSend, 0);
   EXPECT_EQ(SendFleet.pending, 1);
-}
-
-TEST_F(SendFleetDialogTest, ReturnsToTheSavedModeAndAsksForARedraw) {
-  run([](Dialog& d, ScriptedHost& h) { h.click(d, kIdOk); });
-  EXPECT_EQ(GameMode, kModeMap);
-  EXPECT_EQ(returnMode, 0);
-  EXPECT_EQ(redrawRequested, 1);
 }
 
 TEST_F(SendFleetDialogTest, ANumberAboveTheAvailableCountIsReplacedAtOnce) {

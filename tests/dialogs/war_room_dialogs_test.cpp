@@ -318,8 +318,6 @@ class OneReportTest : public WarRoomTest {
  protected:
   void SetUp() override {
     WarRoomTest::SetUp();
-    GameMode = kModeEvents;
-    returnMode = kModeMap;
     currentPlayer = 1;
     put(0, 2, "A");
     put(1, 2, "A");
@@ -342,12 +340,10 @@ TEST_F(OneReportTest, OnTheTurnsMessagesComeInOneScrollableReport) {
     shown = d.text(RoundReportDialog::kTextId);
     h.click(d, kIdOk);
   });
-  showEvents();
+  // The walk has ended as it ends box by box.
+  EXPECT_TRUE(showEvents());
   EXPECT_EQ(shown, "A\n\nB\n\nFarewell");
   EXPECT_EQ(host.dialogsRun, std::vector<std::string>{"Events"});
-  // The walk has ended as it ends box by box.
-  EXPECT_EQ(GameMode, kModeMap);
-  EXPECT_EQ(returnMode, 0);
   EXPECT_EQ(EventDisplay.nextIndex, 0);
   EXPECT_EQ(EventDisplay.busy, 0);
   EXPECT_STREQ(EventDisplay.lastText, "");
@@ -355,8 +351,9 @@ TEST_F(OneReportTest, OnTheTurnsMessagesComeInOneScrollableReport) {
 
 TEST_F(OneReportTest, OffTheBoxesComeOneByOne) {
   int ticks = 0;
-  while (GameMode == kModeEvents && ticks < 10) {
-    showEvents();
+  bool over = false;
+  while (!over && ticks < 10) {
+    over = showEvents();
     ++ticks;
   }
   EXPECT_EQ(host.dialogsRun, (std::vector<std::string>{"Events", "Events", "Events"}));
@@ -367,9 +364,8 @@ TEST_F(OneReportTest, ATurnWithoutMessagesShowsNoReport) {
   setOneReportPerRound(true);
   currentPlayer = 0;
   for (int i = 0; i < kEventEntries; ++i) EventQueue[i].mask &= ~1;
-  showEvents();
+  EXPECT_TRUE(showEvents());
   EXPECT_TRUE(host.dialogsRun.empty());
-  EXPECT_EQ(GameMode, kModeMap);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -387,9 +383,8 @@ struct PlayedGame {
 
 // The event walk at the start of a human's turn, as GameMode 4 runs it.
 void walkMessages() {
-  GameMode = kModeEvents;
-  returnMode = kModeMap;
-  for (int tick = 0; tick < 5000 && GameMode == kModeEvents; ++tick) showEvents();
+  for (int tick = 0; tick < 5000 && !showEvents(); ++tick) {
+  }
 }
 
 PlayedGame playGame(bool useWindows) {

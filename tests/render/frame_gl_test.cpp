@@ -77,7 +77,7 @@ class FrameTest : public RenderTest {
   }
 
   static void drawFullFrame() {
-    redrawRequested = 1;
+    ThisScreen.redrawRequested = 1;
     DrawFrame();
   }
 };
@@ -85,7 +85,7 @@ class FrameTest : public RenderTest {
 TEST_F(FrameTest, TheStaticLayerIsDrawnOnlyWhenRequested) {
   fillMidGame();
   fillBackBuffer(1, 0, 1);
-  redrawRequested = 0;
+  ThisScreen.redrawRequested = 0;
   DrawFrame();
   RgbImage kept = readBack();
   // Left of the map and below the camera controls nothing repaints without a request.
@@ -93,7 +93,7 @@ TEST_F(FrameTest, TheStaticLayerIsDrawnOnlyWhenRequested) {
   // The information box is repainted in every frame.
   EXPECT_EQ(countIn(kept, 620, 100, 626, 110, isGrey(51)), 7 * 11);
   fillBackBuffer(1, 0, 1);
-  redrawRequested = 1;
+  ThisScreen.redrawRequested = 1;
   DrawFrame();
   RgbImage full = readBack();
   EXPECT_EQ(countIn(full, 2, 200, 12, 210, isMagenta), 0);
@@ -213,7 +213,7 @@ TEST_F(FrameTest, AQuarterTurnLeftOrRightTurnsAboutTheVerticalAxis) {
     const CameraPose pose = rotatedPose({0, 0, 0, 1}, c.command);
     ThisScreen.yaw[0] = pose.yaw, ThisScreen.pitch[0] = pose.pitch, ThisScreen.roll[0] = pose.roll;
     ThisScreen.orientation[0] = pose.orientation;
-    redrawRequested = 1;
+    ThisScreen.redrawRequested = 1;
     DrawFrame();
     ASSERT_EQ(ThisScreen.yaw[0], c.yaw);
     ASSERT_EQ(ThisScreen.pitch[0], 0.0f);

@@ -54,7 +54,7 @@ void createWindow() {
   // One whole frame first: every test starts with the static layer in the back buffer.
   windowWidth = RenderTest::kWidth;
   windowHeight = RenderTest::kHeight;
-  redrawRequested = 1;
+  ThisScreen.redrawRequested = 1;
   DrawFrame();
   windowReady = true;
 }

@@ -63,7 +63,7 @@ class MapMarkers : public RenderTest {
   }
 
   static void drawFullFrame() {
-    redrawRequested = 1;
+    ThisScreen.redrawRequested = 1;
     DrawFrame();
   }
 

@@ -315,14 +315,14 @@ TEST_F(PickingImage, APickAfterAnyDrawingOfThePictureNamesTheSectorUnderThePoint
       {"a frame", [] { DrawFrame(); }},
       {"a frame with the static layer",
        [] {
-         redrawRequested = 1;
+         ThisScreen.redrawRequested = 1;
          DrawFrame();
-         redrawRequested = 0;
+         ThisScreen.redrawRequested = 0;
        }},
       {"the background alone",
        [] {
          DrawBackgroundOnly();
-         redrawRequested = 0;
+         ThisScreen.redrawRequested = 0;
        }},
       {"the map scene alone, without a swap", [] { DrawMapScene(); }},
       {"a frame of a quarter turn",

@@ -25,7 +25,7 @@ class ResizeTest : public RenderTest {
       resizeWindow(kWidth, kHeight);
       reshape(kWidth, kHeight);
       DrawFrame();
-      redrawRequested = 0;
+      ThisScreen.redrawRequested = 0;
     }
     RenderTest::TearDown();
   }
@@ -43,12 +43,12 @@ class ResizeTest : public RenderTest {
     windowWidth = w;
     windowHeight = h;
     ReshapeProjection(w, h);
-    redrawRequested = 1;
+    ThisScreen.redrawRequested = 1;
   }
   // One frame without the static layer asked for: the cursor moved.
   static void cursorFrame() {
     ThisScreen.cursorX = (ThisScreen.cursorX + 1) % 10;
-    redrawRequested = 0;
+    ThisScreen.redrawRequested = 0;
     DrawFrame();
   }
 
@@ -126,7 +126,7 @@ TEST_F(ResizeTest, AQuarterTurnAfterAResizeDrawsTheWholeWindow) {
   // The animation draws the next picture before the game has heard of the new size.
   ThisScreen.spin[0] = 4.5f;
   frameTime = 10;
-  redrawRequested = 0;
+  ThisScreen.redrawRequested = 0;
   DrawSpinFrame();
   ThisScreen.spin[0] = 0.0f;
   windowWidth = 800;  // the size of what is read back

@@ -12,6 +12,11 @@ TEST(ScreenRecordTest, ResetGivesTheStartUpScreen) {
   screen.yaw[1] = 90.0f;
   screen.turnStarted = 1;
   screen.gl.listBase = 7;
+  screen.GameMode = kModeSendFleet;
+  screen.returnMode = 0;
+  screen.redrawRequested = 1;
+  screen.Input.lastKey = 'a';
+  screen.Input.leftClicked = 1;
   resetScreenRecord(screen);
   EXPECT_EQ(screen.mapSize, 400);
   for (int p = 0; p < kConfigurableSlots; ++p) {
@@ -26,6 +31,11 @@ TEST(ScreenRecordTest, ResetGivesTheStartUpScreen) {
   EXPECT_EQ(screen.turnStarted, 0);
   EXPECT_EQ(screen.resourcesReady, 0);
   EXPECT_EQ(screen.gl.listBase, 0);
+  EXPECT_EQ(screen.GameMode, kModeMap);
+  EXPECT_EQ(screen.returnMode, kModeMap);
+  EXPECT_EQ(screen.redrawRequested, 0);
+  EXPECT_EQ(screen.Input.lastKey, kNoKey);
+  EXPECT_EQ(screen.Input.leftClicked, 0);
 }
 
 // Every test starts from the start-up screen, shown to the renderer.

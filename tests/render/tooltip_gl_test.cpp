@@ -51,7 +51,7 @@ TEST_F(TooltipDrawing, TheBoxLiesBelowRightOfThePointerAndInsideTheWindow) {
   // 1.5 below, that is from window column 455 and row 329 (from the bottom) downwards.
   ThisScreen.tooltipX = 445;
   ThisScreen.tooltipY = 134;
-  redrawRequested = 1;
+  ThisScreen.redrawRequested = 1;
   DrawFrame();
   RgbImage image = readBack();
   savePng(image, "tooltip");
@@ -59,13 +59,13 @@ TEST_F(TooltipDrawing, TheBoxLiesBelowRightOfThePointerAndInsideTheWindow) {
   EXPECT_EQ(darkFill(image, 440, 330, 452, 345), 0);  // left of and above it: the panel
   // At the window's right edge the box moves left to stay inside.
   ThisScreen.tooltipX = 630;
-  redrawRequested = 1;
+  ThisScreen.redrawRequested = 1;
   DrawFrame();
   image = readBack();
   EXPECT_GT(darkFill(image, 600, 318, 636, 326), 100);
   // Without a text, no box at either place.
   ThisScreen.tooltip[0] = '\0';
-  redrawRequested = 1;
+  ThisScreen.redrawRequested = 1;
   DrawFrame();
   image = readBack();
   EXPECT_LT(darkFill(image, 457, 318, 470, 326), 3);

@@ -30,8 +30,6 @@ class MessageLogTest : public GameTest {
   // The walk of GameMode 4 for slot `slot`, as the Events dialog drives it.
   static void walkFor(int slot) {
     currentPlayer = static_cast<int8_t>(slot);
-    GameMode = kModeEvents;
-    returnMode = kModeMap;
     while (takeNextEvent()) {
     }
   }
@@ -104,8 +102,6 @@ TEST_F(MessageLogTest, TheWalkIsForTheLocalPlayer) {
   put(1, 4, "for slot 2");
   Seat = LocalSeat{0, 2};
   currentPlayer = 1;
-  GameMode = kModeEvents;
-  returnMode = kModeMap;
   std::vector<std::string> shown;
   while (const char* text = takeNextEvent()) shown.push_back(text);
   EXPECT_EQ(shown, std::vector<std::string>{"for slot 2"});

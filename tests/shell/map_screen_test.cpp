@@ -101,19 +101,19 @@ class MapScreenTest : public GameTest {
     GameTest::TearDown();
   }
   void mouseAt(int x, int y) {
-    Input.mouseX = x;
-    Input.mouseY = y;
+    ThisScreen.Input.mouseX = x;
+    ThisScreen.Input.mouseY = y;
   }
   // One tick: the frame, then what the timer clears after every handler.
   void tick() {
     mapScreenFrame();
-    Input.leftClicked = 0;
-    Input.lastKey = kNoKey;
+    ThisScreen.Input.leftClicked = 0;
+    ThisScreen.Input.lastKey = kNoKey;
     Pending = PendingKeys{};
   }
   void clickAt(int x, int y) {
     mouseAt(x, y);
-    Input.leftClicked = 1;
+    ThisScreen.Input.leftClicked = 1;
     tick();
   }
   // The send-fleet screen chose to send these ships from 123 to 456; the next tick runs.
@@ -140,8 +140,8 @@ class MapScreenTest : public GameTest {
 TEST_F(MapScreenTest, TurnStartShowsMessagesBeforeAnyInput) {
   ThisScreen.turnStarted = 1;
   clickAt(100, 100);
-  EXPECT_EQ(GameMode, kModeEvents);
-  EXPECT_EQ(returnMode, kModeMap);
+  EXPECT_EQ(ThisScreen.GameMode, kModeEvents);
+  EXPECT_EQ(ThisScreen.returnMode, kModeMap);
   EXPECT_EQ(ThisScreen.turnStarted, 0);
   EXPECT_EQ(ThisScreen.sourceX, -1);  // the click was not handled
 }
@@ -153,9 +153,9 @@ TEST_F(MapScreenTest, AHumanTurnBeginsBeforeItsMapAndMessagesShow) {
   EXPECT_EQ(rec.turnsBegun, std::vector<int>{1});
   EXPECT_EQ(rec.framesAtTurnBegin, 0);  // nothing drawn for slot 1 before
   EXPECT_GT(rec.frames, 0);
-  EXPECT_EQ(GameMode, kModeEvents);
+  EXPECT_EQ(ThisScreen.GameMode, kModeEvents);
   // Once per turn: the next ticks of the same turn begin nothing.
-  GameMode = kModeMap;
+  ThisScreen.GameMode = kModeMap;
   tick();
   EXPECT_EQ(rec.turnsBegun.size(), 1u);
 }
@@ -166,7 +166,7 @@ TEST_F(MapScreenTest, AfterTheVictoryNoHumanTurnBeginsButTheMessagesShow) {
   ThisScreen.turnStarted = 1;
   tick();
   EXPECT_TRUE(rec.turnsBegun.empty());
-  EXPECT_EQ(GameMode, kModeEvents);
+  EXPECT_EQ(ThisScreen.GameMode, kModeEvents);
 }
 
 TEST_F(MapScreenTest, AComputerTurnIsNoHumanTurn) {
@@ -207,7 +207,7 @@ class HandOverTest : public MapScreenTest {
   }
   // The turn of `slot` starts and its first tick runs.
   void startTurnOf(int slot) {
-    GameMode = kModeMap;
+    ThisScreen.GameMode = kModeMap;
     currentPlayer = static_cast<int8_t>(slot);
     ThisScreen.turnStarted = 1;
     log.clear();
@@ -227,9 +227,9 @@ TEST_F(HandOverTest, TheMapHidesAndTheBoxComesBeforeTheNextHumansMapAndMessages)
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "Bob, it is your turn.");
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[0], "hide0");        // the map is hidden before the box
-  EXPECT_EQ(log[1], "frame1");       // the new human's map only after it
-  EXPECT_EQ(GameMode, kModeEvents);  // and the messages after that
+  EXPECT_EQ(log[0], "hide0");                   // the map is hidden before the box
+  EXPECT_EQ(log[1], "frame1");                  // the new human's map only after it
+  EXPECT_EQ(ThisScreen.GameMode, kModeEvents);  // and the messages after that
 }
 
 TEST_F(HandOverTest, NoHandOverWithoutFogOrToTheSameHuman) {
@@ -260,7 +260,7 @@ TEST_F(MapScreenTest, RoundMessagesWaitForAComputerSlotZeroOnlyWithoutFog) {
     uint8_t slotOne = kHumanPlayer;
   } cases[] = {{0, true}, {1, false}, {0, false, kBlade}};  // a computer-only game: no one reads
   for (const Case& c : cases) {
-    GameMode = kModeMap;
+    ThisScreen.GameMode = kModeMap;
     currentPlayer = 0;
     PlayerType[0] = kBlade;
     PlayerType[1] = c.slotOne;
@@ -268,7 +268,7 @@ TEST_F(MapScreenTest, RoundMessagesWaitForAComputerSlotZeroOnlyWithoutFog) {
     ThisScreen.turnStarted = 1;
     scriptGameRand(std::vector<int>(4000, 0));
     tick();
-    EXPECT_EQ(GameMode == kModeEvents, c.messages) << int(c.fog);
+    EXPECT_EQ(ThisScreen.GameMode == kModeEvents, c.messages) << int(c.fog);
     // Without the message display the computer played its turn in the same tick.
     EXPECT_EQ(currentPlayer != 0, !c.messages) << int(c.fog);
   }
@@ -296,8 +296,8 @@ TEST_F(MapScreenTest, TwoClicksOpenTheSendFleetScreen) {
 
   pickColour(0.4f, 0.5f, 0.6f);
   clickAt(210, 210);
-  EXPECT_EQ(GameMode, kModeSendFleet);
-  EXPECT_EQ(returnMode, kModeMap);
+  EXPECT_EQ(ThisScreen.GameMode, kModeSendFleet);
+  EXPECT_EQ(ThisScreen.returnMode, kModeMap);
   EXPECT_EQ(ThisScreen.targetX, 4);
   EXPECT_EQ(ThisScreen.targetZ, 6);
   EXPECT_STREQ(SendFleet.fromName, "Dirt");
@@ -316,7 +316,7 @@ TEST_F(MapScreenTest, SendFleetNamesHoldAtMostTwentyCharacters) {
                {"Abcdefghijklmnopqrstu", "Abcdefghijklmnopqrst"},
                {"Abcdefghijklmnopqrst", "Abcdefghijklmnopqrst"}};
   for (const auto& c : cases) {
-    GameMode = kModeMap;
+    ThisScreen.GameMode = kModeMap;
     ThisScreen.sourceX = -1;
     copyText(Intel[123][0].name, c.known);
     copyText(Intel[456][0].name, c.known);
@@ -324,7 +324,7 @@ TEST_F(MapScreenTest, SendFleetNamesHoldAtMostTwentyCharacters) {
     clickAt(200, 200);
     pickColour(0.4f, 0.5f, 0.6f);
     clickAt(210, 210);
-    ASSERT_EQ(GameMode, kModeSendFleet);
+    ASSERT_EQ(ThisScreen.GameMode, kModeSendFleet);
     EXPECT_STREQ(SendFleet.fromName, c.shown) << c.known;
     EXPECT_STREQ(SendFleet.toName, c.shown) << c.known;
   }
@@ -335,7 +335,7 @@ TEST_F(MapScreenTest, ClickOnTheSourceAgainDeselectsIt) {
   clickAt(200, 200);
   clickAt(200, 200);
   EXPECT_EQ(ThisScreen.sourceX, -1);
-  EXPECT_EQ(GameMode, kModeMap);
+  EXPECT_EQ(ThisScreen.GameMode, kModeMap);
 }
 
 TEST_F(MapScreenTest, AClickOnTheSectorAboveTheSourceOpensTheSendFleetScreen) {
@@ -343,7 +343,7 @@ TEST_F(MapScreenTest, AClickOnTheSectorAboveTheSourceOpensTheSendFleetScreen) {
   clickAt(200, 200);
   pickColour(0.1f, 0.2f, 0.4f);  // 124: only the z digit differs
   clickAt(200, 190);
-  EXPECT_EQ(GameMode, kModeSendFleet);
+  EXPECT_EQ(ThisScreen.GameMode, kModeSendFleet);
   EXPECT_EQ(ThisScreen.sourceX, 1);
   EXPECT_EQ(ThisScreen.targetX, 1);
   EXPECT_EQ(ThisScreen.targetY, 2);
@@ -487,7 +487,7 @@ TEST_F(MapScreenTest, TheTitleScreenIsDrawnEveryFrameUnlessTheRendererIsSoftware
   for (uint8_t software : {0, 1}) {
     softwareRenderer = software;
     ThisScreen.fullRedraw = 0;
-    redrawRequested = 0;
+    ThisScreen.redrawRequested = 0;
     const int before = rec.frames;
     for (int i = 0; i < 3; ++i) tick();
     EXPECT_EQ(rec.frames - before, software ? 0 : 3) << int(software);
@@ -503,7 +503,7 @@ TEST_F(MapScreenTest, NoGameMeansNoPickingAndNoTurns) {
   EXPECT_EQ(rec.pickings, 0);
   EXPECT_EQ(ThisScreen.sourceX, -1);
   EXPECT_EQ(currentPlayer, 0);
-  EXPECT_EQ(GameMode, kModeMap);
+  EXPECT_EQ(ThisScreen.GameMode, kModeMap);
 }
 
 TEST_F(MapScreenTest, DisplayBoxesToggleTheCurrentSlotsFlags) {
@@ -525,7 +525,7 @@ TEST_F(MapScreenTest, TextFieldClickMovesTheFocus) {
 class PanelKeysTest : public MapScreenTest {
  protected:
   void key(uint8_t k) {
-    Input.lastKey = k;
+    ThisScreen.Input.lastKey = k;
     EditPanelField();
   }
 };
@@ -538,7 +538,7 @@ TEST_F(PanelKeysTest, DigitsAppendToThresholdsUpToFourCharacters) {
   // The text is made again from the value at every key: "7" + "1" ... up to four digits.
   for (uint8_t d : {'1', '2', '3', '4'}) key(d);
   EXPECT_EQ(Session.autoMoveFighters[0], 7123);  // the fifth digit is ignored
-  EXPECT_EQ(Input.lastKey, kNoKey);
+  EXPECT_EQ(ThisScreen.Input.lastKey, kNoKey);
 }
 
 TEST_F(PanelKeysTest, SectorFieldsTakeThreeCharacters) {
@@ -553,7 +553,7 @@ TEST_F(PanelKeysTest, BackspaceOnEmptySendFromClearsTheSource) {
   ThisScreen.sourceZ = 3;
   ThisScreen.focusField = 3;
   ThisScreen.sendFromLabel[0][0] = '\0';
-  Input.lastKey = 8;
+  ThisScreen.Input.lastKey = 8;
   // Step 1 writes the source into the text first; Backspace then removes one character.
   EditPanelField();
   EXPECT_EQ(ThisScreen.sourceX, -1);
@@ -580,7 +580,7 @@ TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenOnlyWhenComplete) {
     bool opens;
   } cases[] = {{"45", 1, false}, {"456", -1, false}, {"456", 1, true}};
   for (const Case& c : cases) {
-    GameMode = kModeMap;
+    ThisScreen.GameMode = kModeMap;
     copyText(ThisScreen.sendToLabel[0], c.sendTo);
     ThisScreen.sendFromLabel[0][0] = '\0';
     ThisScreen.sourceX = c.sourceX;
@@ -589,7 +589,7 @@ TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenOnlyWhenComplete) {
     ThisScreen.focusField = 4;
     key(13);
     EXPECT_EQ(ThisScreen.focusField, 0) << c.sendTo;
-    EXPECT_EQ(GameMode == kModeSendFleet, c.opens) << c.sendTo << " " << c.sourceX;
+    EXPECT_EQ(ThisScreen.GameMode == kModeSendFleet, c.opens) << c.sendTo << " " << c.sourceX;
   }
   EXPECT_EQ(SendFleet.fightersAvailable, 30);
   EXPECT_EQ(ThisScreen.targetY, 5);
@@ -601,11 +601,11 @@ TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenAgainRightAfterASend) 
   for (uint8_t k : {'1', '2', '3'}) key(k);
   ThisScreen.focusField = 4;
   for (uint8_t k : {uint8_t{'4'}, uint8_t{'5'}, uint8_t{'6'}, uint8_t{13}}) key(k);
-  ASSERT_EQ(GameMode, kModeSendFleet);
+  ASSERT_EQ(ThisScreen.GameMode, kModeSendFleet);
   // Five fighters chosen; the next frame launches them and drops the source, the texts stay.
   SendFleet.fightersToSend = 5;
   SendFleet.pending = 1;
-  GameMode = kModeMap;
+  ThisScreen.GameMode = kModeMap;
   tick();
   EXPECT_EQ(Galaxy[123][0].fleets[1].fighters, 25);
   EXPECT_EQ(ThisScreen.sourceX, -1);
@@ -613,7 +613,7 @@ TEST_F(PanelKeysTest, EnterInSendToOpensTheSendFleetScreenAgainRightAfterASend) 
   // Back in "Send to", Enter alone: the same order again.
   ThisScreen.focusField = 4;
   key(13);
-  EXPECT_EQ(GameMode, kModeSendFleet);
+  EXPECT_EQ(ThisScreen.GameMode, kModeSendFleet);
   EXPECT_EQ(ThisScreen.sourceX, 1);
   EXPECT_EQ(ThisScreen.sourceY, 2);
   EXPECT_EQ(ThisScreen.sourceZ, 3);
@@ -628,13 +628,13 @@ TEST_F(PanelKeysTest, EnterSelectsNoSourceFromTheTextOfAnotherOwnersSector) {
     bool opens;
   } cases[] = {{"456", false}, {"12", false}, {"123", true}};  // 456 is slot 1's
   for (const Case& c : cases) {
-    GameMode = kModeMap;
+    ThisScreen.GameMode = kModeMap;
     ThisScreen.sourceX = -1;
     copyText(ThisScreen.sendFromLabel[0], c.sendFrom);
     copyText(ThisScreen.sendToLabel[0], "456");
     ThisScreen.focusField = 4;
     key(13);
-    EXPECT_EQ(GameMode == kModeSendFleet, c.opens) << c.sendFrom;
+    EXPECT_EQ(ThisScreen.GameMode == kModeSendFleet, c.opens) << c.sendFrom;
     EXPECT_EQ(ThisScreen.sourceX != -1, c.opens) << c.sendFrom;
   }
 }
@@ -647,7 +647,7 @@ TEST_F(PanelKeysTest, WithoutAGameTypedSectorsSelectNoSourceAndSendNoFleet) {
   } cases[] = {{1, true}, {0, false}};
   for (const Case& c : cases) {
     Session.gameRunning = c.running;
-    GameMode = kModeMap;
+    ThisScreen.GameMode = kModeMap;
     ThisScreen.sourceX = -1;
     ThisScreen.sendFromLabel[0][0] = '\0';
     ThisScreen.sendToLabel[0][0] = '\0';
@@ -659,7 +659,7 @@ TEST_F(PanelKeysTest, WithoutAGameTypedSectorsSelectNoSourceAndSendNoFleet) {
     ThisScreen.sourceZ = 3;
     ThisScreen.focusField = 4;
     for (uint8_t k : {uint8_t{'4'}, uint8_t{'5'}, uint8_t{'6'}, uint8_t{13}}) key(k);
-    EXPECT_EQ(GameMode == kModeSendFleet, c.selects) << int(c.running);
+    EXPECT_EQ(ThisScreen.GameMode == kModeSendFleet, c.selects) << int(c.running);
   }
 }
 
@@ -696,11 +696,11 @@ TEST_F(PanelKeysTest, LAndCSwitchTheLegendAndThePaletteAndRedrawTheWholeFrame) {
   for (const Case& c : {Case{'l', &ThisScreen.legendShown, legendShown, true},
                         Case{'c', &ThisScreen.colourSafePalette, colourSafePalette, false}}) {
     for (bool on : {!c.startsOn, c.startsOn}) {
-      redrawRequested = 0;
+      ThisScreen.redrawRequested = 0;
       key(c.key);
       EXPECT_EQ(*c.shown, on ? 1 : 0) << c.key;
       EXPECT_EQ(c.setting(), on) << c.key;
-      EXPECT_EQ(redrawRequested, 1) << c.key;
+      EXPECT_EQ(ThisScreen.redrawRequested, 1) << c.key;
     }
   }
   // Neither is typed into the field that has the focus.
@@ -734,19 +734,19 @@ TEST_F(PanelKeysTest, MapSizeKeysStopAtTheirBounds) {
       {400, '+', 400, false}, {390, '+', 400, true}, {200, '-', 200, false}, {210, '-', 200, true}};
   for (const Case& c : cases) {
     ThisScreen.mapSize = c.start;
-    redrawRequested = 0;
+    ThisScreen.redrawRequested = 0;
     key(c.k);
     EXPECT_EQ(ThisScreen.mapSize, c.after);
-    EXPECT_EQ(redrawRequested != 0, c.redraw);
+    EXPECT_EQ(ThisScreen.redrawRequested != 0, c.redraw);
   }
 }
 
 TEST_F(PanelKeysTest, HighKeyCodesAreIgnored) {
   ThisScreen.focusField = 0;
   Session.autoMoveFighters[0] = 5;
-  Input.lastKey = 200;
+  ThisScreen.Input.lastKey = 200;
   EditPanelField();
-  EXPECT_EQ(Input.lastKey, 200);
+  EXPECT_EQ(ThisScreen.Input.lastKey, 200);
   EXPECT_EQ(Session.autoMoveFighters[0], 5);
 }
 
@@ -785,11 +785,11 @@ TEST_F(HandOverTest, NothingOfTheNewHumansEmpireIsDrawnBeforeTheBoxNorTakesAKeyO
   // is still waiting, as the tick of Bob's turn starts.
   copyText(ThisScreen.sendToLabel[1], "45");
   ThisScreen.focusField = 4;
-  GameMode = kModeMap;
+  ThisScreen.GameMode = kModeMap;
   currentPlayer = 1;
   ThisScreen.turnStarted = 1;
-  redrawRequested = 1;
-  Input.lastKey = '6';
+  ThisScreen.redrawRequested = 1;
+  ThisScreen.Input.lastKey = '6';
   log.clear();
   tick();
   ASSERT_EQ(host.messages.size(), 1u);
@@ -797,7 +797,7 @@ TEST_F(HandOverTest, NothingOfTheNewHumansEmpireIsDrawnBeforeTheBoxNorTakesAKeyO
   EXPECT_EQ(log[0], "hide0");
   EXPECT_STREQ(ThisScreen.sendToLabel[1], "45");
   // The redraw asked for comes in the next tick.
-  GameMode = kModeMap;
+  ThisScreen.GameMode = kModeMap;
   log.clear();
   tick();
   EXPECT_FALSE(log.empty());
@@ -1084,9 +1084,9 @@ TEST_F(CommandMenuTest, ShortcutKeysNameTheirCommandsAndNothingElse) {
 TEST_F(CommandMenuTest, AShortcutKeyIsNotAPanelKey) {
   recordKey(kCtrlS);
   EXPECT_EQ(Pending.command, kCmdSave);
-  EXPECT_EQ(Input.lastKey, kNoKey);
+  EXPECT_EQ(ThisScreen.Input.lastKey, kNoKey);
   recordKey('7');  // the panel keys keep their meaning
-  EXPECT_EQ(Input.lastKey, '7');
+  EXPECT_EQ(ThisScreen.Input.lastKey, '7');
   EXPECT_EQ(Pending.command, kCmdSave);
   Pending = PendingKeys{};
 }
@@ -1195,8 +1195,8 @@ TEST_F(CommandMenuTest, AShortcutPressedDuringTheMessagesIsDropped) {
   ThisScreen.turnStarted = 1;
   recordKey(kCtrlS);
   tick();  // this tick enters the message display
-  EXPECT_EQ(GameMode, kModeEvents);
-  GameMode = kModeMap;
+  EXPECT_EQ(ThisScreen.GameMode, kModeEvents);
+  ThisScreen.GameMode = kModeMap;
   tick();
   EXPECT_TRUE(host.fileRequests.empty());
 }

@@ -27,26 +27,26 @@ TEST(ToVirtual, MultipliesBeforeDividing) {
 class CallbackTest : public GameTest {};
 
 TEST_F(CallbackTest, ReshapeTreatsHeightZeroAsOne) {
-  redrawRequested = 0;
+  ThisScreen.redrawRequested = 0;
   MarkPickingImageFresh();
   EXPECT_EQ(recordReshape(800, 0), 1);
   EXPECT_EQ(windowWidth, 800);
   EXPECT_EQ(windowHeight, 1);
-  EXPECT_EQ(redrawRequested, 1);
+  EXPECT_EQ(ThisScreen.redrawRequested, 1);
   EXPECT_TRUE(PickingImageStale());  // the picking image is drawn anew at the new size
   recordMotion(400, 0);
-  EXPECT_EQ(Input.mouseX, 320);
-  EXPECT_EQ(Input.mouseY, 0);
+  EXPECT_EQ(ThisScreen.Input.mouseX, 320);
+  EXPECT_EQ(ThisScreen.Input.mouseY, 0);
 }
 
 TEST_F(CallbackTest, MouseIsScaledToTheVirtualScreenWhateverTheWindow) {
   recordReshape(1280, 960);
   recordMotion(1279, 959);
-  EXPECT_EQ(Input.mouseX, 639);
-  EXPECT_EQ(Input.mouseY, 479);
+  EXPECT_EQ(ThisScreen.Input.mouseX, 639);
+  EXPECT_EQ(ThisScreen.Input.mouseY, 479);
   recordMouse(2, kButtonDown, 640, 480);  // another button still moves the mouse
-  EXPECT_EQ(Input.mouseX, 320);
-  EXPECT_EQ(Input.mouseY, 240);
+  EXPECT_EQ(ThisScreen.Input.mouseX, 320);
+  EXPECT_EQ(ThisScreen.Input.mouseY, 240);
 }
 
 struct ButtonCase {
@@ -67,24 +67,24 @@ TEST_F(CallbackTest, LeftButtonRules) {
       {"wheel", {{3, kButtonDown}}, 0, 0},
   };
   for (const ButtonCase& c : cases) {
-    Input.leftClicked = 0;
-    Input.leftDown = 0;
+    ThisScreen.Input.leftClicked = 0;
+    ThisScreen.Input.leftDown = 0;
     for (auto [button, state] : c.events) recordMouse(button, state, 10, 10);
-    EXPECT_EQ(Input.leftClicked, c.clicked) << c.what;
-    EXPECT_EQ(Input.leftDown, c.down) << c.what;
+    EXPECT_EQ(ThisScreen.Input.leftClicked, c.clicked) << c.what;
+    EXPECT_EQ(ThisScreen.Input.leftDown, c.down) << c.what;
   }
 }
 
 TEST_F(CallbackTest, KeyAndDisplay) {
   recordKey('a');
-  EXPECT_EQ(Input.lastKey, 'a');
+  EXPECT_EQ(ThisScreen.Input.lastKey, 'a');
   recordKey(200);
-  EXPECT_EQ(Input.lastKey, 200);
+  EXPECT_EQ(ThisScreen.Input.lastKey, 200);
   ThisScreen.fullRedraw = 0;
-  redrawRequested = 0;
+  ThisScreen.redrawRequested = 0;
   recordDisplay();
   EXPECT_EQ(ThisScreen.fullRedraw, 1);
-  EXPECT_EQ(redrawRequested, 1);
+  EXPECT_EQ(ThisScreen.redrawRequested, 1);
 }
 
 struct RendererCase {
@@ -116,8 +116,8 @@ class TickTest : public GameTest {
     loop.showEvents = [this] { seen.push_back(4); };
     loop.mapScreen = [this] {
       seen.push_back(5);
-      clickSeen.push_back(Input.leftClicked);
-      keySeen.push_back(Input.lastKey);
+      clickSeen.push_back(ThisScreen.Input.leftClicked);
+      keySeen.push_back(ThisScreen.Input.lastKey);
     };
     loop.sendFleet = [this] { seen.push_back(7); };
     loop.now = [this] { return clock; };
@@ -138,7 +138,7 @@ class TickTest : public GameTest {
 TEST_F(TickTest, DispatchesOnGameMode) {
   const std::pair<int, int> cases[] = {{4, 4}, {5, 5}, {7, 7}};
   for (auto [mode, handler] : cases) {
-    GameMode = mode;
+    ThisScreen.GameMode = mode;
     loop.tick();
     EXPECT_EQ(seen.back(), handler);
   }
@@ -148,7 +148,7 @@ TEST_F(TickTest, DispatchesOnGameMode) {
 
 TEST_F(TickTest, AnyOtherModeEndsTheProgramWithCodeZero) {
   for (int mode : {0, 1, 3, 6, 8, -1}) {
-    GameMode = mode;
+    ThisScreen.GameMode = mode;
     loop.tick();
   }
   EXPECT_TRUE(seen.empty());
@@ -156,14 +156,14 @@ TEST_F(TickTest, AnyOtherModeEndsTheProgramWithCodeZero) {
 }
 
 TEST_F(TickTest, RearmsFirst) {
-  GameMode = kModeMap;
+  ThisScreen.GameMode = kModeMap;
   loop.tick();
   loop.tick();
   EXPECT_EQ(rearmedBeforeHandler, (std::vector<size_t>{0, 1}));
 }
 
 TEST_F(TickTest, PressAndReleaseInOnePeriodIsOneClickConsumedByOneTick) {
-  GameMode = kModeMap;
+  ThisScreen.GameMode = kModeMap;
   recordMouse(kLeftButton, kButtonDown, 5, 5);
   recordMouse(kLeftButton, kButtonUp, 5, 5);
   recordKey('+');
@@ -171,14 +171,14 @@ TEST_F(TickTest, PressAndReleaseInOnePeriodIsOneClickConsumedByOneTick) {
   loop.tick();
   EXPECT_EQ(clickSeen, (std::vector<uint8_t>{1, 0}));
   EXPECT_EQ(keySeen, (std::vector<uint8_t>{'+', kNoKey}));
-  EXPECT_EQ(Input.leftClicked, 0);
-  EXPECT_EQ(Input.lastKey, kNoKey);
+  EXPECT_EQ(ThisScreen.Input.leftClicked, 0);
+  EXPECT_EQ(ThisScreen.Input.lastKey, kNoKey);
 }
 
 TEST_F(TickTest, AShortcutKeyIsSeenByOneTickOnly) {
   std::vector<int> commands;
   loop.showEvents = [&] { commands.push_back(Pending.command); };
-  GameMode = kModeEvents;
+  ThisScreen.GameMode = kModeEvents;
   recordKey('S' - '@');  // Ctrl+S
   loop.tick();
   loop.tick();
@@ -186,16 +186,16 @@ TEST_F(TickTest, AShortcutKeyIsSeenByOneTickOnly) {
 }
 
 TEST_F(TickTest, ClickAndKeyClearedAlsoWhenTheProgramEnds) {
-  GameMode = 0;
-  Input.leftClicked = 1;
-  Input.lastKey = 'x';
+  ThisScreen.GameMode = 0;
+  ThisScreen.Input.leftClicked = 1;
+  ThisScreen.Input.lastKey = 'x';
   loop.tick();
-  EXPECT_EQ(Input.leftClicked, 0);
-  EXPECT_EQ(Input.lastKey, kNoKey);
+  EXPECT_EQ(ThisScreen.Input.leftClicked, 0);
+  EXPECT_EQ(ThisScreen.Input.lastKey, kNoKey);
 }
 
 TEST_F(TickTest, FrameTimeAndFramesPerSecond) {
-  GameMode = kModeMap;
+  ThisScreen.GameMode = kModeMap;
   framesPerSecond = -1;
   clock = 250;  // the first tick comes 250 ms after the start
   loop.tick();

@@ -56,10 +56,10 @@ TEST_F(PointerAfterMenuTest, TheArrowsGoByWhereThePointerIsOnceTheMenuHasGone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ThisScreen.viewLevel[0] = 0;
-    Input.mouseX = 478;  // where the Commands click was heard
-    Input.mouseY = 286;
-    Input.leftClicked = 1;
-    Input.leftDown = 0;
+    ThisScreen.Input.mouseX = 478;  // where the Commands click was heard
+    ThisScreen.Input.mouseY = 286;
+    ThisScreen.Input.leftClicked = 1;
+    ThisScreen.Input.leftDown = 0;
     ScriptedHost h;
     if (c.knownBefore) h.setPointer(c.beforeX, c.beforeY);
     h.onNextDialog([&](Dialog& menu, ScriptedHost& user) {
@@ -73,16 +73,16 @@ TEST_F(PointerAfterMenuTest, TheArrowsGoByWhereThePointerIsOnceTheMenuHasGone) {
     EXPECT_EQ(ThisScreen.viewLevel[0], c.viewLevel);
     // Only the arrows go by the new position: the rest of the tick keeps the click's, so that
     // the click cannot select a sector of the map where the pointer went. No press is made up.
-    EXPECT_EQ(Input.mouseX, 478);
-    EXPECT_EQ(Input.mouseY, 286);
-    EXPECT_EQ(Input.leftDown, 0);
+    EXPECT_EQ(ThisScreen.Input.mouseX, 478);
+    EXPECT_EQ(ThisScreen.Input.mouseY, 286);
+    EXPECT_EQ(ThisScreen.Input.leftDown, 0);
   }
 }
 
 TEST_F(PointerAfterMenuTest, AClickOnAnArrowAloneReadsNoPointer) {
   host.setPointer(kCommandsX, kCommandsY);
-  Input.mouseX = 105;
-  Input.mouseY = 445;
+  ThisScreen.Input.mouseX = 105;
+  ThisScreen.Input.mouseY = 445;
   sidePanelClick(currentPlayer);
   EXPECT_EQ(host.pointerReads, 0);
   EXPECT_EQ(ThisScreen.viewLevel[0], 1);

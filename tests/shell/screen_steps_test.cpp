@@ -215,14 +215,14 @@ TEST_F(CameraSteps, AFrameDrawnDuringAComputerTurnIsNotDrawnAgain) {
     PlayerType[1] = kBlade;
     Session.gameRunning = 1;
     ThisScreen.drawnOnce = 1;
-    redrawRequested = c.redraw;
+    ThisScreen.redrawRequested = c.redraw;
     drawScreen();
     EXPECT_EQ(frames, c.frames) << c.situation;
     EXPECT_EQ(ThisScreen.drawnOnce, 1) << c.situation;
   }
   ThisScreen.drawnOnce = 0;
   PlayerType[0] = kHumanPlayer;
-  redrawRequested = 0;
+  ThisScreen.redrawRequested = 0;
   frames = 0;
   drawScreen();
   EXPECT_EQ(frames, 1);

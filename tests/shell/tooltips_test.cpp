@@ -25,7 +25,7 @@ class TooltipTest : public GameTest {
     ThisScreen.resourcesReady = 1;
     resetSettings();
     resetTooltip();
-    redrawRequested = 0;
+    ThisScreen.redrawRequested = 0;
     framesDrawn = 0;
   }
   void TearDown() override {
@@ -33,8 +33,8 @@ class TooltipTest : public GameTest {
     GameTest::TearDown();
   }
   static void pointerAt(int x, int y) {
-    Input.mouseX = x;
-    Input.mouseY = y;
+    ThisScreen.Input.mouseX = x;
+    ThisScreen.Input.mouseY = y;
   }
 };
 
@@ -116,7 +116,7 @@ TEST_F(TooltipTest, ItShowsAfterThePointerRestsAndGoesWhenItMoves) {
   pointerAt(446, 134);
   updateTooltip(16);
   EXPECT_STREQ(ThisScreen.tooltip, "");
-  EXPECT_EQ(redrawRequested, 1);  // the whole frame: the box covered the static layer
+  EXPECT_EQ(ThisScreen.redrawRequested, 1);  // the whole frame: the box covered the static layer
   EXPECT_EQ(framesDrawn, 2);
 }
 

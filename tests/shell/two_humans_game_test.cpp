@@ -52,9 +52,9 @@ class TwoHumansGameTest : public GameTest {
     std::vector<int> script(4'000'000);
     for (int& v : script) v = static_cast<int>(rng() % 32768);
     scriptGameRand(script);
-    loop.showEvents = showEvents;
+    loop.showEvents = eventsModeStep;
     loop.mapScreen = mapScreenFrame;
-    loop.sendFleet = runSendFleetDialog;
+    loop.sendFleet = sendFleetModeStep;
     loop.now = [] { return 0; };
     loop.rearm = [] {};
     loop.exitProgram = [](int code) { FAIL() << "the program ended with " << code; };
@@ -66,7 +66,7 @@ class TwoHumansGameTest : public GameTest {
   }
 
   bool humanWaits() const {
-    return GameMode == kModeMap && isPlayerSlot(currentPlayer) &&
+    return ThisScreen.GameMode == kModeMap && isPlayerSlot(currentPlayer) &&
            PlayerType[currentPlayer] == kHumanPlayer && !ThisScreen.turnStarted;
   }
   // Ticks until a human's map waits for input (its messages shown) or the game has ended.
@@ -75,15 +75,15 @@ class TwoHumansGameTest : public GameTest {
     ASSERT_TRUE(!Session.gameRunning || humanWaits());
   }
   void clickAt(int x, int y) {
-    Input.mouseX = x;
-    Input.mouseY = y;
-    Input.leftClicked = 1;
+    ThisScreen.Input.mouseX = x;
+    ThisScreen.Input.mouseY = y;
+    ThisScreen.Input.leftClicked = 1;
     loop.tick();
   }
   void clickIn(const ScreenBox& box) { clickAt(box.x0 + 1, box.y0 + 1); }
   void pressKey(char key) {
-    Input.mouseX = Input.mouseY = 0;
-    Input.lastKey = static_cast<uint8_t>(key);
+    ThisScreen.Input.mouseX = ThisScreen.Input.mouseY = 0;
+    ThisScreen.Input.lastKey = static_cast<uint8_t>(key);
     loop.tick();
   }
   // Replaces the text of panel field `field` with `text`, as typed.

@@ -32,8 +32,6 @@ TEST_F(LayoutTest, ResetGivesStartUpSession) {
   EXPECT_EQ(Session.gameRunning, 0);
   EXPECT_STREQ(Session.PlanetNameTable[0], "Dirt");
   EXPECT_STREQ(Session.PlanetNameTable[40], "Tatooine");
-  EXPECT_EQ(Input.lastKey, kNoKey);
-  EXPECT_EQ(GameMode, kModeMap);
 }
 
 TEST_F(LayoutTest, OptionFlagsPackAndUnpack) {

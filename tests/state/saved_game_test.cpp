@@ -151,13 +151,13 @@ TEST_F(SavedGameTest, LoadSetsOptionsFromTheBitsAndKeepsTheScreenState) {
 
   resetGameState();
   unpackOptionFlags(0x7f, true);
-  GameMode = kModeEvents;
+  EventDisplay.nextIndex = 7;  // a message walk under way
   ASSERT_EQ(loadSavedGame(path("a.gam")).outcome, LoadOutcome::kLoaded);
 
   EXPECT_EQ(packOptionFlags(), kFlagSimpleRules | kFlagAlienAttacks);
   EXPECT_EQ(Options.simpleRules, 1);
   EXPECT_EQ(Options.unknownTeritory, 0);
-  EXPECT_EQ(GameMode, kModeEvents);
+  EXPECT_EQ(EventDisplay.nextIndex, 7);
   EXPECT_EQ(Session.gameRunning, 1);
 }
 

@@ -111,10 +111,8 @@ uLong gameChecksum() {
   uLong crc = crc32(0L, Z_NULL, 0);
   auto add = [&](const void* p, size_t n) { crc = crc32_z(crc, static_cast<const Bytef*>(p), n); };
   forEachGameTable(add);
-  // The whole session and the modes, which a load must leave alone too.
+  // The whole session, which a load must leave alone too.
   add(&Session, sizeof Session);
-  int32_t scalars[] = {GameMode, returnMode};
-  add(scalars, sizeof scalars);
   return crc;
 }
 
