@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/order_check.h"
 #include "rules/commands.h"
 #include "state/game_state.h"
 
@@ -71,6 +72,7 @@ AllianceDialog::AllianceDialog(int slot) : Dialog("Allianz", 262, 129), slot_(sl
   };
   share("offers", {113, 41, 20, 8}, kOfferedId, 39, kOfferedSpinId, 154, 167, 41);
   share("and wants", {98, 62, 34, 8}, kWantedId, 60, kWantedSpinId, 155, 169, 64);
+  add(ControlKind::Label, kVerdictId, "", {7, 84, 248, 18});
   add(ControlKind::PushButton, kIdOk, "OK", {7, 108, 50, 14}).isDefault = true;
   add(ControlKind::PushButton, kIdCancel, "Abbrechen", {205, 108, 50, 14});
 }
@@ -83,6 +85,33 @@ void AllianceDialog::onInit() {
     if (list->itemData[i] == own.partner) setSelection(kPartnerId, static_cast<int>(i));
   setInt(kOfferedId, clampAllianceShare(own.shareGiven));
   setInt(kWantedId, clampAllianceShare(own.shareReceived));
+  showVerdict();
+}
+
+void AllianceDialog::onEditChanged(int id) {
+  if (id == kOfferedId || id == kWantedId) showVerdict();
+}
+
+void AllianceDialog::onSelectionChanged(int id) {
+  if (id == kPartnerId) showVerdict();
+}
+
+void AllianceDialog::showVerdict() {
+  bool offeredOk = false, wantedOk = false;
+  // A share that is no number yet is told on OK; the order is checked as OK would clamp it.
+  const int offered = clampAllianceShare(intValue(kOfferedId, &offeredOk));
+  const int wanted = clampAllianceShare(intValue(kWantedId, &wantedOk));
+  const int partner = selectedData(kPartnerId);
+  if (partner < 0 || !offeredOk || !wantedOk) {
+    enable(kIdOk, true);
+    setText(kVerdictId, "");
+    return;
+  }
+  const CommandResult verdict =
+      partner == 0
+          ? showOrderCheck(*this, kVerdictId, slot_, DissolveAlliance{})
+          : showOrderCheck(*this, kVerdictId, slot_, ProposeAlliance{partner - 1, offered, wanted});
+  if (partner == 0 || verdict.alliance == ProposalOutcome::kNotThisRound) enable(kIdOk, true);
 }
 
 void AllianceDialog::onOk() {

@@ -22,6 +22,7 @@ class AllianceDialog : public Dialog {
   static constexpr int kWantedId = 1038;
   static constexpr int kOfferedSpinId = 1035;
   static constexpr int kWantedSpinId = 1036;
+  static constexpr int kVerdictId = 1039;  // why the order would be refused, or nothing
   // The percentages an alliance may name.
   static constexpr int kMinShare = kMinAllianceShare;
   static constexpr int kMaxShare = kMaxAllianceShare;
@@ -30,8 +31,15 @@ class AllianceDialog : public Dialog {
   explicit AllianceDialog(int slot);
 
   void onInit() override;
+  void onEditChanged(int id) override;
+  void onSelectionChanged(int id) override;
   void onOk() override;
 
  private:
+  // Shows whether the order the fields make now would be refused. OK stays for the refusals
+  // that OK itself answers: a partner who may not ally this round (the proposer is told so)
+  // and "None" without an alliance (there is nothing to end).
+  void showVerdict();
+
   int slot_;
 };

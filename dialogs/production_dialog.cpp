@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "dialogs/order_check.h"
 #include "rules/commands.h"
 
 namespace {
@@ -55,6 +56,7 @@ ProductionDialog::ProductionDialog(int sourceX, int sourceY, int sourceZ, int pl
   add(ControlKind::Radio, kDefaultId, "Default", {135, 45, 40, 10});
   add(ControlKind::Radio, kGlobalId, "Global", {135, 60, 40, 10});
   add(ControlKind::CheckBox, kTotalsId, "Totals", {135, 87, 40, 10});
+  add(ControlKind::Label, kVerdictId, "", {7, 124, 169, 18});
   add(ControlKind::PushButton, kIdOk, "OK", {7, 145, 50, 14}).isDefault = true;
   add(ControlKind::PushButton, kIdCancel, "Abbrechen", {126, 145, 50, 14});
 }
@@ -66,47 +68,71 @@ bool ProductionDialog::sourceIsOwn() const {
   return Galaxy[sectorNumber(sourceX_, sourceY_, sourceZ_)][0].owner == player_;
 }
 
-void ProductionDialog::store() {
+ProductionDialog::Shown ProductionDialog::readShown() const {
+  Shown shown{};
   for (int row = 0; row < kRows; ++row) {
     int sel = selection(kFirstCategoryId + row);
-    if (sel >= 0) category_[row] = sel;
+    shown.category[row] = sel >= 0 ? sel : category_[row];
   }
   for (int row = 0; row < kShareRows; ++row) {
     int id = kFirstShareId + row;
     bool ok = false;
     int v = intValue(id, &ok);
     if (ok)
-      share_[row] = v;
+      shown.share[row] = v;
     else if (allDigits(text(id)))
-      share_[row] = INT_MAX;  // too many digits for an int: far above the limit
+      shown.share[row] = INT_MAX;  // too many digits for an int: far above the limit
     else if (text(id).empty())
-      share_[row] = 0;
+      shown.share[row] = 0;
+    else
+      shown.share[row] = share_[row];
   }
-  totals_ = checked(kTotalsId) ? 1 : 0;
-  clampPlanShares(share_, totals_ != 0);
-  // The fields show what is stored, not what was typed before the clamp.
-  for (int row = 0; row < kShareRows; ++row) setInt(kFirstShareId + row, share_[row]);
+  shown.totals = checked(kTotalsId) ? 1 : 0;
+  clampPlanShares(shown.share, shown.totals != 0);
+  return shown;
+}
 
+ProductionPlan ProductionDialog::planOf(const Shown& shown) {
   ProductionPlan plan{};
-  for (int i = 0; i < kShareRows; ++i) plan.shares[i] = static_cast<uint8_t>(share_[i]);
-  for (int i = 0; i < kRows; ++i) plan.order[i] = static_cast<uint8_t>(category_[i]);
-  plan.absolute = static_cast<uint8_t>(totals_);
+  for (int i = 0; i < kShareRows; ++i) plan.shares[i] = static_cast<uint8_t>(shown.share[i]);
+  for (int i = 0; i < kRows; ++i) plan.order[i] = static_cast<uint8_t>(shown.category[i]);
+  plan.absolute = static_cast<uint8_t>(shown.totals);
+  return plan;
+}
 
+std::optional<Command> ProductionDialog::orderFor(const ProductionPlan& plan) const {
   switch (target_) {
     case kPlanet:
-      if (sourceIsOwn())
-        applyCommand(player_, SetPlanetPlan{sectorNumber(sourceX_, sourceY_, sourceZ_), plan});
-      break;
+      if (sourceIsOwn()) return SetPlanetPlan{sectorNumber(sourceX_, sourceY_, sourceZ_), plan};
+      return std::nullopt;
     case kDefault:
-      applyCommand(player_, SetDefaultPlan{plan});
-      break;
+      return SetDefaultPlan{plan};
     case kGlobal:
-      applyCommand(player_, SetAllPlans{plan});
-      break;
+      return SetAllPlans{plan};
     case kNone:
     case kFinished:
-      break;
+      return std::nullopt;
   }
+  return std::nullopt;
+}
+
+void ProductionDialog::store() {
+  const Shown shown = readShown();
+  std::copy(std::begin(shown.category), std::end(shown.category), category_);
+  std::copy(std::begin(shown.share), std::end(shown.share), share_);
+  totals_ = shown.totals;
+  // The fields show what is stored, not what was typed before the clamp.
+  for (int row = 0; row < kShareRows; ++row) setInt(kFirstShareId + row, share_[row]);
+  if (const std::optional<Command> order = orderFor(planOf(shown))) applyCommand(player_, *order);
+}
+
+void ProductionDialog::showVerdict() {
+  if (const std::optional<Command> order = orderFor(planOf(readShown()))) {
+    showOrderCheck(*this, kVerdictId, player_, *order);
+    return;
+  }
+  enable(kIdOk, true);
+  setText(kVerdictId, "");
 }
 
 void ProductionDialog::load(const ProductionPlan& plan) {
@@ -156,6 +182,15 @@ void ProductionDialog::selectGlobal() {
 void ProductionDialog::onInit() {
   if (target_ == kNone) selectDefault();
   if (!sourceIsOwn()) enable(kPlanetId, false);
+  showVerdict();
+}
+
+void ProductionDialog::onEditChanged(int) {
+  showVerdict();
+}
+
+void ProductionDialog::onSelectionChanged(int) {
+  showVerdict();
 }
 
 void ProductionDialog::onCommand(int id) {
@@ -172,6 +207,8 @@ void ProductionDialog::onCommand(int id) {
     default:
       Dialog::onCommand(id);
   }
+  // A new target or the Totals box: the plan OK would store has changed.
+  if (id == kPlanetId || id == kDefaultId || id == kGlobalId || id == kTotalsId) showVerdict();
 }
 
 void ProductionDialog::onOk() {

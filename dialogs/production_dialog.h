@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "rules/commands.h"
 #include "state/game_state.h"
 #include "toolkit/dialog.h"
 
@@ -20,6 +22,7 @@ class ProductionDialog : public Dialog {
   static constexpr int kDefaultId = 1010;
   static constexpr int kGlobalId = 1011;
   static constexpr int kTotalsId = 1043;
+  static constexpr int kVerdictId = 1012;  // why the plan would be refused, or nothing
 
   // The highest share a plan row may hold.
   static constexpr int kMaxShare = 128;
@@ -31,6 +34,8 @@ class ProductionDialog : public Dialog {
 
   void onInit() override;
   void onCommand(int id) override;
+  void onEditChanged(int id) override;
+  void onSelectionChanged(int id) override;
   void onOk() override;
 
   Target target() const { return target_; }
@@ -38,8 +43,22 @@ class ProductionDialog : public Dialog {
  private:
   // True when the source sector is given and its true owner is the player.
   bool sourceIsOwn() const;
+  // The values shown as store() takes them: the categories chosen, the shares clamped as a
+  // plan requires and the Totals box.
+  struct Shown {
+    int category[5];
+    int share[4];
+    int totals;
+  };
+  Shown readShown() const;
+  // The plan of `shown`.
+  static ProductionPlan planOf(const Shown& shown);
+  // The order that stores `plan` at the current target; none where nothing is stored.
+  std::optional<Command> orderFor(const ProductionPlan& plan) const;
   // Writes the values shown to the current target, clamped as a plan requires.
   void store();
+  // Greys out OK while the plan shown would be refused at the current target, and says why.
+  void showVerdict();
   // Shows `plan` in the controls.
   void load(const ProductionPlan& plan);
   // Checks the radio button of the current target and clears the others.

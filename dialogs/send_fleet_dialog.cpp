@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/order_check.h"
 #include "state/game_state.h"
 
 SendFleetRequest SendFleet;
@@ -30,12 +31,19 @@ std::string boundedText(const char (&text)[N]) {
   return std::string(text, strnlen(text, N));
 }
 
+// The digits of the selected source and target, each 0..9.
+bool requestSectorsValid() {
+  const SendFleetRequest& s = SendFleet;
+  for (int32_t digit : {s.sourceX, s.sourceY, s.sourceZ, s.targetX, s.targetY, s.targetZ})
+    if (digit < 0 || digit >= kGridSide) return false;
+  return true;
+}
+
 // The forecast for the fleet the map screen is sending, as the local player (whose turn it is
 // when it sends) knows the way: from the selected source to the selected target.
 SendFleetDialog::Forecast requestForecast() {
   const SendFleetRequest& s = SendFleet;
-  for (int32_t digit : {s.sourceX, s.sourceY, s.sourceZ, s.targetX, s.targetY, s.targetZ})
-    if (digit < 0 || digit >= kGridSide) return {};
+  if (!requestSectorsValid()) return {};
   const int sender = localPlayer();
   if (!isPlayerSlot(sender)) return {};
   const int source = sectorNumber(s.sourceX, s.sourceY, s.sourceZ);
@@ -97,7 +105,7 @@ void SendFleetDialog::onInit() {
   fillControls();
   setRange(kFightersSpinId, 0, fightersAvailable_);
   setRange(kDestroyersSpinId, 0, destroyersAvailable_);
-  showForecast();
+  showVerdict();
   handlersEnabled_ = true;
 }
 
@@ -134,6 +142,24 @@ void SendFleetDialog::showForecast() {
   setText(kJointId, jointText(forecast));
 }
 
+void SendFleetDialog::setOrder(int slot, int from, int to) {
+  orderSlot_ = slot;
+  orderFrom_ = from;
+  orderTo_ = to;
+}
+
+void SendFleetDialog::showVerdict() {
+  if (orderSlot_ >= 0) {
+    const LaunchFleet order{orderFrom_, orderTo_, fightersToSend_, destroyersToSend_};
+    if (showOrderCheck(*this, kJointId, orderSlot_, order).refused) {
+      setText(kArrivalId, "");
+      setText(kChanceId, "");
+      return;
+    }
+  }
+  showForecast();
+}
+
 void SendFleetDialog::readFields() {
   bool refill = false;
   for (int id : {kFightersId, kDestroyersId}) {
@@ -168,7 +194,7 @@ void SendFleetDialog::onEditChanged(int id) {
     value = available;
     fillControls();
   }
-  showForecast();
+  showVerdict();
 }
 
 void SendFleetDialog::onOk() {
@@ -191,6 +217,12 @@ void runSendFleetDialog() {
     SendFleetDialog dialog(boundedText(SendFleet.fromName), boundedText(SendFleet.toName),
                            fightersAvailable, destroyersAvailable);
     dialog.setForecast(requestForecast());
+    // The map screen launches for the player whose turn it is.
+    if (requestSectorsValid()) {
+      const SendFleetRequest& s = SendFleet;
+      dialog.setOrder(currentPlayer, sectorNumber(s.sourceX, s.sourceY, s.sourceZ),
+                      sectorNumber(s.targetX, s.targetY, s.targetZ));
+    }
     // However else the dialog closed (OK, Escape or the close box), its last values are taken.
     const bool cancelled = dialog.run() == SendFleetDialog::kCancelId;
     SendFleet.fightersToSend =

@@ -63,6 +63,10 @@ class SendFleetDialog : public Dialog {
 
   // Without a forecast the two lines stay empty.
   void setForecast(Forecast forecast) { forecast_ = std::move(forecast); }
+  // The order the numbers make: `slot` sends from sector `from` to sector `to`. While the
+  // order would be refused, OK is greyed out and the forecast lines give way to the sentence
+  // that says why. Without an order nothing is checked.
+  void setOrder(int slot, int from, int to);
 
   void onInit() override;
   void onEditChanged(int id) override;
@@ -81,6 +85,8 @@ class SendFleetDialog : public Dialog {
   void fillControls();
   // Shows the forecast for the numbers to send now.
   void showForecast();
+  // Shows whether the order of the numbers to send now would be refused, else the forecast.
+  void showVerdict();
 
   std::string fromName_, toName_;
   int fightersAvailable_, destroyersAvailable_;
@@ -88,6 +94,8 @@ class SendFleetDialog : public Dialog {
   int destroyersToSend_ = 0;
   bool handlersEnabled_ = false;  // set at the end of onInit
   Forecast forecast_;
+  int orderSlot_ = -1;  // -1: no order to check
+  int orderFrom_ = 0, orderTo_ = 0;
 };
 
 // The two forecast lines for `forecast`: "Arrives in round N", and "Chance to take it: NN %"
