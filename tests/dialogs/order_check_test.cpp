@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ struct Case {
   bool okEnabled;
   std::string sentence;
 };
+
+// A failed case names itself rather than its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 void sendFleet() {
   runSendFleetDialog();

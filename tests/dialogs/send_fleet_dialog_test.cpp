@@ -22,6 +22,15 @@ class SendFleetDialogTest : public GameTest {
     SendFleet.destroyersAvailable = 3;
   }
 
+  // A running game in which the source of the request holds the ships it offers to `slot`.
+  static void runningGameFor(int slot) {
+    Session.gameRunning = 1;
+    Fleet& own = Galaxy[sectorNumber(SendFleet.sourceX, SendFleet.sourceY, SendFleet.sourceZ)][0]
+                     .fleets[slot + 1];
+    own.fighters = SendFleet.fightersAvailable;
+    own.destroyers = SendFleet.destroyersAvailable;
+  }
+
   // Runs the GameMode 7 step with `step` playing the user.
   void run(ScriptedHost::Step step) {
     host_.onNextDialog(std::move(step));
@@ -336,6 +345,7 @@ TEST_F(SendFleetDialogTest, TheGameStepForecastsTheSelectedFleetOfTheCurrentPlay
   currentPlayer = 1;
   roundNumber = 4;
   SendFleet.sourceX = 1, SendFleet.sourceY = 2, SendFleet.sourceZ = 3;
+  runningGameFor(1);
   SendFleet.targetX = 1, SendFleet.targetY = 2, SendFleet.targetZ = 5;  // distance 2
   Intel[123][1].fleets[2].techLevel = 1.0;
   SectorView& known = Intel[125][1];
@@ -355,6 +365,7 @@ TEST_F(SendFleetDialogTest, TheGameStepAddsTheFleetsOfTheSameRoundInFlight) {
   currentPlayer = 1;
   roundNumber = 4;
   SendFleet.sourceX = 1, SendFleet.sourceY = 2, SendFleet.sourceZ = 3;
+  runningGameFor(1);
   SendFleet.targetX = 1, SendFleet.targetY = 2, SendFleet.targetZ = 5;  // distance 2: round 6
   Intel[123][1].fleets[2].techLevel = 1.0;
   SectorView& known = Intel[125][1];
