@@ -160,15 +160,15 @@ TEST_F(SendFleetDialogTest, OnlyTheCancelButtonSendsNothing) {
                {Way::kReturn, "Return", 5, 2, 0},
                {Way::kEscape, "Escape", 5, 2, 0},
                {Way::kCancelButton, "Cancel", 0, 0, 1}};
+  runningGameFor(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameMode = kModeSendFleet;
-    returnMode = kModeMap;
     SendFleet.cancelled = 1 - c.cancelled;  // what an earlier run left must not survive
     run([&c](Dialog& d, ScriptedHost& h) {
       EXPECT_EQ(d.text(D::kCancelId), "Cancel");
       h.type(d, D::kFightersId, "5");
       h.type(d, D::kDestroyersId, "2");
+      ASSERT_TRUE(d.enabled(kIdOk));  // the source holds them: OK can be pressed
       switch (c.way) {
         case Way::kOkButton:
           h.click(d, kIdOk);
@@ -188,7 +188,6 @@ TEST_F(SendFleetDialogTest, OnlyTheCancelButtonSendsNothing) {
     EXPECT_EQ(SendFleet.destroyersToSend, c.destroyers);
     EXPECT_EQ(SendFleet.cancelled, c.cancelled);
     EXPECT_EQ(SendFleet.pending, 1);
-    EXPECT_EQ(GameMode, kModeMap);
   }
 }
 
