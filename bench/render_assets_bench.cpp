@@ -62,7 +62,7 @@ void BM_BuildOutlineFont(benchmark::State& state) {
     BuildOutlineFont(ThisScreen.gl);
     glFinish();
     state.PauseTiming();
-    glDeleteLists(static_cast<GLuint>(ThisScreen.gl.fontListBase), 256);
+    glDeleteLists(static_cast<GLuint>(ThisScreen.gl.fontListBase), kFontListCount);
     state.ResumeTiming();
   }
 }

@@ -13,7 +13,7 @@
 // The GL names of the render resources, made once by SetUpRenderResources.
 struct RenderNames {
   int32_t listBase;      // 12 display lists of the scene and the panel
-  int32_t fontListBase;  // 256 display lists of the outline font
+  int32_t fontListBase;  // kFontListCount display lists of the outline font (render/text.h)
   void* sphere;          // the GLU quadric for planets, owned by the renderer
   TextureImage textures[kTextureEntries];
 };

@@ -22,13 +22,18 @@
 #include "render/screen_record.h"
 #include "state/game_state.h"
 #include "state/regular_file.h"
+#include "toolkit/text_encoding.h"
 
 namespace {
 
 constexpr int kFontLists = 256;
 // A font file larger than this is not a font the game asked for.
 constexpr size_t kMaxFontFile = size_t{64} << 20;
-constexpr int kReservedCode = 255;   // its list stays empty
+constexpr int kReservedCode = 255;  // its list stays empty
+// The list after the 256 code lists: an open box, drawn for a character the font has no list
+// for, so that it never shows as another letter.
+constexpr int kReplacementCode = kFontLists;
+static_assert(kFontListCount == kFontLists + 1);
 constexpr double kFlatness = 0.002;  // largest gap between a curve and its chords, in em
 constexpr int kMaxCurveSegments = 64;
 constexpr int kTextBufferSize = 256;
@@ -49,6 +54,17 @@ uint32_t unicodeOf(int code) {
   if (code < 0x20 || code == 0x7F) return 0;
   if (code >= 0x80 && code < 0xA0) return kCp1252Specials[code - 0x80];
   return static_cast<uint32_t>(code);
+}
+
+// The Windows-1252 code of a Unicode character, or the replacement when it has none (a C1
+// control included).
+uint16_t codeOfUnicode(uint32_t unicode) {
+  if (unicode >= 0xA0 && unicode <= 0xFF) return static_cast<uint16_t>(unicode);
+  if (unicode >= 0x20 && unicode < 0x7F) return static_cast<uint16_t>(unicode);
+  for (size_t i = 0; i < std::size(kCp1252Specials); ++i)
+    if (kCp1252Specials[i] != 0 && kCp1252Specials[i] == unicode)
+      return static_cast<uint16_t>(0x80 + i);
+  return kReplacementCode;
 }
 
 using Point = std::array<double, 3>;
@@ -179,7 +195,42 @@ void compileGlyph(FT_Face face, GLUtesselator* tess, int code) {
   glTranslated(static_cast<double>(slot->metrics.horiAdvance) * scale, 0.0, 0.0);
 }
 
+// Compiles the replacement: an open box of a capital's height, then its advance.
+void compileReplacement() {
+  constexpr double kLeft = 0.08, kRight = 0.58, kTop = 0.72, kStroke = 0.08, kAdvance = 0.66;
+  glBegin(GL_QUADS);
+  const double bars[4][4] = {{kLeft, 0.0, kRight, kStroke},
+                             {kLeft, kTop - kStroke, kRight, kTop},
+                             {kLeft, 0.0, kLeft + kStroke, kTop},
+                             {kRight - kStroke, 0.0, kRight, kTop}};
+  for (const auto& b : bars) {
+    glVertex2d(b[0], b[1]);
+    glVertex2d(b[2], b[1]);
+    glVertex2d(b[2], b[3]);
+    glVertex2d(b[0], b[3]);
+  }
+  glEnd();
+  glTranslated(kAdvance, 0.0, 0.0);
+}
+
 }  // namespace
+
+int FontCodesOf(const char* text, uint16_t* codes, int capacity) {
+  int count = 0;
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  while (*s && count < capacity) {
+    uint32_t unicode = 0;
+    const int length = *s >= 0x80 ? utf8SequenceAt(reinterpret_cast<const char*>(s), &unicode) : 0;
+    if (length > 0) {
+      codes[count++] = codeOfUnicode(unicode);
+      s += length;
+    } else {
+      // ASCII, and a byte that starts no UTF-8 character, keep their Windows-1252 list.
+      codes[count++] = *s++;
+    }
+  }
+  return count;
+}
 
 void BuildOutlineFont(RenderNames& names) {
   FontFile file;
@@ -188,7 +239,7 @@ void BuildOutlineFont(RenderNames& names) {
 }
 
 void BuildOutlineFontFrom(RenderNames& names, const FontFile* file) {
-  const GLuint base = glGenLists(kFontLists);
+  const GLuint base = glGenLists(kFontListCount);
   names.fontListBase = static_cast<int32_t>(base);
   fontFamily.clear();
   bitmapFont = false;
@@ -241,6 +292,10 @@ void BuildOutlineFontFrom(RenderNames& names, const FontFile* file) {
     if (code != kReservedCode) compileGlyph(face, tess, code);
     glEndList();
   }
+  // The replacement shows even without a face: the lists of the other codes are empty then.
+  glNewList(base + kReplacementCode, GL_COMPILE);
+  compileReplacement();
+  glEndList();
 
   if (tess) gluDeleteTess(tess);
   if (face) FT_Done_Face(face);
@@ -255,17 +310,19 @@ void PrintText(const char* format, ...) {
   const int length = vsnprintf(text, sizeof text, format, args);
   va_end(args);
   if (length <= 0) return;
+  uint16_t codes[kTextBufferSize];
+  const int count = FontCodesOf(text, codes, static_cast<int>(std::size(codes)));
   if (bitmapFont) {
     // The bitmap starts at the model-view origin and moves the raster position itself.
     glRasterPos2d(0.0, 0.0);
-    for (const char* c = text; *c; ++c)
-      if (static_cast<unsigned char>(*c) != kReservedCode)
-        glutBitmapCharacter(kBitmapFont, static_cast<unsigned char>(*c));
+    for (int i = 0; i < count; ++i)
+      if (codes[i] != kReservedCode)
+        glutBitmapCharacter(kBitmapFont, codes[i] == kReplacementCode ? '?' : codes[i]);
     return;
   }
   glPushAttrib(GL_LIST_BIT);
   glListBase(static_cast<GLuint>(ShownScreen().gl.fontListBase));
-  glCallLists(static_cast<GLsizei>(strlen(text)), GL_UNSIGNED_BYTE, text);
+  glCallLists(static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, codes);
   glPopAttrib();
 }
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <set>
 
+#include "toolkit/text_encoding.h"
+
 namespace {
 
 // Compact widgets so that controls fit the rectangles of their declaration.
@@ -34,14 +36,10 @@ const char kDialogCss[] =
     ".vq-dialog textview.vq-menu-background, .vq-dialog textview.vq-menu-background text {"
     " background-color: @theme_bg_color; }\n";
 
-// The game's texts are 8-bit Latin-1 (its outline font has the glyphs 128..254 of that code
-// page); GTK works in UTF-8. These convert between the two.
+// The game's own texts are 8-bit Latin-1 (its outline font has the glyphs 128..254 of that
+// code page) and its translations UTF-8; GTK works in UTF-8. These convert between the two.
 std::string utf8(const std::string& text) {
-  gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8", "ISO-8859-1",
-                               nullptr, nullptr, nullptr);
-  std::string result = converted ? converted : "";
-  g_free(converted);
-  return result;
+  return utf8OfGameText(text);
 }
 
 // Characters beyond Latin-1 become '?'.

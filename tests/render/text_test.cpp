@@ -57,6 +57,17 @@ class OutlineFontTest : public ::testing::Test {
     glPopMatrix();
   }
 
+  // A panel text in the player's language, drawn at 14 pixels an em from the left edge.
+  std::vector<unsigned char> panelPixels(const char* text) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPushMatrix();
+    glTranslated(2, kBaseY, 0);
+    glScaled(14, 14, 1);
+    PrintText("%s", text);
+    glPopMatrix();
+    return readBack();
+  }
+
   // Red channel of the back buffer, bottom row first.
   std::vector<unsigned char> readBack() {
     glFinish();
@@ -226,6 +237,83 @@ TEST_F(OutlineFontTest, ListBaseOfTheCallerIsRestored) {
   glGetIntegerv(GL_LIST_BASE, &base);
   EXPECT_EQ(base, 1234);
   glListBase(0);
+}
+
+// The German and French panel texts in UTF-8 draw the very pixels of the same words in
+// Windows-1252, whose lists hold the accented letters: one glyph per letter, the right one.
+TEST_F(OutlineFontTest, GermanAndFrenchTextsInUtf8DrawTheirOwnLetters) {
+  struct Case {
+    const char* utf8;
+    const char* cp1252;
+  };
+  const Case cases[] = {
+      {"Runde 12: Zerstörer Ämter Übel",
+       "Runde 12: Zerst\xF6rer \xC4mter \xDC"
+       "bel"},
+      {"Größe: süß, Jäger",
+       "Gr\xF6\xDF"
+       "e: s\xFC\xDF, J\xE4ger"},
+      {"Flotte envoyée à « Lune »",
+       "Flotte envoy\xE9"
+       "e \xE0 \xAB Lune \xBB"},
+      {"cœur, Œuvre, leçon, fenêtre",
+       "c\x9C"
+       "ur, \x8C"
+       "uvre, le\xE7on, fen\xEAtre"},
+      {"Tour: ô è É Ç À", "Tour: \xF4 \xE8 \xC9 \xC7 \xC0"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<unsigned char> expected = panelPixels(c.cp1252);
+    EXPECT_GT(litCount(expected), 200) << c.cp1252;
+    EXPECT_TRUE(panelPixels(c.utf8) == expected) << c.utf8;
+    EXPECT_DOUBLE_EQ(advanceOf(c.utf8), advanceOf(c.cp1252)) << c.utf8;
+  }
+}
+
+// A character without a list draws the open box with an advance of its own: visible, and
+// never the glyph of another letter; the box shows without a face too.
+TEST_F(OutlineFontTest, ACharacterTheFontLacksDrawsTheOpenBox) {
+  const double box = advanceOf("\xC5\x81");  // U+0141, a capital L with a stroke
+  EXPECT_NEAR(box, 0.66, 1e-6);
+  EXPECT_DOUBLE_EQ(advanceOf("\xE2\x82\xBD"), box) << "U+20BD, outside Windows-1252";
+  EXPECT_DOUBLE_EQ(advanceOf("\xC2\x85"), box) << "U+0085, a control";
+  const std::vector<unsigned char> pixels = panelPixels("\xC5\x81");
+  EXPECT_GT(litCount(pixels), 20);
+  for (const char* other : {"L", "?", "\xC5", "\x81"})
+    EXPECT_FALSE(panelPixels(other) == pixels) << other;
+  // The centre of the box stays open.
+  EXPECT_FALSE(lit(pixels, 2 + static_cast<int>(0.33 * 14), kBaseY + static_cast<int>(0.36 * 14)));
+}
+
+TEST(FontCodesTest, Utf8CharactersBecomeTheirListsAndOtherBytesKeepTheirOwn) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<uint16_t> codes;
+  };
+  const Case cases[] = {
+      {"ascii", "Make Aliance", {'M', 'a', 'k', 'e', ' ', 'A', 'l', 'i', 'a', 'n', 'c', 'e'}},
+      {"umlaut", "\xC3\xA4", {0xE4}},
+      {"sharp s", "\xC3\x9F", {0xDF}},
+      {"ligature oe", "\xC5\x93\xC5\x92", {0x9C, 0x8C}},
+      {"guillemets", "\xC2\xAB\xC2\xBB", {0xAB, 0xBB}},
+      {"euro sign", "\xE2\x82\xAC", {0x80}},
+      {"no such list", "\xC5\x81", {256}},
+      {"four bytes", "\xF0\x9F\x98\x80", {256}},
+      {"a Windows-1252 byte", "\xE9t\xE9", {0xE9, 't', 0xE9}},
+      {"cut short", "\xC3", {0xC3}},
+      {"overlong", "\xC0\xAF", {0xC0, 0xAF}},
+      {"surrogate", "\xED\xA0\x80", {0xED, 0xA0, 0x80}},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", {0xF4, 0x90, 0x80, 0x80}},
+  };
+  for (const Case& c : cases) {
+    uint16_t codes[16];
+    const int n = FontCodesOf(c.text, codes, static_cast<int>(std::size(codes)));
+    EXPECT_EQ(std::vector<uint16_t>(codes, codes + n), c.codes) << c.name;
+  }
+  uint16_t two[2];
+  EXPECT_EQ(FontCodesOf("\xC3\xA4\xC3\xB6\xC3\xBC", two, 2), 2) << "stops at the capacity";
+  EXPECT_EQ(two[1], 0xF6);
 }
 
 // Without a usable face the labels are still drawn (with GLUT's bitmap font) and stderr says
