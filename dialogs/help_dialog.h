@@ -2,6 +2,8 @@
 // mean, the new game options, the computer personalities and AUTOMOVE, in one scrollable text.
 #pragma once
 
+#include <string>
+
 #include "toolkit/dialog.h"
 
 class HelpDialog : public Dialog {
@@ -10,8 +12,8 @@ class HelpDialog : public Dialog {
   HelpDialog();
 };
 
-// The help text.
-const char* helpText();
+// The help text in the player's language.
+std::string helpText();
 
 // The F1 window.
 void showHelp();

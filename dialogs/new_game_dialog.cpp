@@ -4,11 +4,20 @@
 #include <vector>
 
 #include "state/preferences.h"
+#include "toolkit/translate.h"
 
 namespace {
 
-const std::vector<std::string> kPlayerTypeNames = {
-    "No Player", "Human Player", "Blade", "Doraperem", "1010011010", "Azrael", "Roderick"};
+// The personalities keep their names in every language.
+const char* const kPlayerTypeNames[] = {trMark("No Player"), trMark("Human Player"), "Blade",
+                                        "Doraperem",         "1010011010",           "Azrael",
+                                        "Roderick"};
+
+std::vector<std::string> playerTypeItems() {
+  std::vector<std::string> items;
+  for (const char* name : kPlayerTypeNames) items.push_back(tr(name));
+  return items;
+}
 
 struct OptionBox {
   int id;
@@ -19,27 +28,33 @@ struct OptionBox {
 
 const OptionBox kOptionBoxes[] = {
     {NewGameDialog::kNeutralProduceShipsId,
-     "Neutral Produce Ships",
+     trMark("Neutral Produce Ships"),
      {235, 20, 87, 10},
      &GameOptions::neutralProduceShips},
     {NewGameDialog::kUnknownTeritoryId,
-     "Unknown Teritory",
+     trMark("Unknown Teritory"),
      {235, 47, 72, 10},
      &GameOptions::unknownTeritory},
     {NewGameDialog::kExamineWrecksId,
-     "Examine Wrecks",
+     trMark("Examine Wrecks"),
      {235, 74, 69, 10},
      &GameOptions::examineWrecks},
     {NewGameDialog::kAlienAttacksId,
-     "Alien Attacks",
+     trMark("Alien Attacks"),
      {235, 101, 57, 10},
      &GameOptions::alienAttacks},
     {NewGameDialog::kPlanetsCanRevoltId,
-     "Planets can revolt",
+     trMark("Planets can revolt"),
      {235, 128, 73, 10},
      &GameOptions::planetsCanRevolt},
-    {NewGameDialog::kPlain2DMapId, "Plain 2D Map", {235, 155, 57, 10}, &GameOptions::plain2DMap},
-    {NewGameDialog::kSimpleRulesId, "Simple Rules", {235, 182, 57, 10}, &GameOptions::simpleRules},
+    {NewGameDialog::kPlain2DMapId,
+     trMark("Plain 2D Map"),
+     {235, 155, 57, 10},
+     &GameOptions::plain2DMap},
+    {NewGameDialog::kSimpleRulesId,
+     trMark("Simple Rules"),
+     {235, 182, 57, 10},
+     &GameOptions::simpleRules},
 };
 
 }  // namespace
@@ -55,21 +70,20 @@ NewGameDialog::NewGameDialog() : Dialog("Dialog", 332, 245) {
 
   for (int slot = 0; slot < kConfigurableSlots; ++slot) {
     int rowY = 5 + 45 * slot;
-    char label[32];
-    snprintf(label, sizeof label, "Player%d Name:", slot + 1);
-    add(ControlKind::Label, -1, label, {10, rowY + 3, 48, 8});
+    add(ControlKind::Label, -1, formatted(tr("Player%d Name:"), slot + 1), {10, rowY + 3, 48, 8});
     add(ControlKind::Edit, kNameIds[2 * slot], "", {65, rowY, 40, 14}).maxLength = kMaxNameLength;
-    snprintf(label, sizeof label, "Player%d Planet:", slot + 1);
-    add(ControlKind::Label, -1, label, {10, rowY + 23, 50, 8});
+    add(ControlKind::Label, -1, formatted(tr("Player%d Planet:"), slot + 1),
+        {10, rowY + 23, 50, 8});
     add(ControlKind::Edit, kNameIds[2 * slot + 1], "", {65, rowY + 20, 40, 14}).maxLength =
         kMaxNameLength;
   }
   for (int slot = 0; slot < kConfigurableSlots; ++slot)
     add(ControlKind::DropDown, kTypeIds[slot], "", {120, 15 + 45 * slot, 100, 75}).items =
-        kPlayerTypeNames;
-  for (const OptionBox& box : kOptionBoxes) add(ControlKind::CheckBox, box.id, box.text, box.rect);
+        playerTypeItems();
+  for (const OptionBox& box : kOptionBoxes)
+    add(ControlKind::CheckBox, box.id, tr(box.text), box.rect);
   add(ControlKind::PushButton, kIdOk, "OK", {7, 222, 50, 14}).isDefault = true;
-  add(ControlKind::PushButton, kIdCancel, "Abbrechen", {275, 222, 50, 14});
+  add(ControlKind::PushButton, kIdCancel, tr("Abbrechen"), {275, 222, 50, 14});
 }
 
 void NewGameDialog::onInit() {

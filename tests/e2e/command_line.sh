@@ -52,8 +52,10 @@ for display in unset :4096; do
 done
 # In German and French (the locale a fresh machine has, with LANGUAGE) the help and the
 # messages come from the build tree's catalogues; in the C locale LANGUAGE changes nothing.
+# (French keeps a no-break space inside its guillemets and before a colon.)
+nbsp=$'\xc2\xa0'
 for lang in "de|^Aufruf: vorquendalithsar |unbekanntes Argument »--bogus«" \
-  "fr|^Utilisation : vorquendalithsar |argument inconnu « --bogus »"; do
+  "fr|^Utilisation${nbsp}: vorquendalithsar |argument inconnu «${nbsp}--bogus${nbsp}»"; do
   IFS='|' read -r language usage unknown <<<"$lang"
   LANG=C.UTF-8 LANGUAGE=$language run --help
   grep -q "$usage" "$out/stdout" || fail "--help in $language: $(head -n1 "$out/stdout")"

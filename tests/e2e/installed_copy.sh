@@ -14,7 +14,7 @@ cmake --install "$BUILD_DIR" --prefix "$prefix" >"$E2E_TMP/install.log" ||
   fail "cmake --install failed: $(cat "$E2E_TMP/install.log")"
 check_tree "" "$prefix"
 # The installed copy reads the installed catalogues, not the build tree's.
-LANG=C.UTF-8 LANGUAGE=de "$prefix/games/vorquendalithsar" --help | grep -q "^Aufruf: " ||
+LC_ALL=C.UTF-8 LANGUAGE=de "$prefix/games/vorquendalithsar" --help | grep -q "^Aufruf: " ||
   fail "the installed copy's help is not German"
 
 step "start from /"

@@ -36,6 +36,9 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STA
   "$XDG_RUNTIME_DIR" "$GAME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export GSETTINGS_BACKEND=memory MESA_SHADER_CACHE_DISABLE=true NO_AT_BRIDGE=1
+# The scripts read the game's English texts, whatever the language of the caller's session.
+unset LANGUAGE LC_ALL
+export LC_MESSAGES=C
 
 # The message of a failure, kept for the folder of the evidence as well.
 fail() {
