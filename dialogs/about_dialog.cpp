@@ -1,5 +1,7 @@
 #include "dialogs/about_dialog.h"
 
+#include "toolkit/translate.h"
+
 namespace {
 
 constexpr int kWidth = 207;
@@ -14,15 +16,15 @@ constexpr DialogRect kOkButton{78, 205, 50, 14};
 
 std::vector<std::string> aboutLines(const std::string& version) {
   return {"VORQUENDALITHSAR",
-          "A game of interstellar empires",
+          tr("A game of interstellar empires"),
           "",
-          "Design and rules: the founding team",
-          "Programming: the founding team",
-          "Planet images: made by the game itself",
+          tr("Design and rules: the founding team"),
+          tr("Programming: the founding team"),
+          tr("Planet images: made by the game itself"),
           "",
-          "Thanks to every player who tried it",
+          tr("Thanks to every player who tried it"),
           "",
-          "Version " + version};
+          formatted(tr("Version %s"), version.c_str())};
 }
 
 AboutDialog::AboutDialog(const std::string& version) : Dialog("", kWidth, kHeight) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 
 #include "render/map_markers.h"
 #include "render/render_lists.h"
@@ -15,6 +16,7 @@
 #include "render/text.h"
 #include "render/textures.h"
 #include "state/game_state.h"
+#include "toolkit/translate.h"
 
 namespace {
 
@@ -207,31 +209,55 @@ void CompileBackgroundList() {
   glEndList();
 }
 
-struct Label {
-  float x, y;
-  const char* text;
-};
+namespace {
 
-void printLabels(std::initializer_list<Label> labels) {
-  for (const Label& l : labels) PrintTextAt(l.x, l.y, "%s", l.text);
+void printLabel(const PanelLabel& l) {
+  PrintTextAt(l.x, l.y, "%s", tr(l.text));
+}
+
+// The labels of the top bar and the information box, then those of the AUTOMOVE box and the
+// fields; each with the room up to the value box, field, line or edge it stands before.
+constexpr PanelLabel kTopLabels[] = {
+    {3.5f, 46.6f, trMark("Round:"), 4.0f},       {14.0f, 46.6f, "FPS:", 2.5f},
+    {44.0f, 46.0f, trMark("Player:"), 6.5f},     {44.0f, 42.0f, trMark("Grid:"), 6.5f},
+    {44.0f, 40.0f, trMark("Planet:"), 6.5f},     {44.0f, 38.0f, trMark("Ships:"), 6.5f},
+    {44.0f, 36.0f, trMark("In orbit:"), 6.5f},   {44.0f, 34.0f, trMark("TL:"), 6.5f},
+    {44.0f, 32.0f, trMark("Production:"), 6.5f}, {44.0f, 30.0f, trMark("Combat:"), 6.5f},
+    {44.0f, 28.0f, trMark("Defenses:"), 6.5f},   {44.0f, 26.0f, trMark("Owner:"), 6.5f},
+    {44.0f, 22.0f, trMark("Distance:"), 6.5f}};
+constexpr PanelLabel kFieldLabels[] = {{50.0f, 8.0f, "AUTOMOVE", 13.9f},
+                                       {43.0f, 6.0f, trMark("Move anything over:"), 11.8f},
+                                       {46.0f, 4.0f, trMark("Fighters"), 6.8f},
+                                       {46.0f, 2.0f, trMark("Destroyers"), 6.8f},
+                                       {55.0f, 6.0f, trMark("To"), 1.9f},
+                                       {43.0f, 16.0f, trMark("Send from:"), 5.9f},
+                                       {43.0f, 14.0f, trMark("Send to:"), 5.9f},
+                                       {50.0f, 12.2f, trMark("Display Fleets"), 13.9f},
+                                       {50.0f, 10.2f, trMark("Display Planets"), 13.9f}};
+constexpr PanelLabel kInfoAgeLabel{44.0f, 24.0f, trMark("InfoAge:"), 6.5f};
+// The buttons' captions, inside their frames.
+constexpr PanelLabel kCommandsLabel{45.0f, 19.0f, trMark("Commands"), 5.8f};
+constexpr PanelLabel kEndTurnLabel{55.0f, 19.0f, trMark("End Turn"), 4.8f};
+constexpr PanelLabel kDoItLabel{57.0f, 3.0f, trMark("Do It"), 3.8f};
+// The camera controls' captions, each before the next one or the panel.
+constexpr PanelLabel kCameraLabels[] = {{8.5f, 4.3f, trMark("Viewlevel:"), 13.0f},
+                                        {21.6f, 4.3f, trMark("Rotation:"), 8.5f},
+                                        {30.2f, 4.3f, trMark("Zoomlevel:"), 11.5f}};
+
+}  // namespace
+
+std::vector<PanelLabel> PanelLabels() {
+  std::vector<PanelLabel> all(std::begin(kTopLabels), std::end(kTopLabels));
+  all.insert(all.end(), std::begin(kFieldLabels), std::end(kFieldLabels));
+  all.insert(all.end(), {kInfoAgeLabel, kCommandsLabel, kEndTurnLabel, kDoItLabel});
+  all.insert(all.end(), std::begin(kCameraLabels), std::end(kCameraLabels));
+  return all;
 }
 
 void CompilePanelLabelsList() {
   glNewList(static_cast<GLuint>(ShownScreen().gl.listBase + kPanelLabelsList), GL_COMPILE);
   yellow();
-  printLabels({{3.5f, 46.6f, "Round:"},
-               {14.0f, 46.6f, "FPS:"},
-               {44.0f, 46.0f, "Player:"},
-               {44.0f, 42.0f, "Grid:"},
-               {44.0f, 40.0f, "Planet:"},
-               {44.0f, 38.0f, "Ships:"},
-               {44.0f, 36.0f, "In orbit:"},
-               {44.0f, 34.0f, "TL:"},
-               {44.0f, 32.0f, "Production:"},
-               {44.0f, 30.0f, "Combat:"},
-               {44.0f, 28.0f, "Defenses:"},
-               {44.0f, 26.0f, "Owner:"},
-               {44.0f, 22.0f, "Distance:"}});
+  for (const PanelLabel& l : kTopLabels) printLabel(l);
   glBegin(GL_LINES);
   grey(0.4f);
   line(42, 9, 64, 9);
@@ -239,15 +265,7 @@ void CompilePanelLabelsList() {
   line(42, 9, 42, 0);
   glEnd();
   yellow();
-  printLabels({{50.0f, 8.0f, "AUTOMOVE"},
-               {43.0f, 6.0f, "Move anything over:"},
-               {46.0f, 4.0f, "Fighters"},
-               {46.0f, 2.0f, "Destroyers"},
-               {55.0f, 6.0f, "To"},
-               {43.0f, 16.0f, "Send from:"},
-               {43.0f, 14.0f, "Send to:"},
-               {50.0f, 12.2f, "Display Fleets"},
-               {50.0f, 10.2f, "Display Planets"}});
+  for (const PanelLabel& l : kFieldLabels) printLabel(l);
   glEndList();
 }
 
@@ -294,9 +312,7 @@ void DrawCameraControls() {
   PrintTextAt(10.25f, 1.3f, "-");
   PrintTextAt(32.25f, 1.3f, "-");
   yellow();
-  PrintTextAt(8.5f, 4.3f, "Viewlevel:");
-  PrintTextAt(21.6f, 4.3f, "Rotation:");
-  PrintTextAt(30.2f, 4.3f, "Zoomlevel:");
+  for (const PanelLabel& l : kCameraLabels) printLabel(l);
   glDisable(GL_BLEND);
 }
 
@@ -335,7 +351,7 @@ void DrawSidePanel() {
   }
   if (Options.unknownTeritory) {
     yellow();
-    PrintTextAt(44.0f, 24.0f, "InfoAge:");
+    printLabel(kInfoAgeLabel);
     if (Session.gameRunning && t.infoAge[0]) {
       green();
       PrintTextAt(51.0f, 24.0f, "%s", t.infoAge);
@@ -348,10 +364,10 @@ void DrawSidePanel() {
   // "Commands" and "End Turn".
   drawButtonFrame(44.8f, 18.7f, 50.9f, 20.0f, ShownScreen().commandsPressed);
   yellow();
-  PrintTextAt(45.0f, 19.0f, "Commands");
+  printLabel(kCommandsLabel);
   drawButtonFrame(54.8f, 18.7f, 59.9f, 20.0f, ShownScreen().endTurnPressed);
   yellow();
-  PrintTextAt(55.0f, 19.0f, "End Turn");
+  printLabel(kEndTurnLabel);
   // "Do It" and the white fields in one batch.
   glBegin(GL_QUADS);
   emitButtonFrame(55.8f, 2.7f, 60.9f, 4.0f, ShownScreen().autoMovePressed);
@@ -373,7 +389,7 @@ void DrawSidePanel() {
   glEnd();
   // "Do It" and the field contents.
   yellow();
-  PrintTextAt(57.0f, 3.0f, "Do It");
+  printLabel(kDoItLabel);
   black();
   char number[16];
   snprintf(number, sizeof number, "%d", Session.autoMoveFighters[slot]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 // The texts of the information box and the top bar for the current state. An empty text is
 // not drawn.
@@ -38,6 +39,16 @@ void DrawCameraControls();
 // The dynamic part of the panel, drawn in every frame (panel units, depth test and lighting
 // off).
 void DrawSidePanel();
+
+// A fixed label of the panel: where its base line starts, its English text (shown through the
+// catalogues) and the room it has before the next thing on its line, in panel units.
+struct PanelLabel {
+  float x, y;
+  const char* text;
+  float room;
+};
+// Every fixed label of the panel and the camera controls.
+std::vector<PanelLabel> PanelLabels();
 
 // Prints a formatted text with its base line starting at (x, y), matrix left as it was.
 void PrintTextAt(float x, float y, const char* format, ...) __attribute__((format(printf, 3, 4)));

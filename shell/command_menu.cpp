@@ -18,6 +18,7 @@
 #include "shell/turn_start.h"
 #include "shell/version.h"
 #include "state/game_state.h"
+#include "toolkit/translate.h"
 
 namespace {
 
@@ -25,9 +26,10 @@ constexpr int kMenuTimer = 1;
 constexpr int kMenuButtons[] = {kCmdNew,         kCmdLoad,         kCmdSave,
                                 kCmdPlanetInfos, kCmdMakeAlliance, kCmdProduction,
                                 kCmdEndTurn,     kCmdAbout,        kCmdQuit};
-constexpr const char* kMenuTexts[] = {"New",          "Load",         "Save",
-                                      "Planet Infos", "Make Aliance", "Production",
-                                      "End Turn",     "About",        "Quit"};
+constexpr const char* kMenuTexts[] = {
+    trMark("New"),          trMark("Load"),         trMark("Save"),
+    trMark("Planet Infos"), trMark("Make Aliance"), trMark("Production"),
+    trMark("End Turn"),     trMark("About"),        trMark("Quit")};
 
 void stepLevel(int32_t& level, int delta, int low, int high) {
   const int next = level + delta;
@@ -103,7 +105,7 @@ int shortcutCommand(unsigned char key) {
 std::string commandMenuText(int command) {
   std::string text;
   for (size_t i = 0; i < std::size(kMenuButtons); ++i)
-    if (kMenuButtons[i] == command) text = kMenuTexts[i];
+    if (kMenuButtons[i] == command) text = tr(kMenuTexts[i]);
   for (const Shortcut& s : kShortcuts)
     if (s.command == command) text = text + "   " + s.name;
   return text;
@@ -141,7 +143,7 @@ namespace {
 // True when no game runs or the player answers Yes to `question`: a command that replaces the
 // game asks before it throws the running one away.
 bool mayAbortRunningGame(const char* question) {
-  return !Session.gameRunning || messageBox(question, "", MessageButtons::YesNo) == kIdYes;
+  return !Session.gameRunning || messageBox(tr(question), "", MessageButtons::YesNo) == kIdYes;
 }
 
 // A New or a Load replaced the game: the screen and the seat start from the new one.
@@ -155,7 +157,7 @@ void followReplacedGameAndSeat() {
 bool newGameCommand() {
   ThisScreen.logoSize = 0;
   ThisScreen.logoGrowing = 1;
-  if (!mayAbortRunningGame("Really abort current game and start new one?")) return false;
+  if (!mayAbortRunningGame(trMark("Really abort current game and start new one?"))) return false;
   if (!runNewGameDialog()) return false;
   followTurn(generateGalaxy());
   followReplacedGameAndSeat();
@@ -164,7 +166,7 @@ bool newGameCommand() {
 
 void quitCommand(bool ask) {
   if (!ask ||
-      messageBox("Do you really want to quit the game?", "", MessageButtons::YesNo) == kIdYes)
+      messageBox(tr("Do you really want to quit the game?"), "", MessageButtons::YesNo) == kIdYes)
     quitAction();
 }
 
@@ -180,7 +182,8 @@ bool runCommand(int command, int slot) {
       return newGameCommand();
     case kCmdLoad:
       // No keeps the game and opens no chooser.
-      if (!mayAbortRunningGame("Really abort current game?") || !loadGameCommand()) return false;
+      if (!mayAbortRunningGame(trMark("Really abort current game?")) || !loadGameCommand())
+        return false;
       followReplacedGameAndSeat();
       return true;
     case kCmdSave:
@@ -207,7 +210,7 @@ bool runCommand(int command, int slot) {
       quitCommand(true);
       return false;
     default:
-      messageBox("Not implemented yet!", "");
+      messageBox(tr("Not implemented yet!"), "");
       return false;
   }
 }

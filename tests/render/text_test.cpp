@@ -14,6 +14,7 @@
 #include "state/game_state.h"
 #include "support/no_block.h"
 #include "support/temp_folder.h"
+#include "text_advance.h"
 
 namespace {
 
@@ -100,14 +101,9 @@ class OutlineFontTest : public ::testing::Test {
 
   // The x translation a text leaves on the model-view matrix, in em.
   static double advanceOf(const char* text) {
-    glPushMatrix();
-    glLoadIdentity();
-    PrintText("%s", text);
-    GLdouble m[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, m);
-    glPopMatrix();
-    EXPECT_DOUBLE_EQ(m[13], 0.0) << "text must stay on its base line";
-    return m[12];
+    const TextOrigin origin = originAfter(text);
+    EXPECT_DOUBLE_EQ(origin.y, 0.0) << "text must stay on its base line";
+    return origin.x;
   }
 };
 

@@ -3,7 +3,9 @@
 // dialog, the AUTOMOVE fields typed and "Do It" pressed, an alliance offered, answered and
 // ended in the alliance dialog, the 'a' key, and "End Turn". The saved game it ends with is
 // compared with the checksum of the saved game the same play wrote before the orders became
-// commands, so that every path a human takes keeps writing exactly the same game.
+// commands, so that every path a human takes keeps writing exactly the same game, in English,
+// German and French alike: the texts are translated where they are shown, never where they
+// are kept.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -24,6 +26,7 @@
 #include "state/game_rand.h"
 #include "state/queries.h"
 #include "support/game_fixture.h"
+#include "support/in_language.h"
 #include "support/quiet_map_screen.h"
 #include "support/sample_game.h"
 #include "support/scripted_host.h"
@@ -35,7 +38,7 @@ namespace {
 constexpr uLong kSavedGameCrc = 186731305;
 constexpr int kRounds = 9;
 
-class TwoHumansGameTest : public GameTest {
+class TwoHumansGameTest : public GameTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -227,7 +230,9 @@ class TwoHumansGameTest : public GameTest {
   ModeLoop loop;
 };
 
-TEST_F(TwoHumansGameTest, SavesTheSameGameAsBefore) {
+TEST_P(TwoHumansGameTest, SavesTheSameGameAsBefore) {
+  const std::string language = GetParam();
+  InLanguage shown(language.c_str(), language == "C" ? "C" : "C.UTF-8");
   host.onNextDialog([](Dialog& d, ScriptedHost& h) {
     h.choose(d, NewGameDialog::kTypeIds[0], kHumanPlayer);
     h.choose(d, NewGameDialog::kTypeIds[1], kHumanPlayer);
@@ -258,5 +263,10 @@ TEST_F(TwoHumansGameTest, SavesTheSameGameAsBefore) {
   const uLong crc = crc32_z(crc32(0L, Z_NULL, 0), saved.data(), saved.size());
   EXPECT_EQ(crc, kSavedGameCrc) << "draws " << gameRandDrawCount() << " round " << roundNumber;
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, TwoHumansGameTest, ::testing::Values("C", "de", "fr"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace
