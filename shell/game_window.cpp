@@ -7,6 +7,7 @@
 #include "shell/settings.h"
 
 int gameWindowHandle = 0;
+int windowScale = 1;
 
 void quitProgram() {
   if (gameWindowHandle) glutDestroyWindow(gameWindowHandle);
@@ -23,6 +24,6 @@ void toggleFullScreen() {
     glutFullScreen();
   } else {
     glutLeaveFullScreen();
-    glutReshapeWindow(settings().windowWidth, settings().windowHeight);
+    glutReshapeWindow(settings().windowWidth * windowScale, settings().windowHeight * windowScale);
   }
 }

@@ -49,7 +49,7 @@ void onDisplay() {
 void onReshape(int w, int h) {
   h = recordReshape(w, h);
   // The size the window gets at the next start; a full screen is not a size the player chose.
-  if (!settings().fullScreen) setWindowSize(w, h);
+  if (!settings().fullScreen) setWindowSize(w / windowScale, h / windowScale);
   ReshapeProjection(w, h);
 }
 
@@ -175,7 +175,10 @@ int main(int argc, char** argv) {
   ThisScreen.GameMode = kModeMap;
   ThisScreen.returnMode = kModeMap;
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  const int startWidth = settings().windowWidth, startHeight = settings().windowHeight;
+  // At a desktop scale of 2 the window has twice the pixels of its size in the settings.
+  windowScale = GtkHost::scaleFactor();
+  const int startWidth = settings().windowWidth * windowScale;
+  const int startHeight = settings().windowHeight * windowScale;
   glutInitWindowSize(startWidth, startHeight);
   glutInitWindowPosition(0, 0);
   gameWindowHandle = glutCreateWindow(kWindowTitle);

@@ -864,6 +864,15 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
+int GtkHost::scaleFactor() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return 1;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0)
+    monitor = gdk_display_get_monitor(display, 0);
+  return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
+}
+
 bool initGtkHost(int* argc, char*** argv) {
   static bool tried = false, ready = false;
   if (tried) return ready;

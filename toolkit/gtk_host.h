@@ -43,6 +43,9 @@ class GtkHost : public InteractionHost {
 
   // Pixels per dialog unit: a unit is 7/4 pixels.
   static int pixels(int units) { return units * 7 / 4; }
+  // The desktop's scale factor (GDK_SCALE, or the monitor's own): GTK draws every dialog that
+  // many times its size in pixels; 1 before initGtkHost() or without a monitor.
+  static int scaleFactor();
 
   // For tests: the GtkWidget* showing control `id` of a running dialog (the entry, button,
   // combo box, tree view or text view), and the dialog's GtkWindow*; nullptr when none.

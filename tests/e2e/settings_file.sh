@@ -2,8 +2,10 @@
 # The settings file (vorquendalithsar.ini) across runs of the real program, each ended with
 # Ctrl+Q and Yes: a window resized by the player is remembered; a full screen is not taken for
 # the window's size; a file of non-default values, one of them unreadable, that nothing changed
-# is left byte for byte as it was; a FIFO in the file's place is not waited on: the game opens
-# its window with the default settings and leaves the FIFO where it is.
+# is left byte for byte as it was; at a desktop scale of 2 the window has twice the pixels of
+# the size the file keeps, and a resize is kept at the unscaled size; a FIFO in the file's place
+# is not waited on: the game opens its window with the default settings and leaves the FIFO
+# where it is.
 # Arguments: the game binary, the build folder.
 set -u
 BINARY=$1
@@ -82,6 +84,17 @@ start_at_size 700 479
 quit_with_keys
 cmp -s "$INI" "$E2E_TMP/before.ini" || fail "the settings file was rewritten: $(cat "$INI")"
 grep -q "Height" "$E2E_TMP/game.log" || fail "the unreadable Height was not reported"
+
+step "at a desktop scale of 2 the window is twice the size the file keeps"
+printf '[Window]\nWidth=600\nHeight=450\n' >"$INI"
+export GDK_SCALE=2
+start_at_size 1200 900
+xdotool windowsize "$GAME_WINDOW" 1100 800
+wait_until 30 "the window to be 1100 x 800" window_is 1100 800 || fail "the window did not become 1100 x 800"
+quit_with_keys
+unset GDK_SCALE
+[ "$(ini_value Width)" = 550 ] && [ "$(ini_value Height)" = 400 ] ||
+  fail "at scale 2 the file says $(ini_value Width) x $(ini_value Height), not 550 x 400: $(cat "$INI")"
 echo "the settings file is as the player left it"
 
 step "a FIFO as the settings file is not waited on and stays"

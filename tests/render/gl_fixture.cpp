@@ -15,6 +15,9 @@
 #include "screen_fixture.h"
 #include "state/game_state.h"
 
+// Xlib's macros (None, Bool) clash with GoogleTest's names: it comes last.
+#include <GL/glx.h>
+
 namespace {
 
 bool windowReady = false;
@@ -102,6 +105,21 @@ void RenderTest::fillBackBuffer(float r, float g, float b) {
   glClearColor(r, g, b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glClearColor(0, 0, 0, 0);
+}
+
+void RenderTest::resizeWindow(int w, int h) {
+  Display* display = glXGetCurrentDisplay();
+  XResizeWindow(display, glXGetCurrentDrawable(), static_cast<unsigned>(w),
+                static_cast<unsigned>(h));
+  XSync(display, False);
+  for (int i = 0; i < 5; ++i) glutMainLoopEvent();
+}
+
+void RenderTest::reshape(int w, int h) {
+  windowWidth = w;
+  windowHeight = h;
+  ReshapeProjection(w, h);
+  redrawRequested = 1;
 }
 
 void RenderTest::readPixel(int x, int y, float rgb[3]) {

@@ -28,6 +28,12 @@ class RenderTest : public GameTest {
  protected:
   void SetUp() override;
 
+  // The window gets a new size on the X server at once, as a window manager does it; GLUT
+  // reads the news afterwards. The game's tables are left as they were.
+  static void resizeWindow(int w, int h);
+  // What the game's reshape callback does with a new size.
+  static void reshape(int w, int h);
+
   // Paints the whole back buffer in one colour (to see what a frame leaves untouched).
   static void fillBackBuffer(float r, float g, float b);
 

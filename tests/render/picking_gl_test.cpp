@@ -226,6 +226,37 @@ TEST_F(PickingImage, TheWholeCellOfTheFlatMapIsPickable) {
   EXPECT_EQ(pickAtPoint({40.0 * 4 + 20, 40.0 * 7 + 20, -5.1}), -1);
 }
 
+// At a desktop scale of 2 the window has twice the pixels each way: the picking image fills
+// it, and the place the map screen reads for a pointer (its virtual position scaled to the
+// window) names the same sectors.
+TEST_F(PickingImage, AtScaleTwoEveryPlanetStillPicksItsSector) {
+  // The window gets its own size back however the test ends.
+  struct Restore {
+    ~Restore() {
+      resizeWindow(kWidth, kHeight);
+      reshape(kWidth, kHeight);
+    }
+  } restore;
+  resizeWindow(2 * kWidth, 2 * kHeight);
+  reshape(2 * kWidth, 2 * kHeight);
+  startGame();
+  std::vector<Target> targets;
+  for (const Digits& d : kGalaxyPlanets) {
+    addPlanet(d.x, d.y, d.z, 0);
+    targets.push_back({d, galaxyCentre(d), 15.0});
+  }
+  expectEveryCentrePicks(targets);
+  // A planet's centre read through the map screen's own arithmetic from its virtual place.
+  double x, y;
+  ASSERT_TRUE(projectToWindow(galaxyCentre(kGalaxyPlanets[0]), &x, &y));
+  const int vx = static_cast<int>(std::lround(x * 640 / windowWidth));
+  const int vy = 480 - static_cast<int>(std::lround(y * 480 / windowHeight));
+  int px, py;
+  virtualToPixel(vx, vy, &px, &py);
+  EXPECT_NEAR(px, x, 2.0);
+  EXPECT_EQ(pickAt(px, py), sectorNumber(0, 1, 0));
+}
+
 TEST_F(PickingImage, NothingIsDrawnWhileNoGameRuns) {
   fillBackBuffer(0.3f, 0.0f, 0.0f);
   DrawPickingScene();

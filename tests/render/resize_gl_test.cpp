@@ -30,21 +30,6 @@ class ResizeTest : public RenderTest {
     RenderTest::TearDown();
   }
 
-  // The window gets its new size on the server; GLUT reads the news afterwards.
-  static void resizeWindow(int w, int h) {
-    Display* display = glXGetCurrentDisplay();
-    XResizeWindow(display, glXGetCurrentDrawable(), static_cast<unsigned>(w),
-                  static_cast<unsigned>(h));
-    XSync(display, False);
-    for (int i = 0; i < 5; ++i) glutMainLoopEvent();
-  }
-  // What the game's reshape callback does with the new size.
-  static void reshape(int w, int h) {
-    windowWidth = w;
-    windowHeight = h;
-    ReshapeProjection(w, h);
-    ThisScreen.redrawRequested = 1;
-  }
   // One frame without the static layer asked for: the cursor moved.
   static void cursorFrame() {
     ThisScreen.cursorX = (ThisScreen.cursorX + 1) % 10;
