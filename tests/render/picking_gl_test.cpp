@@ -239,6 +239,9 @@ TEST_F(PickingImage, AtScaleTwoEveryPlanetStillPicksItsSector) {
   } restore;
   resizeWindow(2 * kWidth, 2 * kHeight);
   reshape(2 * kWidth, 2 * kHeight);
+  // A frame shown at the new size, so that the GL has taken the window's new buffers.
+  DrawFrame();
+  glutSwapBuffers();
   startGame();
   std::vector<Target> targets;
   for (const Digits& d : kGalaxyPlanets) {
