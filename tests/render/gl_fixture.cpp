@@ -119,7 +119,7 @@ void RenderTest::reshape(int w, int h) {
   windowWidth = w;
   windowHeight = h;
   ReshapeProjection(w, h);
-  redrawRequested = 1;
+  ThisScreen.redrawRequested = 1;
 }
 
 void RenderTest::readPixel(int x, int y, float rgb[3]) {
