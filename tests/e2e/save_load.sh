@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Saving and loading through the command menu and the file choosers: the saved file is the
 # game's gzip stream; after a turn has passed, loading it brings back the round and the map
-# as they were; Load during a game asks first, and No keeps the game and opens no chooser; a
-# file cut in half and a text file are refused with a message and the game goes on as it was. Arguments: the game binary, the build folder.
+# as they were, also when a FIFO stands where its history was (not waited on, left in place);
+# Load during a game asks first, and No keeps the game and opens no chooser; a file cut in half
+# and a text file are refused with a message and the game goes on as it was. Arguments: the game
+# binary, the build folder.
 set -u
 BINARY=$1
 BUILD_DIR=$2
@@ -20,15 +22,29 @@ load_question() {
 }
 
 # "Commands", "Load", Yes to the question, the path typed into the chooser's location field.
+# With "beside-fifo": a FIFO stands beside the file, which the location field's completion lists,
+# and the first Return then only closes that list.
 load_file() {
-  local path=$1
-  step "load $(basename "$path")"
+  local path=$1 beside=${2:-}
+  step "load $(basename "$path")${beside:+ ($beside)}"
   load_question
   answer_yes "$BOX"
   local chooser
   chooser=$(wait_dialog "Open" 30) || fail "the Open file chooser did not show"
   wait_focus "$chooser"
-  type_file_name "$chooser" "the Open file chooser" ctrl+l "$path"
+  if [ "$beside" != beside-fifo ]; then
+    type_file_name "$chooser" "the Open file chooser" ctrl+l "$path"
+    return
+  fi
+  remember_dialog "$chooser"
+  xdotool key ctrl+l
+  xdotool type --delay 20 "$path"
+  look file-chooser
+  xdotool key Return
+  wait_gone "$chooser" 5 && return
+  look completion-list
+  xdotool key Return
+  wait_gone "$chooser" 30 || fail "the Open file chooser, on Return, did not close"
 }
 
 # A refused file: a message box shows; OK; the game goes on with the picture it had.
@@ -95,6 +111,25 @@ settled_shot loaded
 same_game_picture "$at_save" "$SHOT" ||
   fail "the round, map or panel after loading differ from those at saving"
 loaded=$SHOT
+
+step "a FIFO as the history"
+history="$saved.history"
+[ -f "$history" ] || fail "no history $history beside the saved game"
+rm -f "$history"
+mkfifo "$history"
+end_turn
+wait_round_change "$loaded" 120 || fail "the round number did not change after End Turn"
+read_events
+load_file "$saved" beside-fifo
+read_events
+wait_no_dialog 30 || fail "a dialog stays open after loading beside a FIFO"
+focus_field "$focus_at_save"
+settled_shot loaded-beside-fifo
+same_game_picture "$at_save" "$SHOT" || fail "the game beside a FIFO history did not load"
+[ -p "$history" ] || fail "the FIFO history was replaced: $(ls -l "$history")"
+grep -q "$(basename "$history") is not a regular file" "$E2E_TMP/game.log" ||
+  fail "the FIFO history was not reported: $(cat "$E2E_TMP/game.log")"
+rm -f "$history"
 
 half="$GAME_DIR/half.gam"
 head -c $(($(stat -c %s "$saved") / 2)) "$saved" >"$half"
