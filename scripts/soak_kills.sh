@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 kills=${1:-200}
 dir=${2:-build}
-cmake --build "$dir" -j 4 --target test_state test_shell >/dev/null
+cmake --build "$dir" -j 3 --target test_state test_shell >/dev/null
 export VQ_KILL_TRIALS=$kills
 "$dir/tests/test_state" --gtest_filter='SavedPairTest.FirstSavesOver*'
 "$dir/tests/test_shell" --gtest_filter='AutosaveTest.AutosavesKilledAt*'

@@ -16,6 +16,16 @@
 //
 // Every sidecar is read through readRegularFile(): a FIFO, a device or a folder in its place
 // is refused and left alone.
+//
+// A new sidecar (a round limit, a command record, ...) copies none of this; it joins in two
+// places:
+//   - writing: one more SidecarFile {NAME.gam.WHAT, content without a tie} in the list given
+//     to writeSavedGameWith() (state/saved_game.h), which stages, ties, orders the renames and
+//     sets an old sidecar aside; the game window's list is writeGameFiles() in
+//     shell/game_files.cpp (Save, Save As and the autosave), the host's is its save();
+//   - reading: readSidecar(path, tie) with the tie loadSavedGame() returned for the .gam just
+//     loaded; its status says what to do: the content for kTied and kUntied, nothing for
+//     kMissing, a message for kSetAside (the player's text names the sidecar) and kRefused.
 #pragma once
 
 #include <cstddef>
