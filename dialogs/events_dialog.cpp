@@ -1,13 +1,12 @@
 #include "dialogs/events_dialog.h"
 
+#include "dialogs/setting_link.h"
 #include "rules/event_queue.h"
 #include "state/game_state.h"
 
 namespace {
 
-bool keptOneReport = false;
-bool (*oneReportGet)() = nullptr;
-void (*oneReportSet)(bool) = nullptr;
+SettingLink oneReport(false);
 
 // Messages of the report are set apart by an empty line.
 std::string joinMessages(const std::vector<std::string>& messages) {
@@ -67,17 +66,13 @@ bool showEvents() {
 }
 
 bool oneReportPerRound() {
-  return oneReportGet ? oneReportGet() : keptOneReport;
+  return oneReport.get();
 }
 
 void setOneReportPerRound(bool on) {
-  if (oneReportSet)
-    oneReportSet(on);
-  else
-    keptOneReport = on;
+  oneReport.set(on);
 }
 
 void useOneReportSetting(bool (*get)(), void (*set)(bool)) {
-  oneReportGet = get;
-  oneReportSet = set;
+  oneReport.use(get, set);
 }

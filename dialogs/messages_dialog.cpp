@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "dialogs/alerts_dialog.h"
 #include "dialogs/battle_dialog.h"
 #include "dialogs/events_dialog.h"
 #include "state/game_state.h"
@@ -60,6 +61,8 @@ MessagesDialog::MessagesDialog(int viewer, int sector)
   add(ControlKind::CheckBox, kOneReportId, "Show each round's messages in one report",
       {7, 214, 200, 10})
       .anchor = ControlAnchor::BottomLeft;
+  add(ControlKind::CheckBox, kAlertsId, "Show alerts at the start of each turn", {7, 229, 170, 10})
+      .anchor = ControlAnchor::BottomLeft;
   add(ControlKind::PushButton, kBattlesId, "Battles...", {187, 229, 50, 14}).anchor =
       ControlAnchor::BottomRight;
   ControlSpec& close = add(ControlKind::PushButton, kIdOk, "Close", {243, 229, 50, 14});
@@ -69,11 +72,16 @@ MessagesDialog::MessagesDialog(int viewer, int sector)
 
 void MessagesDialog::onInit() {
   setChecked(kOneReportId, oneReportPerRound());
+  setChecked(kAlertsId, alertsAtTurnStart());
 }
 
 void MessagesDialog::onCommand(int id) {
   if (id == kOneReportId) {
     setOneReportPerRound(checked(kOneReportId));
+    return;
+  }
+  if (id == kAlertsId) {
+    setAlertsAtTurnStart(checked(kAlertsId));
     return;
   }
   if (id == kBattlesId) {

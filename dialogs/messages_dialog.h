@@ -1,6 +1,6 @@
 // "Messages" (F3): every event message a human has been shown in this game, grouped by round,
-// the latest round first, in one scrollable text; and the setting "Show each round's messages
-// in one report". Changes nothing of the game.
+// the latest round first, in one scrollable text; and the settings "Show each round's messages
+// in one report" and "Show alerts at the start of each turn". Changes nothing of the game.
 #pragma once
 
 #include <string>
@@ -12,6 +12,7 @@ class MessagesDialog : public Dialog {
   static constexpr int kLogId = 10;
   static constexpr int kOneReportId = 11;
   static constexpr int kBattlesId = 12;
+  static constexpr int kAlertsId = 13;
 
   // `sector`: the one under the map's cursor, for the battles window opened from here.
   MessagesDialog(int viewer, int sector);

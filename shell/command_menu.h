@@ -23,7 +23,8 @@ constexpr int kCmdQuit = 1027;
 bool commandEnabled(int command, bool gameRunning, int slot);
 
 // The keys that choose a command without the menu: Ctrl+N New, Ctrl+O Load, Ctrl+S Save,
-// Ctrl+E End Turn, Ctrl+Q Quit (GLUT hands a Ctrl+letter over as its control character).
+// Ctrl+P Planet Infos, Ctrl+E End Turn, Ctrl+Q Quit (GLUT hands a Ctrl+letter over as its
+// control character).
 struct Shortcut {
   unsigned char key;
   int command;
@@ -32,13 +33,13 @@ struct Shortcut {
 constexpr unsigned char kCtrlN = 'N' - '@';
 constexpr unsigned char kCtrlO = 'O' - '@';
 constexpr unsigned char kCtrlS = 'S' - '@';
+constexpr unsigned char kCtrlP = 'P' - '@';
 constexpr unsigned char kCtrlE = 'E' - '@';
 constexpr unsigned char kCtrlQ = 'Q' - '@';
-constexpr Shortcut kShortcuts[] = {{kCtrlN, kCmdNew, "Ctrl+N"},
-                                   {kCtrlO, kCmdLoad, "Ctrl+O"},
-                                   {kCtrlS, kCmdSave, "Ctrl+S"},
-                                   {kCtrlE, kCmdEndTurn, "Ctrl+E"},
-                                   {kCtrlQ, kCmdQuit, "Ctrl+Q"}};
+constexpr Shortcut kShortcuts[] = {
+    {kCtrlN, kCmdNew, "Ctrl+N"},     {kCtrlO, kCmdLoad, "Ctrl+O"},
+    {kCtrlS, kCmdSave, "Ctrl+S"},    {kCtrlP, kCmdPlanetInfos, "Ctrl+P"},
+    {kCtrlE, kCmdEndTurn, "Ctrl+E"}, {kCtrlQ, kCmdQuit, "Ctrl+Q"}};
 // The command of a shortcut key, 0 for any other key.
 int shortcutCommand(unsigned char key);
 // The text of the menu's button for `command`: its name, with its key beside it when it has

@@ -10,6 +10,7 @@
 #include "rules/commands.h"
 #include "rules/event_queue.h"
 #include "shell/command_menu.h"
+#include "shell/map_keys.h"
 #include "shell/mode_loop.h"
 #include "shell/panel_controls.h"
 #include "shell/screen.h"
@@ -169,6 +170,32 @@ bool panelClicks(bool running) {
   return false;
 }
 
+// A click on the map's sector (x, y, z): the first one is the source, the source again drops
+// it, another opens Send Fleet towards it.
+void clickSector(int x, int y, int z) {
+  if (ThisScreen.sourceX == -1) {
+    ThisScreen.sourceX = x;
+    ThisScreen.sourceY = y;
+    ThisScreen.sourceZ = z;
+    drawFrameNow();
+    MarkPickingImageStale();
+  } else if (x == ThisScreen.sourceX && y == ThisScreen.sourceY && z == ThisScreen.sourceZ) {
+    ThisScreen.sourceX = -1;
+    drawFrameNow();
+  } else {
+    openSendFleet(x, y, z);
+  }
+}
+
+void moveCursor(int x, int y, int z) {
+  if (x == ThisScreen.cursorX && y == ThisScreen.cursorY && z == ThisScreen.cursorZ) return;
+  ThisScreen.cursorX = x;
+  ThisScreen.cursorY = y;
+  ThisScreen.cursorZ = z;
+  MarkPickingImageStale();
+  drawFrameNow();
+}
+
 void pickUnderMouse() {
   if (!mouseIn(kMapArea)) return;
   if (PickingImageStale()) {
@@ -181,29 +208,27 @@ void pickUnderMouse() {
                     windowHeight * (480 - ThisScreen.Input.mouseY) / 480, rgb);
   const PickedDigits picked = decodePick(rgb[0], rgb[1], rgb[2], ThisScreen.cursorX,
                                          ThisScreen.cursorY, ThisScreen.cursorZ);
+  // A cursor put by a key stays while the pointer rests where it was.
+  if (cursorHeld(ThisScreen.Input.mouseX, ThisScreen.Input.mouseY,
+                 ThisScreen.Input.leftClicked != 0))
+    return;
   const int x = picked.x, y = picked.y, z = picked.z;
 
-  if (ThisScreen.Input.leftClicked) {
-    if (ThisScreen.sourceX == -1) {
-      ThisScreen.sourceX = x;
-      ThisScreen.sourceY = y;
-      ThisScreen.sourceZ = z;
-      drawFrameNow();
-      MarkPickingImageStale();
-    } else if (x == ThisScreen.sourceX && y == ThisScreen.sourceY && z == ThisScreen.sourceZ) {
-      ThisScreen.sourceX = -1;
-      drawFrameNow();
-    } else {
-      openSendFleet(x, y, z);
-    }
+  if (ThisScreen.Input.leftClicked) clickSector(x, y, z);
+  moveCursor(x, y, z);
+}
+
+// A key of the map: the cursor moves to another sector, or the sector under it is clicked.
+void applyMapKey(unsigned char key, int p) {
+  if (key == 0) return;
+  if (key == kKeyActOnCursor) {
+    clickSector(ThisScreen.cursorX, ThisScreen.cursorY, ThisScreen.cursorZ);
+    return;
   }
-  if (x != ThisScreen.cursorX || y != ThisScreen.cursorY || z != ThisScreen.cursorZ) {
-    ThisScreen.cursorX = x;
-    ThisScreen.cursorY = y;
-    ThisScreen.cursorZ = z;
-    MarkPickingImageStale();
-    drawFrameNow();
-  }
+  const int from = sectorNumber(ThisScreen.cursorX, ThisScreen.cursorY, ThisScreen.cursorZ);
+  const int to = cursorTarget(key, p, from);
+  moveCursor(sectorX(to), sectorY(to), sectorZ(to));
+  holdCursorForPointerAt(ThisScreen.Input.mouseX, ThisScreen.Input.mouseY);
 }
 
 }  // namespace
@@ -352,8 +377,11 @@ void mapScreenFrame() {
   // before anything of the new human's empire is drawn, and a key typed meanwhile reaches no
   // field of the new turn. A redraw asked for waits for the next tick.
   if (ThisScreen.turnStarted && eventsDueForCurrentTurn()) {
-    if (running && type == kHumanPlayer) ops.beginHumanTurn(currentPlayer);
+    const bool humanTurn = running && type == kHumanPlayer;
+    if (humanTurn) ops.beginHumanTurn(currentPlayer);
     drawFrameNow();
+    // What needs the player comes before the round's messages.
+    if (humanTurn) showTurnAlerts(localPlayer());
     enterMessageMode();
     return;
   }
@@ -402,6 +430,8 @@ void mapScreenFrame() {
   if (panelClicks(running)) return;
   runShortcut(takePendingCommand(), currentPlayer);
   applyCameraKey(sessionSlot());
+  if (running) applyMapKey(Pending.map, currentPlayer);
+  Pending.map = 0;
   if (ThisScreen.rotateCommand >= 1 && ThisScreen.rotateCommand <= 4) ops.startSpin();
   if (running) {
     pickUnderMouse();

@@ -6,6 +6,7 @@
 
 #include "render/frame.h"
 #include "shell/command_menu.h"
+#include "shell/map_keys.h"
 #include "shell/screen.h"
 #include "state/game_state.h"
 
@@ -51,6 +52,10 @@ void recordKey(unsigned char key) {
   // A shortcut is the map screen's, not the panel's: the panel keys keep their meaning.
   if (const int command = shortcutCommand(key)) {
     Pending.command = command;
+    return;
+  }
+  if (isMapKey(key)) {
+    Pending.map = key;
     return;
   }
   ThisScreen.Input.lastKey = key;

@@ -25,12 +25,13 @@ void recordDisplay();             // the next tick redraws everything
 int recordReshape(int w, int h);  // returns the height used (0 becomes 1); new picking image
 void recordMotion(int x, int y);  // passive motion
 void recordMouse(int button, int state, int x, int y);
-void recordKey(unsigned char key);  // a shortcut key goes to Pending.command instead
+void recordKey(unsigned char key);  // a shortcut or map key goes to Pending instead
 
 // What the keyboard asked for since the last tick beyond the panel keys; 0 = nothing. The map
 // screen takes it; the tick clears it at its end, like the click and the key.
 struct PendingKeys {
-  int command = 0;  // the command of a shortcut key (Ctrl+N, ...)
+  int command = 0;        // the command of a shortcut key (Ctrl+N, ...)
+  unsigned char map = 0;  // a key of the map (shell/map_keys.h): cursor moves, act on it
 };
 extern PendingKeys Pending;
 

@@ -7,6 +7,7 @@
 #include "ai/computer_turn.h"
 #include "render/frame.h"
 #include "rules/commands.h"
+#include "shell/map_keys.h"
 #include "shell/map_screen.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
@@ -84,6 +85,7 @@ void selectPickedPlanet(int p, int sector) {
   s.cursorY = y;
   s.cursorZ = z;
   s.fullRedraw = 1;
+  holdCursorForPointerAt(ThisScreen.Input.mouseX, ThisScreen.Input.mouseY);
 }
 
 int planetListOrigin(int p) {
@@ -91,11 +93,7 @@ int planetListOrigin(int p) {
   if (s.sourceX >= 0 && s.sourceX < kGridSide && s.sourceY >= 0 && s.sourceY < kGridSide &&
       s.sourceZ >= 0 && s.sourceZ < kGridSide)
     return sectorNumber(s.sourceX, s.sourceY, s.sourceZ);
-  if (!isPlayerSlot(p)) return -1;
-  const int hx = homeX[p], hy = homeY[p], hz = homeZ[p];
-  if (hx < 0 || hx >= kGridSide || hy < 0 || hy >= kGridSide || hz < 0 || hz >= kGridSide)
-    return -1;
-  return sectorNumber(hx, hy, hz);
+  return homeSectorOf(p);
 }
 
 bool sectorTextDigits(const char* text, int& x, int& y, int& z) {

@@ -14,7 +14,8 @@ void AutoMove();
 bool sectorTextDigits(const char* text, int& x, int& y, int& z);
 
 // A planet picked in the planet list for slot p: p's own planet becomes the source, any other
-// the target, with its digits in the "Send from" or "Send to" text; the cursor moves to it.
+// the target, with its digits in the "Send from" or "Send to" text; the cursor moves to it
+// and stays there until the pointer moves.
 // A sector number outside the galaxy changes nothing.
 void selectPickedPlanet(int p, int sector);
 // Where the planet list of slot p measures its distances from: the selected source, or else

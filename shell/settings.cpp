@@ -93,6 +93,12 @@ bool showRoundMessagesInOneReport() {
 void setShowRoundMessagesInOneReport(bool on) {
   current.oneReportPerRound = on;
 }
+bool showAlertsAtTurnStart() {
+  return current.alertsAtTurnStart;
+}
+void setShowAlertsAtTurnStart(bool on) {
+  current.alertsAtTurnStart = on;
+}
 bool autosaveEnabled() {
   return current.autosave;
 }
@@ -165,6 +171,7 @@ void loadSettingsFrom(const std::string& path) {
   }
   if (!fileFound) return;
   readBool(kf.file, path, kMessagesGroup, "OneReportPerRound", current.oneReportPerRound);
+  readBool(kf.file, path, kMessagesGroup, "AlertsAtTurnStart", current.alertsAtTurnStart);
   readBool(kf.file, path, kAutosaveGroup, "Enabled", current.autosave);
   readSide(kf.file, path, "Width", current.windowWidth);
   readSide(kf.file, path, "Height", current.windowHeight);
@@ -195,6 +202,7 @@ bool saveSettingsTo(const std::string& path) {
     }
   }
   g_key_file_set_boolean(kf.file, kMessagesGroup, "OneReportPerRound", current.oneReportPerRound);
+  g_key_file_set_boolean(kf.file, kMessagesGroup, "AlertsAtTurnStart", current.alertsAtTurnStart);
   g_key_file_set_boolean(kf.file, kAutosaveGroup, "Enabled", current.autosave);
   g_key_file_set_integer(kf.file, kWindowGroup, "Width", current.windowWidth);
   g_key_file_set_integer(kf.file, kWindowGroup, "Height", current.windowHeight);

@@ -2,7 +2,7 @@
 // window), kept in kSettingsFile in the working folder as a GLib key file. The preferences
 // file of the new game dialog is a separate file and keeps its own layout.
 //
-//   [Messages]  OneReportPerRound=false
+//   [Messages]  OneReportPerRound=false  AlertsAtTurnStart=true
 //   [Autosave]  Enabled=true
 //   [Window]    Width=639  Height=479  FullScreen=false
 //   [Map]       ColourSafePalette=false  ShowLegend=true  Tooltips=true
@@ -22,6 +22,9 @@ struct Settings {
   // "Show each round's messages in one report": the round's messages of a human come in one
   // scrollable dialog instead of one box each.
   bool oneReportPerRound = false;
+  // "Show alerts at the start of each turn": a human's turn opens with the list of what needs
+  // that player, when there is something.
+  bool alertsAtTurnStart = true;
   // The game is written to the autosave file at the start of each human turn.
   bool autosave = true;
   // The window's size when it is not full screen, and whether it is.
@@ -44,6 +47,8 @@ const Settings& settings();
 // Each setting's accessor. A change is kept for the next saveSettingsIfChanged().
 bool showRoundMessagesInOneReport();
 void setShowRoundMessagesInOneReport(bool on);
+bool showAlertsAtTurnStart();
+void setShowAlertsAtTurnStart(bool on);
 bool autosaveEnabled();
 void setAutosaveEnabled(bool on);
 void setWindowSize(int width, int height);

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "ai/alliance_policy.h"
+#include "dialogs/alerts_dialog.h"
 #include "dialogs/alliance_dialog.h"
 #include "dialogs/events_dialog.h"
 #include "dialogs/send_fleet_dialog.h"
@@ -25,6 +26,8 @@ void initialiseProgramState() {
   ThisScreen.legendShown = legendShown() ? 1 : 0;
   // The Events dialog reads and the Messages window writes the one-report setting here.
   useOneReportSetting(showRoundMessagesInOneReport, setShowRoundMessagesInOneReport);
+  // The alerts list and the Messages window read and write the alerts setting here.
+  useAlertsSetting(showAlertsAtTurnStart, setShowAlertsAtTurnStart);
   setHumanAllianceAnswer(askHumanPartner);
   installComputerAllianceAnswer();
   // The game keeps every battle a player may know of for the battle window and the save.

@@ -1,7 +1,10 @@
 #include "shell/turn_start.h"
 
+#include "dialogs/alerts_dialog.h"
 #include "render/frame.h"
+#include "rules/turn_alerts.h"
 #include "shell/autosave.h"
+#include "shell/panel_controls.h"
 #include "shell/screen.h"
 #include "state/game_state.h"
 #include "toolkit/dialog.h"
@@ -59,4 +62,12 @@ void beginHumanTurn(int slot) {
   if (handOver) hideMapForHandOver();
   if (!autosaveGame()) tellFailedAutosave(slot);
   if (handOver) messageBox(handOverText(slot), kCaption);
+}
+
+void showTurnAlerts(int slot) {
+  if (!alertsAtTurnStart()) return;
+  const int sector = showAlerts(slot, turnAlerts(slot));
+  if (sector < 0) return;
+  selectPickedPlanet(slot, sector);
+  MarkPickingImageStale();
 }

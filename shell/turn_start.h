@@ -9,6 +9,11 @@
 // Called by the map screen when the turn of human slot `slot` begins.
 void beginHumanTurn(int slot);
 
+// The alerts of human slot `slot` at the start of its turn (when the setting asks for them and
+// there are any): a line picked selects its sector, as a pick in the planet list does, and the
+// cursor stays there until the pointer moves.
+void showTurnAlerts(int slot);
+
 // The hand-over is due when the fog is on and the last human whose turn began was another
 // one (none before the first human turn of the program).
 bool handOverDue(int slot);

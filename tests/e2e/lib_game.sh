@@ -281,7 +281,8 @@ next_field() {
 # else. The game drops clicks while it shows a turn's messages, and nothing on the screen
 # tells when that has ended: a click that moved nothing within 2 s is made again (to the same
 # field, so a late one changes nothing), and Events windows that show meanwhile are closed,
-# counted in EVENTS_CLOSED. Any other window of the game fails the script.
+# counted in EVENTS_CLOSED (an Alerts window is closed too, counted in ALERTS_CLOSED). Any
+# other window of the game fails the script.
 wait_map_screen() {
   local field=$((FIELD_FOCUS == 0 ? 1 : 0)) before w name
   local deadline=$(($(now_ms) + 120000))
@@ -289,8 +290,8 @@ wait_map_screen() {
     w=$(visible_dialogs | head -n1)
     if [ -n "$w" ]; then
       name=$(xdotool getwindowname "$w" 2>/dev/null)
-      [ "$name" = Events ] || fail "a window of the game is open: '$name'"
-      close_events_window "$w"
+      [ "$name" = Events ] || [ "$name" = Alerts ] || fail "a window of the game is open: '$name'"
+      close_turn_window "$w"
       continue
     fi
     game_running || fail "the game has ended: $(tail -n 20 "$E2E_TMP/game.log")"
@@ -427,6 +428,21 @@ close_events_window() {
   [ "$EVENTS_CLOSED" = 0 ] && look events
   EVENTS_CLOSED=$((EVENTS_CLOSED + 1))
   close_dialog "$1" "an Events window, on OK," click_control "$1" "${EVENTS_OK[@]}"
+}
+
+# The Close button of the Alerts window (what needs the player, before a turn's messages).
+ALERTS_CLOSE=(243 149 50 14)
+ALERTS_CLOSED=0
+
+# Closes a window that a turn opens by itself: its Alerts or one of its Events windows.
+close_turn_window() {
+  if [ "$(xdotool getwindowname "$1" 2>/dev/null)" = Alerts ]; then
+    [ "$ALERTS_CLOSED" = 0 ] && look alerts
+    ALERTS_CLOSED=$((ALERTS_CLOSED + 1))
+    close_dialog "$1" "the Alerts window, on Close," click_control "$1" "${ALERTS_CLOSE[@]}"
+  else
+    close_events_window "$1"
+  fi
 }
 
 # Closes every Events window that shows (the messages of a new turn), one after the other,
@@ -627,12 +643,12 @@ end_turn() {
 }
 
 # Waits until the round number field differs from the one in the shot; at most SECONDS.
-# Closes the Events windows of the next turn meanwhile; SHOT is the last screenshot.
+# Closes the Alerts and Events windows of the next turn meanwhile; SHOT is the last screenshot.
 round_changed() {
   local before=$1 w
-  w=$(dialogs_named Events | head -n1)
+  w=$(dialogs_named 'Events|Alerts' | head -n1)
   if [ -n "$w" ]; then
-    close_events_window "$w"
+    close_turn_window "$w"
     return 1
   fi
   region_changed round "$before" "${ROUND_FIELD[@]}"
@@ -686,4 +702,16 @@ quit_game() {
   wait_game_exit 60 || fail "the game still runs 60 s after Quit, Yes"
   [ "$GAME_EXIT" = 0 ] || fail "the game ended with exit code $GAME_EXIT after Quit"
   echo "the game ended with exit code 0"
+}
+
+# Ctrl+Q, then Yes by its key: the game ends with exit code 0. The game window must have the
+# keyboard.
+quit_game_by_keys() {
+  step "Ctrl+Q asks to quit"
+  xdotool key ctrl+q
+  local box
+  box=$(wait_dialog "" 30) || fail "no question came after Ctrl+Q"
+  answer_yes "$box"
+  wait_game_exit 60 || fail "the game still runs 60 s after Ctrl+Q, Yes"
+  [ "$GAME_EXIT" = 0 ] || fail "the game ended with exit code $GAME_EXIT after Ctrl+Q"
 }

@@ -128,11 +128,6 @@ step "End Turn in the new game hands the screen over to the second human"
 end_turn
 hand_over_to_player2 "after the first turn of the new game"
 
-step "Ctrl+Q asks to quit"
 focus_game
-xdotool key ctrl+q
-box=$(wait_dialog "" 30) || fail "no question came after Ctrl+Q"
-answer_yes "$box"
-wait_game_exit 60 || fail "the game still runs 60 s after Ctrl+Q, Yes"
-[ "$GAME_EXIT" = 0 ] || fail "the game ended with exit code $GAME_EXIT after Ctrl+Q"
+quit_game_by_keys
 exit 0

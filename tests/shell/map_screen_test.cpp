@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/alerts_dialog.h"
 #include "dialogs/help_dialog.h"
 #include "dialogs/send_fleet_dialog.h"
 #include "render/frame.h"
+#include "rules/battle_log.h"
 #include "shell/command_menu.h"
+#include "shell/map_keys.h"
 #include "shell/mode_loop.h"
 #include "shell/panel_controls.h"
 #include "shell/screen.h"
@@ -95,6 +98,7 @@ class MapScreenTest : public GameTest {
     copyText(Intel[123][0].name, "Dirt");
     copyText(Intel[456][0].name, "Stone");
     ThisScreen.sourceX = -1;
+    releaseCursor();
   }
   void TearDown() override {
     resetMapScreenOps();
@@ -924,7 +928,7 @@ TEST_F(CommandMenuTest, TheMenuAndTheHelpShowEachCommandsKey) {
   CommandMenu menu(true, 0);
   menu.run();
   EXPECT_EQ(shown, (std::vector<std::string>{"New   Ctrl+N", "Load   Ctrl+O", "Save   Ctrl+S",
-                                             "Planet Infos", "Make Aliance", "Production",
+                                             "Planet Infos   Ctrl+P", "Make Aliance", "Production",
                                              "End Turn   Ctrl+E", "About", "Quit   Ctrl+Q"}));
   for (const Shortcut& s : kShortcuts) {
     const std::string text = commandMenuText(s.command);
@@ -1074,10 +1078,12 @@ TEST_F(CommandMenuTest, ShortcutKeysNameTheirCommandsAndNothingElse) {
   const struct {
     unsigned char key;
     int command;
-  } cases[] = {{14, kCmdNew},  {15, kCmdLoad}, {19, kCmdSave}, {5, kCmdEndTurn},
-               {17, kCmdQuit}, {'n', 0},       {'N', 0},       {13, 0},  // Enter is a panel key
-               {8, 0},         {9, 0},         {4, 0},         {16, 0},  // Ctrl+D, Ctrl+P
-               {'s', 0},       {'+', 0}};
+  } cases[] = {{14, kCmdNew},    {15, kCmdLoad}, {19, kCmdSave},
+               {5, kCmdEndTurn}, {17, kCmdQuit}, {16, kCmdPlanetInfos},
+               {'n', 0},         {'N', 0},       {13, 0},  // Enter is a panel key
+               {8, 0},           {9, 0},         {4, 0},
+               {18, 0},  // Ctrl+D, Ctrl+R
+               {'s', 0},         {'+', 0}};
   for (const auto& c : cases) EXPECT_EQ(shortcutCommand(c.key), c.command) << int(c.key);
 }
 
@@ -1285,6 +1291,133 @@ TEST_F(CommandMenuTest, TheMapScreenTakesACameraKeyInAFrame) {
   recordCameraKey(kKeyPageDown);
   tick();
   EXPECT_EQ(ThisScreen.viewLevel[0], 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A turn by keys alone, with the pointer resting over the map on another planet.
+TEST_F(MapScreenTest, KeysChooseSourceAndTargetAndOpenSendFleetWithoutTheMouse) {
+  Intel[123][0].hasPlanet = 1;
+  Intel[123][0].owner = 0;
+  Intel[456][0].hasPlanet = 1;
+  Intel[456][0].owner = 1;
+  Intel[789][0].hasPlanet = 1;
+  Intel[789][0].owner = 1;
+  mouseAt(200, 200);
+  pickColour(0.7f, 0.8f, 0.9f);  // the pointer is over 789
+  tick();
+  ASSERT_EQ(ThisScreen.cursorX, 7);
+  auto key = [&](unsigned char k) {
+    recordKey(k);
+    tick();
+  };
+  key(kKeyNextOwn);
+  EXPECT_EQ(sectorNumber(ThisScreen.cursorX, ThisScreen.cursorY, ThisScreen.cursorZ), 123);
+  tick();  // the pointer rests: the cursor stays where the key put it
+  EXPECT_EQ(ThisScreen.cursorX, 1);
+  key(kKeyActOnCursor);
+  EXPECT_EQ(ThisScreen.sourceX, 1);
+  EXPECT_EQ(ThisScreen.sourceZ, 3);
+  key(kKeyNextSector);
+  EXPECT_EQ(sectorNumber(ThisScreen.cursorX, ThisScreen.cursorY, ThisScreen.cursorZ), 456);
+  key(kKeyActOnCursor);
+  EXPECT_EQ(ThisScreen.GameMode, kModeSendFleet);
+  EXPECT_EQ(ThisScreen.targetX, 4);
+  EXPECT_EQ(ThisScreen.targetZ, 6);
+  EXPECT_STREQ(SendFleet.toName, "Stone");
+  EXPECT_EQ(SendFleet.fightersAvailable, 30);
+
+  // Back on the map, the pointer's move takes the cursor again.
+  ThisScreen.GameMode = kModeMap;
+  mouseAt(201, 200);
+  tick();
+  EXPECT_EQ(ThisScreen.cursorX, 7);
+}
+
+TEST_F(MapScreenTest, MapKeysDoNothingWithoutAGameOrOutsideAHumansTurn) {
+  Intel[123][0].hasPlanet = 1;
+  Intel[123][0].owner = 0;
+  Session.gameRunning = 0;
+  recordKey(kKeyNextOwn);
+  tick();
+  EXPECT_EQ(ThisScreen.cursorX, 0);
+  recordKey(kKeyActOnCursor);
+  tick();
+  EXPECT_EQ(ThisScreen.sourceX, -1);
+}
+
+// The alerts of a turn come after the turn's start and before its messages.
+class TurnAlertsScreenTest : public MapScreenTest {
+ protected:
+  void SetUp() override {
+    MapScreenTest::SetUp();
+    clearBattleLog();
+    roundNumber = 5;
+    BattleRecord lost;
+    lost.round = 5;
+    lost.sector = 456;
+    lost.fogged = 0;
+    lost.before.hasPlanet = 1;
+    copyText(lost.before.name, "Stone");
+    lost.before.owner = 0;
+    lost.after = lost.before;
+    lost.after.owner = 1;
+    GameBattles.records.push_back(lost);
+    mapScreenOps().beginHumanTurn = [](int) {};
+    setAlertsAtTurnStart(true);
+  }
+  void TearDown() override {
+    clearBattleLog();
+    setAlertsAtTurnStart(true);
+    MapScreenTest::TearDown();
+  }
+};
+
+TEST_F(TurnAlertsScreenTest, ALinePickedSelectsItsSectorBeforeTheMessagesShow) {
+  ScriptedHost host;
+  host.onNextDialog([&](Dialog& d, ScriptedHost& h) {
+    ASSERT_EQ(d.rowCount(AlertsDialog::kListId), 1);
+    EXPECT_EQ(d.cell(AlertsDialog::kListId, 0, 0), "4 5 6");
+    EXPECT_EQ(d.cell(AlertsDialog::kListId, 0, 2), "Stone was taken by Bob.");
+    EXPECT_EQ(ThisScreen.GameMode, kModeMap);  // the messages wait
+    h.activateRow(d, AlertsDialog::kListId, 0);
+  });
+  copyText(PlayerNames[2], "Bob");
+  ThisScreen.turnStarted = 1;
+  tick();
+  EXPECT_EQ(host.dialogsRun, std::vector<std::string>{"Alerts"});
+  EXPECT_EQ(ThisScreen.GameMode, kModeEvents);
+  // Not the player's planet any more: it is the target.
+  EXPECT_EQ(ThisScreen.targetX, 4);
+  EXPECT_STREQ(ThisScreen.sendToLabel[0], "456");
+  EXPECT_EQ(ThisScreen.cursorY, 5);
+}
+
+TEST_F(TurnAlertsScreenTest, SwitchedOffOrWithNothingToTellNoListShows) {
+  ScriptedHost host;
+  host.onNextDialog([&](Dialog& d, ScriptedHost& h) {
+    EXPECT_TRUE(d.checked(AlertsDialog::kShowAtStartId));
+    h.click(d, AlertsDialog::kShowAtStartId);  // switched off from the list itself
+    h.click(d, kIdOk);
+  });
+  ThisScreen.turnStarted = 1;
+  tick();
+  EXPECT_FALSE(alertsAtTurnStart());
+  ThisScreen.GameMode = kModeMap;
+  ThisScreen.turnStarted = 1;
+  tick();
+  EXPECT_EQ(host.dialogsRun.size(), 1u);
+
+  // On again, but the next round brought nothing.
+  setAlertsAtTurnStart(true);
+  roundNumber = 6;
+  ThisScreen.GameMode = kModeMap;
+  ThisScreen.turnStarted = 1;
+  tick();
+  EXPECT_EQ(host.dialogsRun.size(), 1u);
+  EXPECT_EQ(ThisScreen.GameMode, kModeEvents);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ class SettingsTest : public ::testing::Test {
 // Settings that differ from the defaults in every field.
 Settings changedSettings() {
   return Settings{.oneReportPerRound = true,
+                  .alertsAtTurnStart = false,
                   .autosave = false,
                   .windowWidth = 1024,
                   .windowHeight = 768,
@@ -52,6 +53,7 @@ Settings changedSettings() {
 
 void apply(const Settings& s) {
   setShowRoundMessagesInOneReport(s.oneReportPerRound);
+  setShowAlertsAtTurnStart(s.alertsAtTurnStart);
   setAutosaveEnabled(s.autosave);
   setWindowSize(s.windowWidth, s.windowHeight);
   setFullScreen(s.fullScreen);
@@ -62,6 +64,7 @@ void apply(const Settings& s) {
 
 TEST_F(SettingsTest, TheDefaults) {
   EXPECT_FALSE(showRoundMessagesInOneReport());
+  EXPECT_TRUE(showAlertsAtTurnStart());
   EXPECT_TRUE(autosaveEnabled());
   EXPECT_EQ(settings().windowWidth, 639);
   EXPECT_EQ(settings().windowHeight, 479);
@@ -88,7 +91,7 @@ TEST_F(SettingsTest, WhatIsWrittenIsReadBack) {
 
 TEST_F(SettingsTest, TheFileIsAKeyFileWithNamedGroups) {
   writeText(
-      "[Messages]\nOneReportPerRound=true\n[Autosave]\nEnabled=false\n"
+      "[Messages]\nOneReportPerRound=true\nAlertsAtTurnStart=false\n[Autosave]\nEnabled=false\n"
       "[Window]\nWidth=800\nHeight=600\nFullScreen=true\n"
       "[Map]\nColourSafePalette=true\nShowLegend=false\nTooltips=false\n");
   EXPECT_EQ(loadCapturingStderr(), "");
@@ -96,6 +99,7 @@ TEST_F(SettingsTest, TheFileIsAKeyFileWithNamedGroups) {
   EXPECT_FALSE(legendShown());
   EXPECT_FALSE(tooltipsShown());
   EXPECT_TRUE(showRoundMessagesInOneReport());
+  EXPECT_FALSE(showAlertsAtTurnStart());
   EXPECT_FALSE(autosaveEnabled());
   EXPECT_EQ(settings().windowWidth, 800);
   EXPECT_EQ(settings().windowHeight, 600);
