@@ -91,6 +91,7 @@ void setUpHeadlessGame(const HeadlessSettings& settings) {
   setUp.options = settings.options;
   storeGameSetUp(setUp);
   setExtentsForOptions();
+  RoundLimit = settings.gameRoundLimit;
   generateGalaxy();  // round 0, the game running
   restartCommandLog();
 }

@@ -13,7 +13,8 @@
 struct HeadlessSettings {
   uint8_t personalities[kConfigurableSlots] = {kBlade, kBlade, kBlade, kBlade};  // 0 = empty
   GameOptions options{};
-  int32_t roundLimit = 300;
+  int32_t roundLimit = 300;     // stops the run when roundNumber reaches it
+  int32_t gameRoundLimit = 0;   // the game's own round limit (RoundLimit), 0 = none
   bool checkInvariants = true;  // the invariant and elimination checks after every turn and round
   // The players' names; an empty one is the personality's name and the slot ("Blade-0").
   char names[kConfigurableSlots][kNameSize] = {};

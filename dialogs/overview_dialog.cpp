@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 
+#include "rules/end_turn.h"
 #include "state/round_history.h"
 
 namespace {
@@ -116,6 +117,9 @@ OverviewDialog::OverviewDialog(int viewer) : Dialog("Overview", 420, 384), viewe
       {"Sector", 40},     {"Destination", 110}, {"Fighters", 60},
       {"Destroyers", 60}, {"TL", 50},           {"Arrives in round", 78}};
   add(ControlKind::Label, -1, "Standings", {7, 104, 200, 8});
+  char left[48] = "";
+  if (roundsLeft() >= 0) std::snprintf(left, sizeof left, "Rounds left: %d", roundsLeft());
+  add(ControlKind::Label, kRoundsLeftId, left, {313, 104, 100, 8});
   add(ControlKind::ReportList, kStandingsId, "", {7, 114, 406, 74}).columns = {
       {"Player", 100},  {"Planets", 50},    {"Production", 60},
       {"Fighters", 60}, {"Destroyers", 60}, {"Known", 68}};

@@ -17,6 +17,7 @@ class OverviewDialog : public Dialog {
   static constexpr int kPlanetsGraphId = 12;
   static constexpr int kProductionGraphId = 13;
   static constexpr int kShipsGraphId = 14;
+  static constexpr int kRoundsLeftId = 15;  // "Rounds left: N" under a round limit, else empty
   // Columns of the fleets list.
   enum FleetColumn { kSector, kDestination, kFighters, kDestroyers, kTechLevel, kArrival };
   static constexpr int kFleetColumns = 6;

@@ -14,6 +14,7 @@
 #include "rules/world_support.h"
 #include "state/cache_checks.h"
 #include "state/game_state.h"
+#include "state/queries.h"
 #include "state/transit_index.h"
 #include "state/value_ranges.h"
 #include "state/view_changes.h"
@@ -158,7 +159,7 @@ bool runRoundStep() {
   syncGarrisons();
   shiftHistory();
   refreshKnowledge(false);
-  const bool won = checkVictory();
+  const bool won = checkVictory() || endAtRoundLimit();
   // What each human knows at the end of the round goes into the overview's history.
   recordRoundSamples();
   checkCachesAfterRound();
@@ -262,6 +263,24 @@ bool checkVictory() {
   declareVictory();
   // A human slot must be left to see the result.
   if (PlayerType[first] != kHumanPlayer) PlayerType[0] = kHumanPlayer;
+  return true;
+}
+
+int32_t roundsLeft() {
+  if (RoundLimit <= 0) return -1;
+  return roundNumber > RoundLimit ? 0 : RoundLimit - roundNumber + 1;
+}
+
+bool endAtRoundLimit() {
+  // The step into the round after the last one has just raised roundNumber past the limit.
+  if (RoundLimit <= 0 || roundNumber <= RoundLimit) return false;
+  for (EventMessage& message : EventQueue) emptyEntry(message);
+  int entry = 0;
+  appendEvent(entry, kConfigurableMask,
+              "The round limit of %d round%s was reached.\nThe empires still in play are scored.",
+              RoundLimit, RoundLimit == 1 ? "" : "s");
+  declareVictory();
+  if (!anyHumanSlot()) PlayerType[0] = kHumanPlayer;
   return true;
 }
 

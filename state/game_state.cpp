@@ -23,6 +23,7 @@ ProductionPlan defaultPlans[kPlayerSlots];
 GameOptions Options;
 
 int32_t roundNumber;
+int32_t RoundLimit;
 int8_t currentPlayer;
 LocalSeat Seat{1, 0};
 int32_t TextureNames[kTextureEntries];
@@ -110,6 +111,7 @@ void resetGameState() {
   std::memset(defaultPlans, 0, sizeof defaultPlans);
   std::memset(&Options, 0, sizeof Options);
   roundNumber = 0;
+  RoundLimit = 0;
   currentPlayer = 0;
   Seat = LocalSeat{1, 0};
   maxX = maxY = maxZ = 9;

@@ -217,6 +217,9 @@ extern ProductionPlan defaultPlans[kPlayerSlots];
 extern GameOptions Options;
 
 extern int32_t roundNumber;
+// The last round of a game chosen to last a number of rounds (0 = none): the round step after
+// it ends the game. No part of the saved game: a sidecar beside the .gam keeps it.
+extern int32_t RoundLimit;
 extern int8_t currentPlayer;  // whose turn it is; -1 right after a galaxy is generated
 
 // Whom this screen shows, apart from whose turn it is. In hot-seat every player sits at the

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "state/value_ranges.h"
+
 namespace {
 
 constexpr unsigned kSeedOfZero = 4294967295u;
@@ -25,7 +27,10 @@ void printHelp() {
       "                     default Blade,Doraperem,Azrael,Roderick\n"
       "  --seed N           random seed of the first game, 0..4294967294 (default 1)\n"
       "  --games N          games to play, with seeds N, N+1, ... (default 1)\n"
-      "  --rounds N         round limit of each game, 1..2147483647 (default 300)\n"
+      "  --rounds N         stops each run when the round number reaches N, 1..2147483647\n"
+      "                     (default 300); the game itself goes on\n"
+      "  --round-limit N    the game's own round limit: the round step after round N ends\n"
+      "                     the game as a victory does, 1..9999999 (default none)\n"
       "  --jobs N           processes that play the games, 1..1024 (default: one per core);\n"
       "                     the report is the same for any number\n"
       "  --shard K/N        only the games of shard K of N: games K, K+N, K+2N, ... of the\n"
@@ -149,6 +154,7 @@ int parseRunOptions(int argc, char** argv, Run& run) {
   const uint8_t defaults[kConfigurableSlots] = {kBlade, kDoraperem, kAzrael, kRoderick};
   std::memcpy(run.settings.personalities, defaults, sizeof defaults);
   unsigned long long rounds = 300;
+  unsigned long long gameRoundLimit = 0;
   const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
   run.jobs = cores > 0 ? static_cast<unsigned long long>(cores) : 1;
 
@@ -171,6 +177,8 @@ int parseRunOptions(int argc, char** argv, Run& run) {
       if (!readNumber(arg, argv[++i], 1, kMaxGames, run.games)) return 2;
     } else if (std::strcmp(arg, "--rounds") == 0 && hasValue) {
       if (!readNumber(arg, argv[++i], 1, kMaxRounds, rounds)) return 2;
+    } else if (std::strcmp(arg, "--round-limit") == 0 && hasValue) {
+      if (!readNumber(arg, argv[++i], 1, kMaxRound - 1, gameRoundLimit)) return 2;
     } else if (std::strcmp(arg, "--jobs") == 0 && hasValue) {
       if (!readNumber(arg, argv[++i], 1, kMaxJobs, run.jobs)) return 2;
     } else if (std::strcmp(arg, "--shard") == 0 && hasValue) {
@@ -202,7 +210,12 @@ int parseRunOptions(int argc, char** argv, Run& run) {
                  run.firstSeed, kMaxSeed);
     return 2;
   }
+  if (gameRoundLimit > 0 && (run.record || run.replay)) {
+    std::fprintf(stderr, "simulate: a record does not keep --round-limit; leave one of them out\n");
+    return 2;
+  }
   run.settings.roundLimit = static_cast<int32_t>(rounds);
+  run.settings.gameRoundLimit = static_cast<int32_t>(gameRoundLimit);
   if (run.jobs > gamesOfShard(run)) run.jobs = gamesOfShard(run);
   if (run.battles) run.jobs = 1;  // one sink sees the battles of every game in order
   if (run.record) run.jobs = 1;   // one log sees the orders of every game in order

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/end_turn.h"
 #include "state/gzip_file.h"
 #include "support/game_fixture.h"
 #include "support/no_block.h"
@@ -472,6 +473,31 @@ TEST_F(HighscoreTest, TwoGamesEnteringTogetherKeepBothEntries) {
     EXPECT_EQ(back.entries[3].score, 8500);
     EXPECT_EQ(back.entries[4].score, 8000);
   }
+}
+
+// A game that the round limit ended offers the highscores, and ranks and scores the slots
+// still in play as a victory's end does.
+TEST_F(HighscoreTest, TheRoundLimitsEndScoresTheSlotsStillInPlay) {
+  scorePlanet(0, "Human", 1, 50.0);
+  scorePlanet(1, "Computer", 2, 95.0);
+  scorePlanet(3, "Gone", 3, 99.0);
+  PlayerType[3] = kNoPlayer;
+  Session.gameRunning = 1;
+  RoundLimit = 19;
+  ASSERT_TRUE(endAtRoundLimit());  // roundNumber 20: the step after round 19
+  EXPECT_TRUE(highscoresDue());
+  const std::vector<Row> rows = show();
+  auto rowOf = [&rows](const std::string& name) {
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].name == name) return static_cast<int>(r);
+    return -1;
+  };
+  const int computer = rowOf("Computer"), human = rowOf("Human");
+  ASSERT_GE(computer, 0);
+  ASSERT_GT(human, computer) << "ranked by score";
+  EXPECT_EQ(rows[computer].score, "9500");  // 95 x 40000 / 20²
+  EXPECT_EQ(rows[human].score, "5000");
+  for (const Row& row : rows) EXPECT_NE(row.name, "Gone");
 }
 
 }  // namespace

@@ -451,4 +451,22 @@ TEST_F(WarRoomTest, NoAddedWindowChangesTheGameOrDrawsANumber) {
   EXPECT_GT(used.dialogs, plain.dialogs / 4);
 }
 
+// Under a round limit the standings say how many rounds are left, the current one among them.
+TEST_F(OverviewTest, TheStandingsShowTheRoundsLeftUnderALimit) {
+  struct Case {
+    int32_t limit, round;
+    const char* text;
+  } cases[] = {{0, 3, ""}, {5, 3, "Rounds left: 3"}, {5, 5, "Rounds left: 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RoundLimit = c.limit;
+    roundNumber = c.round;
+    std::string shown = "?";
+    host.onNextDialog(
+        [&](Dialog& d, ScriptedHost&) { shown = d.text(OverviewDialog::kRoundsLeftId); });
+    showOverview(0);
+    EXPECT_EQ(shown, c.text);
+  }
+}
+
 }  // namespace

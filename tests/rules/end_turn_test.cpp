@@ -480,4 +480,64 @@ TEST_F(EndTurnTest, EliminationAtTheWrapEndsTheGame) {
   EXPECT_EQ(PlayerType[0], kHumanPlayer);
 }
 
+// --- The round limit -------------------------------------------------------------------------
+
+// The round step from round `from` with a limit: only the step after the limit's last round
+// ends the game, as a victory does, and a game without a human gets one to see the end.
+TEST_F(EndTurnTest, TheStepAfterTheLimitsLastRoundEndsTheGame) {
+  struct Case {
+    const char* name;
+    int32_t limit, from;
+    uint8_t slot0;  // PlayerType of slot 0
+    bool ends;
+    const char* text;  // of the only message left when it ends
+  } cases[] = {
+      {"the step into the last round", 5, 4, kHumanPlayer, false, ""},
+      {"the step after the last round", 5, 5, kHumanPlayer, true,
+       "The round limit of 5 rounds was reached.\nThe empires still in play are scored."},
+      {"a limit of one round", 1, 1, kHumanPlayer, true,
+       "The round limit of 1 round was reached.\nThe empires still in play are scored."},
+      {"no limit", 0, 5, kHumanPlayer, false, ""},
+      {"computers alone", 5, 5, kBlade, true,
+       "The round limit of 5 rounds was reached.\nThe empires still in play are scored."},
+  };
+  planet(11, 0);
+  planet(22, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerType[0] = c.slot0;
+    PlayerType[1] = kBlade;
+    Session.gameRunning = 1;
+    RoundLimit = c.limit;
+    roundNumber = c.from;
+    currentPlayer = 5;
+    EXPECT_EQ(roundsLeft(), c.limit > 0 ? c.limit - c.from + 1 : -1);
+    scriptQuietRound();
+    const TurnOutcome turn = endTurn();
+    expectAllDrawsUsed();
+    EXPECT_EQ(roundNumber, c.from + 1);
+    EXPECT_EQ(turn.won, c.ends);
+    EXPECT_EQ(Session.gameRunning, c.ends ? 0 : 1);
+    if (!c.ends) continue;
+    EXPECT_EQ(roundsLeft(), 0);
+    EXPECT_STREQ(EventQueue[0].text, c.text);
+    EXPECT_EQ(EventQueue[0].mask, 15);
+    EXPECT_EQ(EventQueue[1].text[0], '\0');
+    EXPECT_EQ(PlayerType[0], kHumanPlayer) << "a human slot sees the end";
+    EXPECT_EQ(PlayerType[1], kBlade) << "still in play";
+  }
+}
+
+TEST_F(EndTurnTest, AVictoryInTheLimitsLastStepIsAVictory) {
+  PlayerType[0] = kHumanPlayer;
+  planet(11, 0);
+  RoundLimit = 5;
+  roundNumber = 5;
+  currentPlayer = 5;
+  scriptQuietRound();
+  EXPECT_TRUE(endTurn().won);
+  EXPECT_EQ(std::string(EventQueue[0].text),
+            std::string("The Game was won by:\n ") + playerName(0));
+}
+
 }  // namespace

@@ -298,4 +298,43 @@ TEST(SimulateRecordTest, AnEditedRecordStopsAtItsRoundAndADamagedOneIsRefused) {
   EXPECT_EQ(simulate("--replay " + folder.path("missing")).exitCode, 2);
 }
 
+// The hash after round `round` in a --hashes run's output ("" when there is none).
+std::string roundHash(const std::string& output, int round) {
+  char line[32];
+  std::snprintf(line, sizeof line, "round %4d  state hash ", round);
+  const size_t at = output.find(line);
+  return at == std::string::npos ? "" : output.substr(at + std::strlen(line), 16);
+}
+
+// --round-limit N, apart from --rounds: the round step after round N ends the game without a
+// winner, the rounds before it are those of the game without a limit, and a number outside
+// 1..9999999 or a record of the game is refused.
+TEST(SimulateTest, TheRoundLimitEndsEachGameAfterItsLastRound) {
+  const Outcome limited =
+      simulate("--seed 3 --round-limit 5 --rounds 300 --quiet --hashes --jobs 1");
+  ASSERT_EQ(limited.exitCode, 0) << limited.output;
+  EXPECT_NE(limited.output.find("no winner after 6 rounds"), std::string::npos) << limited.output;
+  EXPECT_EQ(roundHash(limited.output, 7), "") << "no round after the limit";
+  const Outcome free = simulate("--seed 3 --rounds 7 --quiet --hashes --jobs 1");
+  ASSERT_EQ(free.exitCode, 0) << free.output;
+  for (int round = 2; round <= 5; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(roundHash(limited.output, round), roundHash(free.output, round));
+    EXPECT_NE(roundHash(free.output, round), "");
+  }
+  EXPECT_NE(roundHash(limited.output, 6), roundHash(free.output, 6)) << "the end is in the state";
+  EXPECT_NE(roundHash(free.output, 7), "") << "without the limit the game goes on";
+
+  for (const char* args : {"--round-limit 0", "--round-limit 10000000", "--round-limit x"}) {
+    const Outcome o = simulate(std::string(args) + " --rounds 1 --quiet");
+    EXPECT_EQ(o.exitCode, 2) << args;
+    EXPECT_NE(o.output.find("--round-limit"), std::string::npos) << args << ": " << o.output;
+  }
+  EXPECT_EQ(simulate("--round-limit 9999999 --rounds 2 --quiet").exitCode, 0);
+  TempFolder folder;
+  const Outcome recorded =
+      simulate("--round-limit 3 --rounds 2 --quiet --record " + folder.path("game.rec"));
+  EXPECT_EQ(recorded.exitCode, 2) << recorded.output;
+}
+
 }  // namespace
