@@ -58,31 +58,14 @@ void setUpGame() {
 bool playOrders(const Invite& invite, std::vector<double>& micros) {
   ClientSocket socket(invite.port);
   if (!socket.c) return false;
-  ClientHandshake handshake(invite);
-  Bytes body, held;
-  socket.send(handshake.hello());
-  HandshakeStep step;
-  while (step.state == HandshakeStep::State::kWaiting && socket.next(body)) {
-    step = handshake.onFrame(body);
-    if (!step.send.empty()) socket.send(step.send);
-  }
-  std::unique_ptr<SecureChannel> channel = handshake.takeChannel();
-  std::string error;
-  if (!channel || !socket.next(body)) return false;
-  Decoded d = channel->open(body);
-  if (!d.message || !std::holds_alternative<FullView>(*d.message) ||
-      !applyFullView(std::get<FullView>(*d.message), held, error))
-    return false;
+  std::unique_ptr<SecureChannel> channel = socket.handshake(invite);
+  Bytes held;
+  if (!channel || !socket.firstView(*channel, held)) return false;
   for (int i = 0; i < kCommands; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    Bytes frame;
     // Every order changes the view: the AUTOMOVE fields go back and forth.
-    if (!channel->seal(Command{SetAutoMoveFields{i % 2 == 0 ? 10 : 20, 0, "5"}}, frame) ||
-        !socket.send(frame) || !socket.next(body))
-      return false;
-    d = channel->open(body);
-    if (!d.message || !std::holds_alternative<ViewUpdate>(*d.message) ||
-        !applyViewUpdate(std::get<ViewUpdate>(*d.message), held, error))
+    if (!socket.orderAndUpdate(*channel, Command{SetAutoMoveFields{i % 2 == 0 ? 10 : 20, 0, "5"}},
+                               held))
       return false;
     micros.push_back(
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)

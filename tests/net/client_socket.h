@@ -5,7 +5,12 @@
 #include <gio/gio.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
 
+#include "net/channel.h"
+#include "net/client_view.h"
 #include "net/protocol.h"
 
 constexpr int kSocketTimeoutSeconds = 10;
@@ -39,5 +44,36 @@ struct ClientSocket {
       decoder.feed(chunk, static_cast<size_t>(n));
     }
     return decoder.error().empty();
+  }
+  // The client's side of the handshake for `invite`: the channel, or null when the host refused
+  // or closed the connection first.
+  std::unique_ptr<SecureChannel> handshake(const Invite& invite) {
+    ClientHandshake handshake(invite);
+    Bytes body;
+    send(handshake.hello());
+    HandshakeStep step;
+    while (step.state == HandshakeStep::State::kWaiting && next(body)) {
+      step = handshake.onFrame(body);
+      if (!step.send.empty()) send(step.send);
+    }
+    return handshake.takeChannel();
+  }
+  // The first view the host sends after the handshake, into `held`; false when none came.
+  bool firstView(SecureChannel& channel, Bytes& held) {
+    Bytes body;
+    std::string error;
+    if (!next(body)) return false;
+    const Decoded d = channel.open(body);
+    return d.message && std::holds_alternative<FullView>(*d.message) &&
+           applyFullView(std::get<FullView>(*d.message), held, error);
+  }
+  // Sends `command` and applies the view update the host answers with to `held`.
+  bool orderAndUpdate(SecureChannel& channel, const Command& command, Bytes& held) {
+    Bytes frame, body;
+    std::string error;
+    if (!channel.seal(command, frame) || !send(frame) || !next(body)) return false;
+    const Decoded d = channel.open(body);
+    return d.message && std::holds_alternative<ViewUpdate>(*d.message) &&
+           applyViewUpdate(std::get<ViewUpdate>(*d.message), held, error);
   }
 };

@@ -66,29 +66,10 @@ TEST_F(HostSocketTest, AClientJoinsOrdersAndHoldsTheHostsView) {
   serveWhile([&] {
     ClientSocket socket(invite.port);
     if (!socket.c) return;
-    ClientHandshake handshake(invite);
-    Bytes body;
-    socket.send(handshake.hello());
-    HandshakeStep step;
-    while (step.state == HandshakeStep::State::kWaiting && socket.next(body)) {
-      step = handshake.onFrame(body);
-      if (!step.send.empty()) socket.send(step.send);
-    }
-    std::unique_ptr<SecureChannel> channel = handshake.takeChannel();
+    std::unique_ptr<SecureChannel> channel = socket.handshake(invite);
     established = channel != nullptr;
-    if (!channel || !socket.next(body)) return;
-    Decoded d = channel->open(body);
-    std::string error;
-    if (!d.message || !std::holds_alternative<FullView>(*d.message) ||
-        !applyFullView(std::get<FullView>(*d.message), held, error))
-      return;
-    Bytes frame;
-    channel->seal(Command{SetAutoMoveFields{42, 7, "9"}}, frame);
-    socket.send(frame);
-    if (!socket.next(body)) return;
-    d = channel->open(body);
-    updated = d.message && std::holds_alternative<ViewUpdate>(*d.message) &&
-              applyViewUpdate(std::get<ViewUpdate>(*d.message), held, error);
+    if (!channel || !socket.firstView(*channel, held)) return;
+    updated = socket.orderAndUpdate(*channel, Command{SetAutoMoveFields{42, 7, "9"}}, held);
   });
   EXPECT_TRUE(established);
   EXPECT_TRUE(updated);
